@@ -1,0 +1,101 @@
+// Board geometry built once at start-up: step attacks, rotated-bitboard
+// sliding attacks, rays, lines, distances, and the square-attacked tests.
+#pragma once
+
+#include "board/masks.h"
+
+// File 0..7 and rank 0..7 of each square: [square].
+extern int fileOf[64], rankOf[64];
+// File and rank counted from 1: [square].
+extern int fileNumber[64], rankNumber[64];
+// Mailbox number 10 * (file + 1) + (rank + 1), 11..88: [square].
+extern int mailboxIndex[64];
+// Square of a mailbox number, -1 off the board: [mailbox 0..99].
+extern int mailboxSquare[100];
+// Squares of a file a..h and a rank 1..8: [0..7].
+extern Bitboard fileMask[8], rankMask[8];
+// Every square but file a, every square but file h.
+extern Bitboard notFileA, notFileH;
+
+// Start bit and length of the diagonal through a square in its rotated layout,
+// and the index mask 2^length - 1: [square].
+extern int a1h8Start[64], a8h1Start[64];
+extern int a1h8Length[64], a8h1Length[64];
+extern int a1h8DiagMask[64], a8h1DiagMask[64];
+
+// Sliding attacks by square and 8-bit line occupancy: [square][index].
+extern Bitboard rankAttacks[64][256];
+extern Bitboard fileAttacks[64][256];
+extern Bitboard a1h8Attacks[64][256];
+extern Bitboard a8h1Attacks[64][256];
+
+// Step attacks and empty-board slider reach: [square].
+extern Bitboard kingAttacks[64], knightAttacks[64];
+extern Bitboard whitePawnAttacks[64], blackPawnAttacks[64];
+extern Bitboard rookRays[64], bishopRays[64];
+
+// Squares from s outwards in one direction, s excluded: [direction code + 11][square].
+// Codes: north +1, south -1, east +10, west -10, north-east +11,
+// south-west -11, south-east +9, north-west -9.
+extern Bitboard rays[23][64];
+// Direction code from a to b on a common line, 0 otherwise: [a][b].
+extern int8_t directionOf[64][64];
+// Squares strictly between a and b on a common line: [a][b].
+extern Bitboard between[64][64];
+// Larger of file and rank distance: [a][b].
+extern int8_t kingDistance[64][64];
+
+// Fills every table above; runs after initBoardMasks.
+void initAttackTables();
+
+// Ray of a direction code from a square.
+inline Bitboard rayOf(int direction, Square s) { return rays[direction + 11][s]; }
+
+// Rank part of a rook's attacks from s for the current occupancy.
+inline Bitboard rankAttacksOf(Square s) {
+  return rankAttacks[s][(position.occupied >> (s & 56)) & 255];
+}
+// File part of a rook's attacks from s.
+inline Bitboard fileAttacksOf(Square s) {
+  return fileAttacks[s][(position.occupiedR90 >> ((s & 7) << 3)) & 255];
+}
+// a1-h8-direction diagonal part of a bishop's attacks from s.
+inline Bitboard a1h8AttacksOf(Square s) {
+  return a1h8Attacks[s][(position.occupiedA1H8 >> a1h8Start[s]) & a1h8DiagMask[s]];
+}
+// a8-h1-direction diagonal part of a bishop's attacks from s.
+inline Bitboard a8h1AttacksOf(Square s) {
+  return a8h1Attacks[s][(position.occupiedA8H1 >> a8h1Start[s]) & a8h1DiagMask[s]];
+}
+// Rook attacks from s.
+inline Bitboard rookAttacks(Square s) { return rankAttacksOf(s) | fileAttacksOf(s); }
+// Bishop attacks from s.
+inline Bitboard bishopAttacks(Square s) { return a8h1AttacksOf(s) | a1h8AttacksOf(s); }
+
+// Every man of either side that attacks s.
+Bitboard attackersOf(Square s);
+
+// 1 when square s is attacked by a white man.
+inline int attackedByWhite(Square s) {
+  const Position& p = position;
+  if ((bishopRays[s] & p.whiteBishopsQueens) && (bishopAttacks(s) & p.whiteBishopsQueens)) return 1;
+  if ((rookRays[s] & p.whiteRooksQueens) && (rookAttacks(s) & p.whiteRooksQueens)) return 1;
+  if (blackPawnAttacks[s] & p.whitePawns) return 1;
+  if (knightAttacks[s] & p.whiteKnights) return 1;
+  if (kingAttacks[s] & p.whiteKing) return 1;
+  return 0;
+}
+// 1 when square s is attacked by a black man.
+inline int attackedByBlack(Square s) {
+  const Position& p = position;
+  if ((bishopRays[s] & p.blackBishopsQueens) && (bishopAttacks(s) & p.blackBishopsQueens)) return 1;
+  if ((rookRays[s] & p.blackRooksQueens) && (rookAttacks(s) & p.blackRooksQueens)) return 1;
+  if (whitePawnAttacks[s] & p.blackPawns) return 1;
+  if (knightAttacks[s] & p.blackKnights) return 1;
+  if (kingAttacks[s] & p.blackKing) return 1;
+  return 0;
+}
+// 1 when square s is attacked by a man of the given side.
+inline int attackedBy(Side side, Square s) {
+  return side == white ? attackedByWhite(s) : attackedByBlack(s);
+}

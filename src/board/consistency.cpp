@@ -1,0 +1,64 @@
+#include "board/consistency.h"
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/keys.h"
+#include "board/masks.h"
+#include "board/plystate.h"
+
+std::string positionInconsistency(int ply, int side) {
+  const Position& p = position;
+  Bitboard sets[12] = {p.whitePawns, p.blackPawns, p.whiteKnights, p.blackKnights,
+                       p.whiteBishops, p.blackBishops, p.whiteRooks, p.blackRooks,
+                       p.whiteQueens, p.blackQueens, p.whiteKing, p.blackKing};
+  Bitboard seen = 0;
+  for (int i = 0; i < 12; i++) {
+    if (seen & sets[i]) return "piece sets overlap";
+    seen |= sets[i];
+  }
+  const Bitboard whiteMen = p.whitePawns | p.whiteKnights | p.whiteBishops | p.whiteRooks |
+                         p.whiteQueens | p.whiteKing;
+  const Bitboard blackMen = p.blackPawns | p.blackKnights | p.blackBishops | p.blackRooks |
+                         p.blackQueens | p.blackKing;
+  if (p.whitePieces != whiteMen) return "whitePieces";
+  if (p.blackPieces != blackMen) return "blackPieces";
+  if (p.occupied != (whiteMen | blackMen)) return "occupied";
+  if (p.whiteRooksQueens != (p.whiteRooks | p.whiteQueens)) return "whiteRooksQueens";
+  if (p.whiteBishopsQueens != (p.whiteBishops | p.whiteQueens)) return "whiteBishopsQueens";
+  if (p.blackRooksQueens != (p.blackRooks | p.blackQueens)) return "blackRooksQueens";
+  if (p.blackBishopsQueens != (p.blackBishops | p.blackQueens)) return "blackBishopsQueens";
+  Bitboard r90 = 0, a1h8 = 0, a8h1 = 0;
+  for (Bitboard b = p.occupied; b; b = clearFirst(b)) {
+    Square s = firstSquare(b);
+    r90 |= r90Mask[s];
+    a1h8 |= a1h8Mask[s];
+    a8h1 |= a8h1Mask[s];
+  }
+  if (p.occupiedR90 != r90) return "occupiedR90";
+  if (p.occupiedA1H8 != a1h8) return "occupiedA1H8";
+  if (p.occupiedA8H1 != a8h1) return "occupiedA8H1";
+  const PlyState& ps = plyStack[ply];
+  if (p.whiteKing && ps.whiteKingSquare != firstSquare(p.whiteKing)) return "whiteKingSquare";
+  if (p.blackKing && ps.blackKingSquare != firstSquare(p.blackKing)) return "blackKingSquare";
+  if (ps.materialBalance != materialBalanceOf()) return "materialBalance";
+  if (ps.whiteMaterial != nonPawnMaterial(0)) return "whiteMaterial";
+  if (ps.blackMaterial != nonPawnMaterial(1)) return "blackMaterial";
+  if (ps.hashKey != computeHashKey(side, ps.epSquare)) return "hashKey";
+  if (ps.pawnKey != computePawnKey()) return "pawnKey";
+  return "";
+}
+
+bool positionIsConsistent(int ply, int side) { return positionInconsistency(ply, side).empty(); }
+
+bool positionIsPlayable() {
+  const Position& p = position;
+  const PlyState& ps = plyStack[1];
+  if (popCount(p.whiteKing) != 1 || popCount(p.blackKing) != 1) return false;
+  if (ps.whiteKingSquare != firstSquare(p.whiteKing)) return false;
+  if (ps.blackKingSquare != firstSquare(p.blackKing)) return false;
+  const Bitboard backRanks = 0xFFull | (0xFFull << 56);
+  if ((p.whitePawns | p.blackPawns) & backRanks) return false;
+  const Side notToMove = p.sideToMove ^ 1;
+  const Square k = notToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
+  return !attackedBy(p.sideToMove, k);
+}

@@ -1,0 +1,16 @@
+// Whole-position checks: the incremental state against a from-scratch
+// recomputation, and whether a set-up position can be played from.
+#pragma once
+
+#include <string>
+
+// Empty when every set, material field and key of record ply agrees with the
+// men on the board (side is the side to move); otherwise names the first
+// invariant that fails.
+std::string positionInconsistency(int ply, int side);
+// True when positionInconsistency finds nothing.
+bool positionIsConsistent(int ply, int side);
+// True when the game position (record 1) can be searched: one king per side
+// matching the recorded squares, no pawn on the first or last rank, and the
+// side not to move not in check.
+bool positionIsPlayable();

@@ -1,0 +1,4 @@
+#include "board/counters.h"
+
+uint64_t nodeCount;
+int nodesToTimeCheck;

@@ -1,0 +1,212 @@
+#include "board/evasions.h"
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/exchange.h"
+#include "board/masks.h"
+#include "board/movegen.h"
+#include "board/plystate.h"
+
+static const Bitboard lastRanks = 0xFFull | (0xFFull << 56);
+
+static inline void appendPromotions(Move* row, Move base) {
+  static const int order[4] = {queen, knight, rook, bishop};
+  for (int i = 0; i < 4; i++) appendMove(row, base | promotionFlag | ((Move)order[i] << 24));
+}
+
+static inline Move captureWord(Side side, Square from, Square to, int type) {
+  int captured = pieceTypeOf(side ^ 1, to);
+  Move m = makeMoveWord(from, to, type, captured, 0);
+  return captured ? m | captureFlag : m;
+}
+
+void generateEvasions(Side side, int ply) {
+  Position& p = position;
+  Move* row = tacticalList[ply];
+  row[0] = 0;
+  const Side opponent = side ^ 1;
+  const Square kingSquare =
+      side == white ? plyStack[ply].whiteKingSquare : plyStack[ply].blackKingSquare;
+  const Bitboard own = *sidePieces[side];
+  const Bitboard enemy = *sidePieces[opponent];
+
+  const Bitboard checkers = attackersOf(kingSquare) & enemy;
+  const int checks = popCount(checkers);
+
+  // King moves, judged with the king lifted off the board so that squares
+  // further along a checking line count as attacked.
+  p.occupied ^= squareMask[kingSquare];
+  p.occupiedR90 ^= r90Mask[kingSquare];
+  p.occupiedA1H8 ^= a1h8Mask[kingSquare];
+  p.occupiedA8H1 ^= a8h1Mask[kingSquare];
+  for (Bitboard t = kingAttacks[kingSquare] & ~own; t; t = clearFirst(t)) {
+    Square to = firstSquare(t);
+    if (!attackedBy(opponent, to)) appendMove(row, captureWord(side, kingSquare, to, king));
+  }
+  p.occupied ^= squareMask[kingSquare];
+  p.occupiedR90 ^= r90Mask[kingSquare];
+  p.occupiedA1H8 ^= a1h8Mask[kingSquare];
+  p.occupiedA8H1 ^= a8h1Mask[kingSquare];
+
+  if (checks != 1) return;
+
+  const Square checker = firstSquare(checkers);
+  const int checkerType = pieceTypeOf(opponent, checker);
+  Bitboard targets = squareMask[checker];
+  if (checkerType >= bishop && checkerType <= queen) targets |= between[kingSquare][checker];
+
+  for (int type = knight; type <= queen; type++) {
+    for (Bitboard pieces = *pieceSet[side][type]; pieces; pieces = clearFirst(pieces)) {
+      Square from = firstSquare(pieces);
+      if (isPinned(side, kingSquare, from)) continue;
+      Bitboard reach;
+      switch (type) {
+        case knight: reach = knightAttacks[from]; break;
+        case bishop: reach = bishopAttacks(from); break;
+        case rook: reach = rookAttacks(from); break;
+        default: reach = rookAttacks(from) | bishopAttacks(from); break;
+      }
+      for (reach &= targets; reach; reach = clearFirst(reach))
+        appendMove(row, captureWord(side, from, firstSquare(reach), type));
+    }
+  }
+
+  // Pawn captures: of the checker, or en passant when it blocks or removes
+  // the checking pawn that has just made its double step.
+  const Bitboard pawns = *pieceSet[side][pawn];
+  Bitboard captureTargets = enemy & targets;
+  Bitboard epTarget = 0;
+  const int ep = plyStack[ply].epSquare;
+  if (ep > 0 && ep < 64) {
+    Square behind = side == white ? ep - 8 : ep + 8;
+    if ((targets & squareMask[ep]) || checker == behind) epTarget = squareMask[ep];
+  }
+  for (int pass = 0; pass < 2; pass++) {
+    Bitboard toSet;
+    int delta;
+    if (side == white) {
+      toSet = pass == 0 ? (pawns & notFileA) << 7 : (pawns & notFileH) << 9;
+      delta = pass == 0 ? 7 : 9;
+    } else {
+      toSet = pass == 0 ? (pawns & notFileA) >> 9 : (pawns & notFileH) >> 7;
+      delta = pass == 0 ? -9 : -7;
+    }
+    for (toSet &= captureTargets | epTarget; toSet; toSet = clearFirst(toSet)) {
+      Square to = firstSquare(toSet);
+      Square from = to - delta;
+      if (isPinned(side, kingSquare, from)) continue;
+      if (squareMask[to] & captureTargets) {
+        Move m = captureWord(side, from, to, pawn);
+        if (squareMask[to] & lastRanks)
+          appendPromotions(row, m);
+        else
+          appendMove(row, m);
+      } else {
+        appendMove(row, makeMoveWord(from, to, pawn, pawn, 0) | captureFlag | enPassantFlag);
+      }
+    }
+  }
+
+  // Blocking pushes.
+  const Bitboard empty = ~p.occupied;
+  const int step = side == white ? 8 : -8;
+  Bitboard singles = side == white ? (pawns << 8) & empty : (pawns >> 8) & empty;
+  for (Bitboard t = singles & targets; t; t = clearFirst(t)) {
+    Square to = firstSquare(t);
+    Square from = to - step;
+    if (isPinned(side, kingSquare, from)) continue;
+    Move m = makeMoveWord(from, to, pawn, 0, 0);
+    if (squareMask[to] & lastRanks)
+      appendPromotions(row, m);
+    else
+      appendMove(row, m);
+  }
+  const Bitboard startRank = side == white ? 0xFF00ull : 0xFF000000000000ull;
+  Bitboard doubles = side == white ? ((singles & (startRank << 8)) << 8) & empty
+                                   : ((singles & (startRank >> 8)) >> 8) & empty;
+  for (Bitboard t = doubles & targets; t; t = clearFirst(t)) {
+    Square to = firstSquare(t);
+    Square from = to - 2 * step;
+    if (isPinned(side, kingSquare, from)) continue;
+    appendMove(row, makeMoveWord(from, to, pawn, 0, 0));
+  }
+}
+
+void generateChecks(Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets) {
+  const Position& p = position;
+  Move* row = tacticalList[ply];
+  int* scores = tacticalScore[ply];
+  row[0] = 0;
+  const Side opponent = side ^ 1;
+  const Square enemyKing =
+      side == white ? plyStack[ply].blackKingSquare : plyStack[ply].whiteKingSquare;
+  const Bitboard own = *sidePieces[side];
+  const Bitboard enemy = *sidePieces[opponent];
+  const Bitboard targetSet = side == white ? blackTargets : whiteTargets;
+  const Bitboard allowed = ~p.occupied | (enemy & ~targetSet);
+
+  const Bitboard knightChecks = knightAttacks[enemyKing];
+  const Bitboard bishopChecks = bishopAttacks(enemyKing);
+  const Bitboard rookChecks = rookAttacks(enemyKing);
+  const Bitboard pawnChecks =
+      side == white ? blackPawnAttacks[enemyKing] : whitePawnAttacks[enemyKing];
+
+  auto add = [&](Move m, int score) {
+    if (row[0] < (Move)maxMovesPerPly) {
+      row[++row[0]] = m;
+      scores[row[0]] = score;
+    }
+  };
+
+  for (int type = knight; type <= queen; type++) {
+    const Bitboard checkSquares =
+        type == knight ? knightChecks
+                       : type == bishop ? bishopChecks : type == rook ? rookChecks
+                                                                      : (bishopChecks | rookChecks);
+    for (Bitboard pieces = *pieceSet[side][type]; pieces; pieces = clearFirst(pieces)) {
+      Square from = firstSquare(pieces);
+      bool uncovering = type != queen && isPinned(opponent, enemyKing, from);
+      Bitboard reach;
+      switch (type) {
+        case knight: reach = knightAttacks[from]; break;
+        case bishop: reach = bishopAttacks(from); break;
+        case rook: reach = rookAttacks(from); break;
+        default: reach = rookAttacks(from) | bishopAttacks(from); break;
+      }
+      reach &= uncovering ? ~own : (checkSquares & allowed);
+      for (; reach; reach = clearFirst(reach))
+        add(captureWord(side, from, firstSquare(reach), type), uncovering ? -100 : 0);
+    }
+  }
+
+  const Bitboard seventh = side == white ? 0xFF000000000000ull : 0xFF00ull;
+  const int step = side == white ? 8 : -8;
+  for (Bitboard pawns = *pieceSet[side][pawn] & ~seventh; pawns; pawns = clearFirst(pawns)) {
+    Square from = firstSquare(pawns);
+    bool uncoveringPiece = isPinned(opponent, enemyKing, from);
+    bool uncovering = uncoveringPiece && (from & 7) != (enemyKing & 7);
+    int score = uncovering ? -100 : 0;
+    Square ahead = from + step;
+    if (ahead < 0 || ahead > 63) continue;
+    if (!(p.occupied & squareMask[ahead])) {
+      if (uncovering || (pawnChecks & squareMask[ahead]))
+        add(makeMoveWord(from, ahead, pawn, 0, 0), score);
+      const int startRank = side == white ? 1 : 6;
+      Square twoAhead = ahead + step;
+      if ((from >> 3) == startRank && !(p.occupied & squareMask[twoAhead]) &&
+          (uncovering || (pawnChecks & squareMask[twoAhead])))
+        add(makeMoveWord(from, twoAhead, pawn, 0, 0), score);
+    }
+    for (int pass = 0; pass < 2; pass++) {
+      int fileStep = pass == 0 ? -1 : 1;
+      if ((pass == 0 && (from & 7) == 0) || (pass == 1 && (from & 7) == 7)) continue;
+      Square to = from + step + fileStep;
+      if (!(enemy & squareMask[to])) continue;
+      if (uncoveringPiece) {
+        add(captureWord(side, from, to, pawn), -100);
+      } else if ((pawnChecks & squareMask[to]) && !(targetSet & squareMask[to])) {
+        add(captureWord(side, from, to, pawn), 0);
+      }
+    }
+  }
+}

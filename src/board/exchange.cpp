@@ -1,0 +1,112 @@
+#include "board/exchange.h"
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/keys.h"
+#include "board/masks.h"
+
+Bitboard allRooksQueens, allBishopsQueens;
+
+// Enough for every man that can attack one square plus two.
+static const int swapListSize = 72;
+
+void addXrayAttackers(Square square, int direction, Bitboard& attackers) {
+  switch (direction) {
+    case 1:
+    case -1:
+      attackers |= fileAttacksOf(square) & rayOf(direction, square) & allRooksQueens;
+      break;
+    case 10:
+    case -10:
+      attackers |= rankAttacksOf(square) & rayOf(direction, square) & allRooksQueens;
+      break;
+    case 9:
+    case -9:
+      attackers |= a8h1AttacksOf(square) & rayOf(direction, square) & allBishopsQueens;
+      break;
+    case 11:
+    case -11:
+      attackers |= a1h8AttacksOf(square) & rayOf(direction, square) & allBishopsQueens;
+      break;
+    default:
+      break;
+  }
+}
+
+int staticExchange(Side side, Move move) {
+  const Position& p = position;
+  allRooksQueens = p.whiteRooksQueens | p.blackRooksQueens;
+  allBishopsQueens = p.whiteBishopsQueens | p.blackBishopsQueens;
+
+  const Square from = moveFrom(move), to = moveTo(move);
+  const int promo = movePromotion(move) <= queen ? movePromotion(move) : 0;
+  Bitboard attackers = attackersOf(to);
+
+  const PieceCode mover = pieceAt(from);
+  int atRisk = promo > 0 ? typeValue[promo] - 100 : pieceValue(mover);
+  int gain[swapListSize];
+  gain[1] = pieceValue(pieceAt(to)) + typeValue[promo];
+
+  attackers &= squareClearMask[from];
+  int moverType = mover > 0 ? mover : -mover;
+  if (moverType != knight && moverType != king)
+    addXrayAttackers(from, directionOf[to][from], attackers);
+
+  int k = 1;
+  Side s = side;
+  while (attackers && k < swapListSize - 1) {
+    s ^= 1;
+    Square u = noSquare;
+    for (int type = pawn; type <= king; type++) {
+      Bitboard candidates = attackers & *pieceSet[s][type];
+      if (candidates) {
+        u = firstSquare(candidates);
+        moverType = type;
+        break;
+      }
+    }
+    if (u == noSquare) break;
+    gain[k + 1] = atRisk - gain[k];
+    atRisk = typeValue[moverType];
+    attackers &= squareClearMask[u];
+    k++;
+    if (moverType != knight && moverType != king)
+      addXrayAttackers(u, directionOf[to][u], attackers);
+  }
+  for (int j = k; j >= 2; j--) {
+    int a = -gain[j - 1], b = gain[j];
+    gain[j - 1] = -(a > b ? a : b);
+  }
+  return gain[1];
+}
+
+int isPinned(Side kingSide, Square kingSquare, Square square) {
+  const int d = directionOf[kingSquare][square];
+  if (d == 0) return 0;
+  Bitboard line;
+  Bitboard sliders;
+  const Side other = kingSide ^ 1;
+  switch (d) {
+    case 1:
+    case -1:
+      line = fileAttacksOf(square);
+      sliders = *rooksQueensOf[other];
+      break;
+    case 10:
+    case -10:
+      line = rankAttacksOf(square);
+      sliders = *rooksQueensOf[other];
+      break;
+    case 9:
+    case -9:
+      line = a8h1AttacksOf(square);
+      sliders = *bishopsQueensOf[other];
+      break;
+    default:
+      line = a1h8AttacksOf(square);
+      sliders = *bishopsQueensOf[other];
+      break;
+  }
+  if (!(line & *pieceSet[kingSide][king])) return 0;
+  return (line & sliders) ? 1 : 0;
+}

@@ -1,0 +1,38 @@
+// Position keys, material counting and the piece values.
+#pragma once
+
+#include "board/types.h"
+
+// Constant key list the tables are filled from (keydata.cpp).
+extern const uint64_t hashKeyList[833];
+extern const uint32_t pawnKeyList[128];
+
+// Zobrist keys: [2 * (type - 1) + colour][square]; row 12 holds the en-passant keys.
+extern HashKey pieceKeys[13][64];
+// XORed in when black is to move.
+extern HashKey sideKey;
+// Pawn-key contributions: [square].
+extern uint32_t whitePawnKeys[64], blackPawnKeys[64];
+
+// Piece values by piece code -6..6: pieceValue[code + 6].
+extern const int pieceValueTable[13];
+inline int pieceValue(PieceCode c) { return pieceValueTable[c + 6]; }
+// Values by piece type 0..6 (none, pawn .. king) for ordering and exchanges.
+extern const int typeValue[7];
+// Non-pawn units by piece type: knight, bishop 3, rook 5, queen 9.
+extern const int typeUnits[7];
+
+// Key row of a man: white 0, 2, ..., black 1, 3, ...
+inline int keyRow(int type, Side side) { return 2 * (type - 1) + side; }
+
+// Distributes the constant key list over the key tables.
+void initHashKeys();
+// Knight and bishop 3, rook 5, queen 9 summed over a side's men.
+int nonPawnMaterial(Side side);
+// White minus black material in centipawns, counted from the piece sets.
+int materialBalanceOf();
+// The key of the current position computed from scratch; reports a square
+// that no piece set claims.
+HashKey computeHashKey(Side side, int epSquare);
+// The pawn key of the current position computed from scratch.
+uint32_t computePawnKey();

@@ -1,0 +1,49 @@
+// Per-square mask tables, the rotated layouts, square names, castling
+// constants and the piece-set lookup of the global position.
+#pragma once
+
+#include "board/types.h"
+
+// Single bit of each square and its complement: [square].
+extern Bitboard squareMask[64];
+extern Bitboard squareClearMask[64];
+// Bit of each square in the three rotated layouts and complements: [square].
+extern Bitboard r90Mask[64], r90ClearMask[64];
+extern Bitboard a1h8Mask[64], a1h8ClearMask[64];
+extern Bitboard a8h1Mask[64], a8h1ClearMask[64];
+// Bit position of each square in the rotated layouts: [square].
+extern const int r90Position[64];
+extern const int a1h8Position[64];
+extern const int a8h1Position[64];
+// Two-letter names "a1".."h8": [square].
+extern const char squareNames[64][3];
+
+// Squares that must be empty for each castling move.
+const Bitboard whiteShortPath = (1ull << 5) | (1ull << 6);
+const Bitboard whiteLongPath = (1ull << 1) | (1ull << 2) | (1ull << 3);
+const Bitboard blackShortPath = whiteShortPath << 56;
+const Bitboard blackLongPath = whiteLongPath << 56;
+// The four castling move words: king move, type 6, castle flag.
+const Move whiteShortCastle = 4 | (6 << 8) | (6 << 16) | castleFlag;
+const Move whiteLongCastle = 4 | (2 << 8) | (6 << 16) | castleFlag;
+const Move blackShortCastle = 60 | (62 << 8) | (6 << 16) | castleFlag;
+const Move blackLongCastle = 60 | (58 << 8) | (6 << 16) | castleFlag;
+
+// Piece set of a side by piece type: [side][type 1..6]; entry 0 is a scratch set.
+extern Bitboard* const pieceSet[2][7];
+// All men of a side: [side].
+extern Bitboard* const sidePieces[2];
+// Rooks plus queens and bishops plus queens of a side: [side].
+extern Bitboard* const rooksQueensOf[2];
+extern Bitboard* const bishopsQueensOf[2];
+
+// Fills the mask tables; the first step of table initialisation.
+void initBoardMasks();
+// OR the bit of square s into the set b.
+inline void setSquare(Bitboard& b, Square s) { b |= 1ull << s; }
+// What stands on square s of the global position (0 when empty).
+PieceCode pieceAt(Square s);
+// Rebuilds colour, slider, occupied and rotated sets from the twelve piece sets.
+void rebuildDerivedSets();
+// Empties every set of the global position.
+void clearPosition();

@@ -1,0 +1,4 @@
+#include "board/plystate.h"
+
+PlyState plyStack[plyStackSize];
+int halfmoveClock[50];

@@ -1,0 +1,37 @@
+// Per-ply records: everything about a position that is not a bitboard, one
+// record per ply so that unmake restores it for free.
+#pragma once
+
+#include "board/types.h"
+
+// One ply of the stack.
+//   Written by set-up (record 1) and by make (record ply + 1):
+//     epSquare .. pawnKey
+//   Written by the game code and the search after each make:
+//     inCheck
+//   Search-only, never touched by make or unmake:
+//     hashMove, pickStage, bestMove, currentMove
+struct PlyState {
+  int epSquare;          // en-passant target square, 0 when none
+  int castleRights;      // 1 white O-O, 2 white O-O-O, 4 black O-O, 8 black O-O-O
+  int whiteKingSquare;
+  int blackKingSquare;
+  int materialBalance;   // white minus black, pawn 100 .. queen 1200
+  int whiteMaterial;     // white piece units: knight, bishop 3, rook 5, queen 9
+  int blackMaterial;
+  HashKey hashKey;
+  uint32_t pawnKey;
+  uint8_t inCheck;       // the side to move is in check
+  Move hashMove;         // move suggested by the table or by internal deepening
+  int pickStage;         // 0 = this node's moves are not generated yet
+  Move bestMove;         // best move found so far at this ply
+  Move currentMove;      // move being searched from this ply
+};
+
+const int plyStackSize = 52;
+const int maxMakePly = 49;   // the deepest ply at which any caller makes a move
+
+// The ply stack: record 1 is the game position and the root of a search.
+extern PlyState plyStack[plyStackSize];
+// Half-moves since the last capture or pawn move of the position of record k + 1: [k].
+extern int halfmoveClock[50];

@@ -1,0 +1,75 @@
+// Basic vocabulary of the board: squares, sets, piece codes, sides, the move
+// word and the single global position.
+#pragma once
+
+#include <cstdint>
+
+typedef uint64_t Bitboard;   // bit n stands for square n
+typedef int Square;          // 0..63, a1 = 0, h1 = 7, a8 = 56; 64 = no square
+typedef int PieceCode;       // 1..6 pawn..king, positive white, negative black
+typedef int Side;            // 0 white, 1 black
+typedef uint32_t Move;       // see the layout below; 0 = no move
+typedef uint64_t HashKey;
+
+const Square noSquare = 64;
+const Side white = 0;
+const Side black = 1;
+
+const int pawn = 1;
+const int knight = 2;
+const int bishop = 3;
+const int rook = 4;
+const int queen = 5;
+const int king = 6;
+
+// Move word, from the least significant bit:
+//   bits  0-7   from square
+//   bits  8-15  to square (the king's destination when castling)
+//   bits 16-19  moving piece type (1 for every promotion)
+//   bits 20-23  captured piece type (0 none; generators write 1 for en passant)
+//   bits 24-27  promotion piece type (2..5, 0 none)
+//   bit  28     capture (en passant included)
+//   bit  29     promotion
+//   bit  30     castling (on the king's move)
+//   bit  31     en passant (always together with bit 28)
+const Move captureFlag = 1u << 28;
+const Move promotionFlag = 1u << 29;
+const Move castleFlag = 1u << 30;
+const Move enPassantFlag = 1u << 31;
+const Move tacticalMask = captureFlag | promotionFlag;
+
+inline Square moveFrom(Move m) { return m & 255; }
+inline Square moveTo(Move m) { return (m >> 8) & 255; }
+inline int movePiece(Move m) { return (m >> 16) & 15; }
+inline int moveCaptured(Move m) { return (m >> 20) & 15; }
+inline int movePromotion(Move m) { return (m >> 24) & 15; }
+inline Move makeMoveWord(Square from, Square to, int piece, int captured, int promotion) {
+  return (Move)from | ((Move)to << 8) | ((Move)piece << 16) | ((Move)captured << 20) |
+         ((Move)promotion << 24);
+}
+
+inline int fileOfSquare(Square s) { return s & 7; }
+inline int rankOfSquare(Square s) { return s >> 3; }
+
+// The board. Every set is kept up to date incrementally by make and unmake.
+// The field order is part of the design: the per-side piece-set pointer table
+// in masks.cpp refers to these fields by name, never by offset.
+struct Position {
+  Bitboard whitePawns, blackPawns;
+  Bitboard whiteKnights, blackKnights;
+  Bitboard whiteBishops, blackBishops;
+  Bitboard whitePieces, blackPieces;           // all men of a side, king included
+  Bitboard whiteRooksQueens, whiteBishopsQueens;
+  Bitboard blackRooksQueens, blackBishopsQueens;
+  Bitboard whiteRooks, blackRooks;
+  Bitboard whiteQueens, blackQueens;
+  Bitboard whiteKing, blackKing;
+  Bitboard occupied;
+  Bitboard occupiedR90;    // occupied, file-major layout
+  Bitboard occupiedA1H8;   // occupied, a1-h8 diagonals end to end
+  Bitboard occupiedA8H1;   // occupied, a8-h1 diagonals end to end
+  Side sideToMove;
+};
+
+// The one position the whole engine works on; written by set-up, make and unmake.
+extern Position position;

@@ -1,0 +1,8 @@
+// Consistency test of a move word built from outside (book moves).
+#pragma once
+
+#include "board/types.h"
+
+// 1 when move fits the position of ply for side: the right man on from, a
+// reachable or capturable target, castling conditions with a safe path.
+int validateMove(Side side, Move move, int ply);

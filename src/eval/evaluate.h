@@ -1,0 +1,8 @@
+// Static evaluation of the global position.
+#pragma once
+
+#include "board/types.h"
+
+// Score of the position of record ply for side, in centipawns; alpha and beta
+// are the caller's window, used only to cut the evaluation short.
+int evaluate(Side side, int ply, int alpha, int beta);

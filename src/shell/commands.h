@@ -1,0 +1,29 @@
+// Command handlers called by the interpreter, one per command word.
+#pragma once
+
+#include <string>
+
+// Console commands.
+void helpCommand();
+void evalCommand();
+void setboardCommand(const std::string& line);
+void perftCommand(const std::string& line);
+void epdtestCommand(const std::string& line);
+
+// UCI commands.
+void uciCommand();
+void setoptionCommand(const std::string& line);
+void positionCommand(const std::string& line);
+void uciGoCommand(const std::string& line);
+
+// xboard commands.
+void protoverCommand();
+void pingCommand(const std::string& line);
+void editCommand();
+void editModeCommand(const std::string& word);
+void placePieceCommand(const std::string& word);
+void sideCommand(bool blackToMove);
+void timeCommand(const std::string& word, const std::string& line);
+void opponentMove(const std::string& token);
+// Restores the game position n moves back ("undo" 1, "remove" 2).
+void takeBack(int n);

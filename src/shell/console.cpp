@@ -1,0 +1,56 @@
+// Console commands: help, eval, setboard, perft, epdtest.
+#include <string>
+
+#include "board/consistency.h"
+#include "board/output.h"
+#include "eval/evaluate.h"
+#include "shell/commands.h"
+#include "shell/epd.h"
+#include "shell/fen.h"
+#include "shell/interpreter.h"
+#include "shell/perft.h"
+#include "shell/shellstate.h"
+
+static const int maxArgumentLength = 100;
+
+void helpCommand() {
+  sendLine("          help                                  - this screen");
+  sendLine("          xboard                                - xboard mode");
+  sendLine("          setboard <FEN>                        - set pieses on board");
+  sendLine("          perft <N>                             - calculate perfomance");
+  sendLine("          epdtest <filename.epd> <time on move> - Run test suite");
+}
+
+void evalCommand() {
+  sendLine("Evaluation  " + std::to_string(evaluate(white, 1, -32700, 32700)));
+}
+
+void setboardCommand(const std::string& line) {
+  setPositionFromFen(restOfLine(line).substr(0, maxArgumentLength));
+  bookActive = false;
+}
+
+void perftCommand(const std::string& line) {
+  int depth = 0;
+  if (!parseInt(restOfLine(line).substr(0, maxArgumentLength), depth) || depth < 1 ||
+      depth > maxPerftDepth) {
+    sendLine("Usage: perft <depth from 1 to " + std::to_string(maxPerftDepth) + ">");
+    return;
+  }
+  if (!positionIsPlayable()) return;
+  runPerft(position.sideToMove, depth);
+}
+
+void epdtestCommand(const std::string& line) {
+  const std::string rest = restOfLine(line);
+  const size_t space = rest.find(' ');
+  const std::string fileName = rest.substr(0, space);
+  int seconds = 0;
+  if (fileName.empty() || space == std::string::npos ||
+      !parseInt(rest.substr(space + 1, rest.find(' ', space + 1) - space - 1), seconds) ||
+      seconds < 0) {
+    sendLine("Usage: epdtest <filename.epd> <seconds per position>");
+    return;
+  }
+  runEpdTest(fileName, seconds);
+}

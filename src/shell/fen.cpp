@@ -1,0 +1,161 @@
+#include "shell/fen.h"
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/consistency.h"
+#include "board/keys.h"
+#include "board/masks.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "egtb/tables.h"
+#include "search/repetition.h"
+#include "shell/shellstate.h"
+
+// Clears castling rights whose king and rook are not on their squares, so
+// that a later castling move can never move men that are not there.
+static int honourableRights(int rights) {
+  const Position& p = position;
+  const bool whiteKingHome = p.whiteKing & squareMask[4];
+  const bool blackKingHome = p.blackKing & squareMask[60];
+  if (!whiteKingHome || !(p.whiteRooks & squareMask[7])) rights &= ~1;
+  if (!whiteKingHome || !(p.whiteRooks & squareMask[0])) rights &= ~2;
+  if (!blackKingHome || !(p.blackRooks & squareMask[63])) rights &= ~4;
+  if (!blackKingHome || !(p.blackRooks & squareMask[56])) rights &= ~8;
+  return rights;
+}
+
+// Keeps an en-passant square only when a pawn of the side not to move has
+// just passed over it (the pawn behind it, the square itself and the square it
+// came from as a double step would leave them).
+static int honourableEpSquare(int ep, Side side) {
+  if (ep <= 0 || ep >= 64) return 0;
+  const Position& p = position;
+  if (side == black) {   // white has just moved from ep - 8 to ep + 8
+    if (ep < 16 || ep > 23) return 0;
+    if (!(p.whitePawns & squareMask[ep + 8])) return 0;
+    if (p.occupied & (squareMask[ep] | squareMask[ep - 8])) return 0;
+  } else {
+    if (ep < 40 || ep > 47) return 0;
+    if (!(p.blackPawns & squareMask[ep - 8])) return 0;
+    if (p.occupied & (squareMask[ep] | squareMask[ep + 8])) return 0;
+  }
+  return ep;
+}
+
+void completeSetUp() {
+  PlyState& ps = plyStack[1];
+  rebuildDerivedSets();
+  ps.whiteMaterial = nonPawnMaterial(white);
+  ps.blackMaterial = nonPawnMaterial(black);
+  ps.materialBalance = materialBalanceOf();
+  ps.hashKey = computeHashKey(position.sideToMove, ps.epSquare);
+  ps.pawnKey = computePawnKey();
+  if (position.whiteKing) ps.whiteKingSquare = firstSquare(position.whiteKing);
+  if (position.blackKing) ps.blackKingSquare = firstSquare(position.blackKing);
+  const Square ownKing =
+      position.sideToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
+  ps.inCheck = (uint8_t)attackedBy(position.sideToMove ^ 1, ownKing);
+}
+
+bool setPositionFromFen(const std::string& text) {
+  const Position savedPosition = position;
+  const PlyState savedState = plyStack[1];
+
+  clearPosition();
+  PlyState& ps = plyStack[1];
+  ps.epSquare = 0;
+  ps.castleRights = 0;
+  ps.whiteKingSquare = ps.blackKingSquare = 0;
+  position.sideToMove = white;
+
+  static const char pieceLetters[] = "PNBRQKpnbrqk";
+  const int length = (int)text.size();
+  int r = 8, s = 56, i = 0, end = -1;
+  for (; r != 0 && i < length; i++) {
+    const char c = text[i];
+    if (c == ' ') continue;
+    if (c >= '1' && c <= '8') {
+      s += c - '0';
+      if (s == 8) {
+        end = i;
+        break;
+      }
+      continue;
+    }
+    bool pieceOrSlash = false;
+    if (c == '/') {
+      r--;
+      s = 8 * (r - 1);
+      pieceOrSlash = true;
+    } else {
+      for (int k = 0; k < 12; k++) {
+        if (c != pieceLetters[k]) continue;
+        const Side side = k < 6 ? white : black;
+        const int type = k % 6 + 1;
+        if (s >= 0 && s < 64) {
+          // A later letter for the same square replaces the earlier man.
+          for (Side sd = white; sd <= black; sd++)
+            for (int t = pawn; t <= king; t++) *pieceSet[sd][t] &= squareClearMask[s];
+          *pieceSet[side][type] |= squareMask[s];
+          if (type == king) (side == white ? ps.whiteKingSquare : ps.blackKingSquare) = s;
+        }
+        s++;
+        pieceOrSlash = true;
+        break;
+      }
+    }
+    if (pieceOrSlash && s == 8 && r == 1) {
+      end = i;
+      break;
+    }
+    if (r == 0) {
+      end = i;
+      break;
+    }
+  }
+  if (end < 0) end = length - 1;
+
+  // Side to move: "w" at the board's end or one of the two positions after it,
+  // else "b" likewise; neither leaves white to move and skips the rest.
+  int sideAt = -1;
+  for (int k = 0; k < 3 && sideAt < 0; k++)
+    if (end + k >= 0 && end + k < length && text[end + k] == 'w') sideAt = end + k;
+  if (sideAt < 0) {
+    for (int k = 0; k < 3 && sideAt < 0; k++)
+      if (end + k >= 0 && end + k < length && text[end + k] == 'b') sideAt = end + k;
+    if (sideAt >= 0) position.sideToMove = black;
+  }
+  int rights = 0, ep = 0;
+  if (sideAt >= 0) {
+    for (int k = sideAt + 1; k < length; k++) {
+      const char c = text[k];
+      if (c == 'K') rights |= 1;
+      else if (c == 'Q') rights |= 2;
+      else if (c == 'k') rights |= 4;
+      else if (c == 'q') rights |= 8;
+      else if (c >= 'a' && c <= 'h') {
+        char name[3] = {c, k + 1 < length ? text[k + 1] : '\0', '\0'};
+        ep = squareFromName(name);
+      }
+    }
+  }
+
+  rebuildDerivedSets();
+  ps.castleRights = honourableRights(rights);
+  ps.epSquare = honourableEpSquare(ep, position.sideToMove);
+  completeSetUp();
+  if (!positionIsPlayable()) {
+    position = savedPosition;
+    plyStack[1] = savedState;
+    return false;
+  }
+
+  halfmoveClock[0] = 0;
+  keyHistory[0] = ps.hashKey;
+  movesToGo = movesPerControl;
+  bookActive = false;
+  gameRecordTop = -1;
+  pushGameRecord();
+  releaseEndgameClasses();
+  return true;
+}

@@ -1,0 +1,30 @@
+#include "shell/gameend.h"
+
+#include "board/output.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "search/repetition.h"
+#include "shell/shellstate.h"
+
+bool insufficientMaterial() {
+  if (position.whitePawns | position.blackPawns) return false;
+  const int w = plyStack[1].whiteMaterial, b = plyStack[1].blackMaterial;
+  return w <= 3 && b <= 3 && !(w == 3 && b == 3);
+}
+
+void announceDraws() {
+  if (halfmoveClock[0] >= 100) sendLine("1/2-1/2 {50 Moves Rule}");
+  if (gameRepetition()) sendLine("1/2-1/2 {Repetition}");
+  if (insufficientMaterial()) sendLine("1/2-1/2 {Insufficient Material}");
+}
+
+void announceAfterEngineMove() {
+  if (mateFound) sendLine(position.sideToMove == black ? "1-0 {White Mates}" : "0-1 {Black Mates}");
+  announceDraws();
+  if (!resignEnabled) return;
+  if (rootScore < -resignThreshold)
+    resignCounter++;
+  else
+    resignCounter = 0;
+  if (resignCounter > 2) sendLine("resign");
+}

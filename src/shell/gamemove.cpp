@@ -1,0 +1,66 @@
+#include "shell/gamemove.h"
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/masks.h"
+#include "board/movegen.h"
+#include "board/plystate.h"
+#include "search/repetition.h"
+#include "shell/shellstate.h"
+
+Move moveFromSquares(Square from, Square to, int promotion) {
+  if (from < 0 || from > 63 || to < 0 || to > 63) return 0;
+  const PieceCode mover = pieceAt(from);
+  const PieceCode target = pieceAt(to);
+  const int type = mover > 0 ? mover : -mover;
+  const int capturedType = target > 0 ? target : -target;
+  Move m = makeMoveWord(from, to, type, capturedType, 0);
+  if (target != 0) m |= captureFlag;
+  const int distance = to > from ? to - from : from - to;
+  if (type == king && distance == 2) m |= castleFlag;
+  if (type == pawn && target == 0 && (distance == 7 || distance == 9))
+    m |= captureFlag | enPassantFlag;
+  if (type == pawn && (to > 55 || to < 8)) m |= promotionFlag | ((Move)promotion << 24);
+  return m;
+}
+
+Move findLegalMove(Square from, Square to, int promotion) {
+  if (from < 0 || from > 63 || to < 0 || to > 63) return 0;
+  const Side side = position.sideToMove;
+  generateAllMoves(side, 1);
+  const Move* row = moveList[1];
+  for (Move i = 1; i <= row[0]; i++) {
+    const Move m = row[i];
+    if (moveFrom(m) != from || moveTo(m) != to) continue;
+    if ((m & promotionFlag) && movePromotion(m) != promotion) continue;
+    const int legal = makeMove(side, m, 1);
+    unmakeMove(side, m, 1);
+    if (legal) return m;
+  }
+  return 0;
+}
+
+void playGameMove(Move move) {
+  const Side side = position.sideToMove;
+  makeMove(side, move, 1);
+  moveHistory.push_back(moveFrom(move) + 256 * moveTo(move));
+  plyStack[1] = plyStack[2];
+  int clock = halfmoveClock[1];
+  if (clock > maxGameClock) clock = maxGameClock;
+  halfmoveClock[0] = clock;
+  keyHistory[clock] = plyStack[1].hashKey;
+  position.sideToMove = side ^ 1;
+  const Square ownKing = side == white ? plyStack[1].blackKingSquare : plyStack[1].whiteKingSquare;
+  plyStack[1].inCheck = (uint8_t)attackedBy(side, ownKing);
+}
+
+std::string moveText(Move move) {
+  std::string text = squareNames[moveFrom(move)];
+  text += squareNames[moveTo(move)];
+  if (move & promotionFlag) {
+    static const char letters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
+    const int promo = movePromotion(move);
+    if (promo >= knight && promo <= queen) text += letters[promo];
+  }
+  return text;
+}

@@ -1,0 +1,63 @@
+#include "shell/perft.h"
+
+#include <cstdio>
+
+#include "board/consistency.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/output.h"
+#include "board/clock.h"
+
+uint64_t perftNodes = 0;
+#ifdef NDEBUG
+bool perftVerify = false;
+#else
+bool perftVerify = true;
+#endif
+std::string perftFailure;
+
+static void verify(int ply, Side side, const char* when, Move move) {
+  if (!perftFailure.empty()) return;
+  std::string problem = positionInconsistency(ply, side);
+  if (!problem.empty()) {
+    char text[96];
+    snprintf(text, sizeof text, "%s move %08x at ply %d: ", when, move, ply);
+    perftFailure = text + problem;
+  }
+}
+
+void perftNode(Side side, int depth, int ply) {
+  generateAllMoves(side, ply);
+  const Move* row = moveList[ply];
+  const Move count = row[0];
+  for (Move i = 1; i <= count; i++) {
+    const Move m = row[i];
+    if (makeMove(side, m, ply)) {
+      if (perftVerify) verify(ply + 1, side ^ 1, "after make of", m);
+      if (depth == 1)
+        perftNodes++;
+      else
+        perftNode(side ^ 1, depth - 1, ply + 1);
+    }
+    unmakeMove(side, m, ply);
+    if (perftVerify) verify(ply, side, "after unmake of", m);
+  }
+}
+
+void runPerft(Side side, int depth) {
+  perftNodes = 0;
+  const double t0 = wallClockDays();
+  perftNode(side, depth, 1);
+  const double t1 = wallClockDays();
+  const long centiseconds = (long)((t1 - t0) * 8640000.0);
+  const double seconds = centiseconds / 100.0;
+  double speed = 0.0;
+  if (seconds != 0.0) {
+    const long milliseconds = (long)((t1 - t0) * 86400000.0);
+    speed = milliseconds > 0 ? (double)perftNodes / (double)milliseconds : 0.0;
+  }
+  char line[160];
+  snprintf(line, sizeof line, "Depth-%d  %llu nodes%9.2f seconds %9.1f knps", depth,
+           (unsigned long long)perftNodes, seconds, speed);
+  sendCrLfLine(line);
+}

@@ -1,0 +1,22 @@
+// Counting the leaves of the legal move tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/types.h"
+
+// Leaves counted by the current run.
+extern uint64_t perftNodes;
+// When set, every make and unmake is checked against a from-scratch
+// recomputation of the position; on in debug builds.
+extern bool perftVerify;
+// The first inconsistency a verifying run found, empty when none.
+extern std::string perftFailure;
+
+// Counts the legal leaves below ply at the given depth into perftNodes.
+void perftNode(Side side, int depth, int ply);
+// Runs perft from the game position and prints the result line.
+void runPerft(Side side, int depth);
+// Highest depth the move lists allow.
+const int maxPerftDepth = 48;

@@ -1,0 +1,67 @@
+#include "shell/shellstate.h"
+
+#include <cstring>
+
+#include "board/masks.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "search/search.h"
+#include "shell/fen.h"
+
+bool searchRequested = false;
+bool forceMode = false;
+bool quitRequested = false;
+bool editMode = false;
+Side editColour = white;
+bool bookLoaded = false;
+bool bookActive = false;
+std::vector<int> moveHistory;
+
+GameRecord gameRecords[maxGameRecord + 1];
+int gameRecordTop = -1;
+int gamePly = 0;
+
+int resignCounter = 0;
+bool resignEnabled = false;
+int resignThreshold = 750;
+int forceMovesWhite = 0;
+int forceMovesBlack = 0;
+
+const char* const startPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+void newGame() {
+  setPositionFromFen(startPositionFen);
+  showThinking = true;
+  halfmoveClock[0] = 0;
+  forceMode = false;
+  movesToGo = movesPerControl;
+  bookActive = bookLoaded;
+  moveHistory.clear();
+  clearTransTable();
+  clearSearchTables();
+  resignCounter = 0;
+  forceMovesWhite = 0;
+  forceMovesBlack = 0;
+}
+
+void pushGameRecord() {
+  gamePly = gameRecordTop < 0 ? 0 : gamePly + 1;
+  if (gameRecordTop >= maxGameRecord) return;
+  GameRecord& r = gameRecords[++gameRecordTop];
+  const Position& p = position;
+  r.side = p.sideToMove;
+  const Bitboard sets[12] = {p.whitePawns, p.blackPawns, p.whiteKnights, p.blackKnights,
+                             p.whiteBishops, p.blackBishops, p.whiteRooks, p.blackRooks,
+                             p.whiteQueens, p.blackQueens, p.whiteKing, p.blackKing};
+  for (int i = 0; i < 12; i++) r.pieces[i] = sets[i];
+  r.epSquare = plyStack[1].epSquare;
+  r.castleRights = plyStack[1].castleRights;
+  r.movesToGo = movesToGo;
+}
+
+Square squareFromName(const char* text) {
+  if (!text || !text[0] || !text[1]) return noSquare;
+  for (Square s = 0; s < 64; s++)
+    if (text[0] == squareNames[s][0] && text[1] == squareNames[s][1]) return s;
+  return noSquare;
+}

@@ -1,0 +1,127 @@
+// UCI commands: uci, setoption, position, go.
+#include <string>
+#include <vector>
+
+#include "board/output.h"
+#include "board/settings.h"
+#include "eval/pawnhash.h"
+#include "search/search.h"
+#include "shell/commands.h"
+#include "shell/fen.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+
+static const int defaultHashMegabytes = 32;
+static const int maxHashMegabytes = 256;
+static const int bucketsPerMegabyte = 4096;
+static const int maxPawnHashUnits = 8;
+static const int pawnEntriesPerUnit = 65536;
+static const int maxDepthLimit = 50;   // no search goes deeper than its ply stack
+
+void uciCommand() {
+  uciMode = true;
+  xboardMode = false;
+  sendLine("id name Kalvo 4.15.0");
+  sendLine("id author Varnek");
+  sendLine("option name Hash type spin default  32 min 1 max 256");
+  sendLine("option name Phash type spin default 4 min 1 max 8");
+  sendLine("option name kalvoegtbpath type string default \\");
+  transTableBuckets = (long)defaultHashMegabytes * bucketsPerMegabyte;
+  transTableMask = transTableBuckets - 1;
+  resizeTransTable();
+  pawnHashEntries = 262144;
+  pawnHashMask = pawnHashEntries - 1;
+  resizePawnHash();
+  egtbPath = "\\";
+  sendLine("uciok");
+}
+
+// Option values outside the advertised range, or not decimal integers, are
+// ignored: the tables keep their size.
+void setoptionCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() < 3 || t[1] != "name") return;
+  const std::string& id = t[2];
+  if (t.size() < 5 || t[3] != "value") return;
+  int n = 0;
+  if (id == "Hash" || id == "hash") {
+    if (!parseInt(t[4], n) || n < 1 || n > maxHashMegabytes) return;
+    transTableBuckets = (long)n * bucketsPerMegabyte;
+    transTableMask = transTableBuckets - 1;
+    resizeTransTable();
+  } else if (id == "Phash" || id == "PHash") {
+    if (!parseInt(t[4], n) || n < 1 || n > maxPawnHashUnits) return;
+    pawnHashEntries = (long)n * pawnEntriesPerUnit;
+    pawnHashMask = pawnHashEntries - 1;
+    resizePawnHash();
+  } else if (id == "kalvoegtbpath") {
+    egtbPath = t[4];
+  }
+}
+
+void positionCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  const std::string kind = t.size() > 1 ? t[1] : std::string();
+  const size_t movesAt = line.find("moves");
+  if (kind != "startpos") {
+    // The FEN runs from after the word following "position" to the space
+    // before the first "moves".
+    size_t start = line.find(' ');
+    if (start != std::string::npos) start = line.find(' ', line.find_first_not_of(' ', start));
+    std::string fen;
+    if (start != std::string::npos) {
+      size_t stop = movesAt == std::string::npos ? line.size() : movesAt;
+      if (stop > start + 1) fen = line.substr(start + 1, stop - start - 1);
+      if (!fen.empty() && fen.back() == ' ') fen.pop_back();
+    }
+    newGame();
+    bookActive = false;
+    setPositionFromFen(fen);
+  } else {
+    newGame();
+  }
+  if (movesAt == std::string::npos) return;
+  for (const std::string& token : splitTokens(line.substr(movesAt + 5))) {
+    if (!isMoveText(token)) continue;
+    // A move the position cannot hold ends the list: the moves after it
+    // belong to a game the engine does not have.
+    if (!applyMoveText(token)) break;
+  }
+}
+
+void uciGoCommand(const std::string& line) {
+  incrementSeconds = 0;
+  timeMode = 1;
+  secondsPerMove = 0;
+  const std::vector<std::string> t = splitTokens(line);
+  const bool whiteToMove = position.sideToMove == white;
+  for (size_t i = 1; i < t.size(); i++) {
+    const std::string& key = t[i];
+    const bool hasValue = i + 1 < t.size();
+    int x = 0;
+    const bool numeric = hasValue && parseInt(t[i + 1], x);
+    if (key == "wtime" || key == "btime" || key == "winc" || key == "binc" ||
+        key == "movestogo" || key == "movetime" || key == "depth") {
+      if (hasValue) i++;
+      if (!numeric) continue;
+      if (key == "wtime" && whiteToMove) clockCentiseconds = x / 10;
+      if (key == "btime" && !whiteToMove) clockCentiseconds = x / 10;
+      if (key == "winc" && whiteToMove) incrementSeconds = x / 1000;
+      if (key == "binc" && !whiteToMove) incrementSeconds = x / 1000;
+      if (key == "movestogo") {
+        timeMode = 0;
+        movesPerControl = x;
+        movesToGo = x;
+      }
+      if (key == "movetime") {
+        timeMode = 3;
+        secondsPerMove = x / 1000;
+      }
+      if (key == "depth") {
+        depthLimit = x < maxDepthLimit ? x : maxDepthLimit;
+        depthLimited = true;
+      }
+    }
+  }
+  searchRequested = true;
+}

@@ -1,0 +1,192 @@
+// xboard commands: handshake, side, time settings, the opponent's move,
+// edit mode and take-back.
+#include <string>
+
+#include "board/consistency.h"
+#include "board/masks.h"
+#include "board/output.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "egtb/tables.h"
+#include "search/repetition.h"
+#include "shell/commands.h"
+#include "shell/fen.h"
+#include "shell/gameend.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+
+static const int maxPingLength = 100;
+static const int maxDepthLimit = 50;
+
+// The position when edit mode began, restored if the edited one cannot be played.
+static Position positionBeforeEdit;
+static PlyState stateBeforeEdit;
+
+void protoverCommand() {
+  sendLine("feature setboard=1");
+  sendLine("feature ping=1");
+  sendLine("feature myname=\"Kalvo 4.15.0\"");
+  sendLine("feature done=1");
+}
+
+void pingCommand(const std::string& line) {
+  sendLine("pong " + restOfLine(line).substr(0, maxPingLength));
+}
+
+void sideCommand(bool blackToMove) {
+  const Side side = blackToMove ? black : white;
+  if (position.sideToMove == side) return;
+  // The key and the check flag follow the side to move; an en-passant square
+  // belongs to the other side's turn and lapses.
+  position.sideToMove = side;
+  plyStack[1].epSquare = 0;
+  completeSetUp();
+  keyHistory[halfmoveClock[0]] = plyStack[1].hashKey;
+}
+
+// Reads a whole number of seconds; a fraction after a point is dropped.
+static bool parseSeconds(const std::string& text, int& value) {
+  const size_t point = text.find('.');
+  if (point == std::string::npos) return parseInt(text, value);
+  for (size_t i = point + 1; i < text.size(); i++)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return parseInt(text.substr(0, point), value);
+}
+
+// "level MPS BASE INC": a command with a missing or malformed field changes nothing.
+static void levelCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() < 4) return;
+  int moves = 0, minutes = 0, seconds = 0, increment = 0;
+  if (!parseInt(t[1], moves) || moves < 0) return;
+  const size_t colon = t[2].find(':');
+  if (colon == std::string::npos) {
+    if (!parseInt(t[2], minutes)) return;
+  } else if (!parseInt(t[2].substr(0, colon), minutes) ||
+             !parseInt(t[2].substr(colon + 1), seconds)) {
+    return;
+  }
+  if (!parseSeconds(t[3], increment)) return;
+  if (minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 100000) return;
+  depthLimited = false;
+  movesPerControl = moves;
+  timeMode = moves == 0 ? 1 : 0;
+  secondsPerMove = minutes * 60 + seconds;
+  clockCentiseconds = minutes * 6000 + seconds * 100;
+  incrementSeconds = increment;
+  movesToGo = movesPerControl;
+}
+
+void timeCommand(const std::string& word, const std::string& line) {
+  if (word == "level") return levelCommand(line);
+  int n = 0;
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() < 2) return;
+  if (word == "st") {
+    if (!parseSeconds(t[1], n) || n < 0) return;
+    timeMode = 3;
+    movesPerControl = 0;
+    secondsPerMove = n;
+    incrementSeconds = 0;
+    depthLimited = false;
+  } else if (word == "sd") {
+    if (!parseInt(t[1], n)) return;
+    depthLimit = n < maxDepthLimit ? n : maxDepthLimit;
+    depthLimited = true;
+  } else if (word == "time") {
+    if (!parseInt(t[1], n)) return;
+    clockCentiseconds = n;
+  }
+}
+
+void opponentMove(const std::string& token) {
+  if (!applyMoveText(token)) {
+    sendLine("Illegal move: " + token);
+    return;
+  }
+  pushGameRecord();
+  announceDraws();
+  if (forceMode) {
+    if (position.sideToMove == black)
+      forceMovesWhite++;
+    else
+      forceMovesBlack++;
+  } else {
+    searchRequested = true;
+  }
+}
+
+void editCommand() {
+  positionBeforeEdit = position;
+  stateBeforeEdit = plyStack[1];
+  editMode = true;
+  editColour = white;
+  bookActive = false;
+}
+
+void placePieceCommand(const std::string& word) {
+  static const char letters[] = "PNBRQK";
+  if (word.size() < 3) return;
+  int type = 0;
+  for (int k = 0; k < 6; k++)
+    if (word[0] == letters[k]) type = k + 1;
+  const Square s = squareFromName(word.c_str() + 1);
+  if (type == 0 || s == noSquare) return;
+  // A man placed on an occupied square replaces the one there.
+  for (Side side = white; side <= black; side++)
+    for (int t = pawn; t <= king; t++) *pieceSet[side][t] &= squareClearMask[s];
+  *pieceSet[editColour][type] |= squareMask[s];
+  rebuildDerivedSets();
+}
+
+void editModeCommand(const std::string& word) {
+  if (word == "c") {
+    editColour ^= 1;
+  } else if (word == "#") {
+    clearPosition();
+  } else {
+    editMode = false;
+    position.sideToMove = editColour;
+    PlyState& ps = plyStack[1];
+    halfmoveClock[0] = 0;
+    movesToGo = movesPerControl;
+    ps.epSquare = 0;
+    const Position& p = position;
+    const bool whiteKingHome = p.whiteKing & squareMask[4];
+    const bool blackKingHome = p.blackKing & squareMask[60];
+    ps.castleRights = 0;
+    if (whiteKingHome && (p.whiteRooks & squareMask[7])) ps.castleRights |= 1;
+    if (whiteKingHome && (p.whiteRooks & squareMask[0])) ps.castleRights |= 2;
+    if (blackKingHome && (p.blackRooks & squareMask[63])) ps.castleRights |= 4;
+    if (blackKingHome && (p.blackRooks & squareMask[56])) ps.castleRights |= 8;
+    completeSetUp();
+    if (!positionIsPlayable()) {
+      position = positionBeforeEdit;
+      plyStack[1] = stateBeforeEdit;
+    }
+    keyHistory[0] = plyStack[1].hashKey;
+  }
+}
+
+void takeBack(int n) {
+  if (gamePly < n) return;
+  gamePly -= n;
+  gameRecordTop = gamePly < maxGameRecord ? gamePly : maxGameRecord;
+  if (gamePly > maxGameRecord) return;   // that position was not recorded
+  const GameRecord& r = gameRecords[gameRecordTop];
+  Bitboard* const sets[12] = {&position.whitePawns,   &position.blackPawns,
+                              &position.whiteKnights, &position.blackKnights,
+                              &position.whiteBishops, &position.blackBishops,
+                              &position.whiteRooks,   &position.blackRooks,
+                              &position.whiteQueens,  &position.blackQueens,
+                              &position.whiteKing,    &position.blackKing};
+  for (int i = 0; i < 12; i++) *sets[i] = r.pieces[i];
+  position.sideToMove = r.side;
+  plyStack[1].epSquare = r.epSquare;
+  plyStack[1].castleRights = r.castleRights;
+  completeSetUp();
+  halfmoveClock[0] = 0;
+  keyHistory[0] = plyStack[1].hashKey;
+  movesToGo = r.movesToGo;
+  releaseEndgameClasses();
+}

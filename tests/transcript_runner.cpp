@@ -1,0 +1,249 @@
+// Runs one transcript against the engine binary and compares its standard
+// output line by line, byte for byte.
+//
+// A transcript is a text file of directives, one per line:
+//   > TEXT     an input line sent to the engine (TEXT to the end of the line)
+//   < TEXT     an exact output line; \r, \t and \\ are escapes, the line feed is implied
+//   ~ REGEX    an output line matching REGEX as a whole (ECMAScript)
+//   * REGEX    any number of output lines, each matching REGEX
+//   @ NAME [AS TARGET]   copy fixture NAME into the engine's working folder
+//   ! exit N   the exit code expected (0 by default)
+//   # ...      a comment
+// The engine runs in a fresh temporary folder; all input is sent at once.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Expectation {
+  char kind;          // '<' exact, '~' one regex line, '*' any number of regex lines
+  std::string text;   // exact text (escapes resolved) or the regex
+  int sourceLine;
+};
+
+std::string unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); i++) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char c = s[++i];
+      out += c == 'r' ? '\r' : c == 't' ? '\t' : c == 'n' ? '\n' : c;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string visible(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if ((unsigned char)c < 32) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\x%02x", (unsigned char)c);
+      out += buf;
+    } else out += c;
+  }
+  return out;
+}
+
+bool copyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return false;
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+  return (bool)out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: transcript-runner ENGINE TRANSCRIPT [FIXTURE_DIR]\n";
+    return 2;
+  }
+  const std::string engine = argv[1], transcriptPath = argv[2];
+  const std::string fixtureDir = argc > 3 ? argv[3] : ".";
+  std::ifstream file(transcriptPath);
+  if (!file) {
+    std::cerr << "cannot read " << transcriptPath << "\n";
+    return 2;
+  }
+
+  std::string input;
+  std::vector<Expectation> expected;
+  std::vector<std::pair<std::string, std::string>> fixtures;
+  int expectedExit = 0, timeoutSeconds = 240;
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(file, line)) {
+    lineNumber++;
+    if (line.empty() || line[0] == '#') continue;
+    const char kind = line[0];
+    const std::string rest = line.size() > 2 ? line.substr(2) : std::string();
+    if (kind == '>') input += rest + "\n";
+    else if (kind == '<') expected.push_back({'<', unescape(rest), lineNumber});
+    else if (kind == '~' || kind == '*') expected.push_back({kind, rest, lineNumber});
+    else if (kind == '@') {
+      size_t as = rest.find(" as ");
+      fixtures.push_back(as == std::string::npos ? std::make_pair(rest, rest)
+                                                 : std::make_pair(rest.substr(0, as), rest.substr(as + 4)));
+    } else if (kind == '!') {
+      if (rest.rfind("exit ", 0) == 0) expectedExit = atoi(rest.c_str() + 5);
+      if (rest.rfind("timeout ", 0) == 0) timeoutSeconds = atoi(rest.c_str() + 8);
+    } else {
+      std::cerr << transcriptPath << ":" << lineNumber << ": unknown directive\n";
+      return 2;
+    }
+  }
+
+  char dirTemplate[] = "/tmp/kalvo-transcript-XXXXXX";
+  if (!mkdtemp(dirTemplate)) {
+    perror("mkdtemp");
+    return 2;
+  }
+  const std::string workDir = dirTemplate;
+  for (auto& f : fixtures) {
+    if (!copyFile(fixtureDir + "/" + f.first, workDir + "/" + f.second)) {
+      std::cerr << "cannot copy fixture " << f.first << "\n";
+      return 2;
+    }
+  }
+
+  int toChild[2], fromChild[2];
+  if (pipe(toChild) || pipe(fromChild)) return 2;
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(toChild[0], 0);
+    dup2(fromChild[1], 1);
+    close(toChild[0]); close(toChild[1]); close(fromChild[0]); close(fromChild[1]);
+    if (chdir(workDir.c_str()) != 0) _exit(126);
+    execl(engine.c_str(), engine.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  close(toChild[0]);
+  close(fromChild[1]);
+  fcntl(toChild[1], F_SETFL, O_NONBLOCK);
+
+  std::string output;
+  size_t written = 0;
+  bool inputOpen = true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  bool timedOut = false;
+  for (;;) {
+    if (inputOpen && written == input.size()) {
+      close(toChild[1]);
+      inputOpen = false;
+    }
+    struct pollfd fds[2];
+    int n = 0;
+    fds[n++] = {fromChild[0], POLLIN, 0};
+    if (inputOpen) fds[n++] = {toChild[1], POLLOUT, 0};
+    int r = poll(fds, n, 200);
+    if (std::chrono::steady_clock::now() > deadline) {
+      timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (r < 0 && errno == EINTR) continue;
+    if (inputOpen && n > 1 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t w = write(toChild[1], input.data() + written, input.size() - written);
+      if (w > 0) written += (size_t)w;
+      else if (w < 0 && errno != EAGAIN) written = input.size();
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP)) {
+      char buf[65536];
+      ssize_t got = read(fromChild[0], buf, sizeof buf);
+      if (got <= 0) break;
+      output.append(buf, (size_t)got);
+    }
+  }
+  if (inputOpen) close(toChild[1]);
+  close(fromChild[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string rm = "rm -rf '" + workDir + "'";
+  if (system(rm.c_str()) != 0) {}
+
+  std::vector<std::string> actual;
+  size_t start = 0;
+  bool unterminated = false;
+  while (start < output.size()) {
+    size_t nl = output.find('\n', start);
+    if (nl == std::string::npos) {
+      actual.push_back(output.substr(start));
+      unterminated = true;
+      break;
+    }
+    actual.push_back(output.substr(start, nl - start));
+    start = nl + 1;
+  }
+
+  // Match expectations against the actual lines in order.
+  size_t a = 0;
+  int failedAt = -1;
+  std::string reason;
+  for (size_t e = 0; e < expected.size() && failedAt < 0; e++) {
+    const Expectation& x = expected[e];
+    if (x.kind == '*') {
+      std::regex re(x.text);
+      while (a < actual.size() && std::regex_match(actual[a], re)) {
+        // Leave the line for the next expectation when it matches that one exactly.
+        if (e + 1 < expected.size() && expected[e + 1].kind == '<' && expected[e + 1].text == actual[a]) break;
+        a++;
+      }
+      continue;
+    }
+    if (a >= actual.size()) {
+      failedAt = (int)e;
+      reason = "output ended early";
+      break;
+    }
+    bool ok = x.kind == '<' ? actual[a] == x.text : std::regex_match(actual[a], std::regex(x.text));
+    if (!ok) {
+      failedAt = (int)e;
+      reason = "line differs";
+      break;
+    }
+    a++;
+  }
+  if (failedAt < 0 && a < actual.size()) reason = "extra output";
+  if (failedAt < 0 && unterminated) reason = "last line has no line feed";
+  int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (timedOut) reason = "timed out after " + std::to_string(timeoutSeconds) + " s";
+  else if (reason.empty() && exitCode != expectedExit)
+    reason = "exit code " + std::to_string(exitCode) + ", expected " + std::to_string(expectedExit);
+
+  if (reason.empty()) {
+    std::cout << "transcript " << transcriptPath << ": " << actual.size() << " lines match\n";
+    return 0;
+  }
+  std::cout << "transcript " << transcriptPath << " FAILED: " << reason << "\n";
+  if (failedAt >= 0)
+    std::cout << "at expectation from line " << expected[failedAt].sourceLine << ", output line " << a + 1 << "\n";
+  std::cout << "--- expected\n";
+  for (size_t e = 0; e < expected.size(); e++)
+    std::cout << ((int)e == failedAt ? "!! " : "   ") << expected[e].kind << " " << visible(expected[e].text) << "\n";
+  std::cout << "--- actual\n";
+  for (size_t i = 0; i < actual.size(); i++)
+    std::cout << (i == a && failedAt >= 0 ? "!! " : "   ") << visible(actual[i]) << "\n";
+  return 1;
+}

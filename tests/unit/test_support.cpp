@@ -1,0 +1,62 @@
+#include "test_support.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "board/output.h"
+#include "shell/fen.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+#include "shell/startup.h"
+
+void initTestEngine() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  initTables();
+  std::string sink;
+  outputCapture = &sink;
+  newGame();
+  outputCapture = nullptr;
+}
+
+bool setUp(const std::string& fen) {
+  initTestEngine();
+  std::string sink;
+  outputCapture = &sink;
+  bool ok = setPositionFromFen(fen);
+  outputCapture = nullptr;
+  return ok;
+}
+
+std::string runCommand(const std::string& line) {
+  initTestEngine();
+  std::string out;
+  outputCapture = &out;
+  interpretLine(line);
+  outputCapture = nullptr;
+  return out;
+}
+
+std::string suitePath(const std::string& name) { return std::string(KALVO_SUITES_DIR) + "/" + name; }
+
+std::vector<PerftCase> loadPerftSuite() {
+  std::vector<PerftCase> cases;
+  std::ifstream in(suitePath("perftsuite.epd"));
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t semi = line.find(';');
+    if (semi == std::string::npos) continue;
+    PerftCase c;
+    c.fen = line.substr(0, semi);
+    std::stringstream rest(line.substr(semi));
+    std::string field;
+    while (std::getline(rest, field, ';')) {
+      size_t space = field.find(' ');
+      if (field.size() < 2 || field[0] != 'D' || space == std::string::npos) continue;
+      c.counts.push_back(std::stoull(field.substr(space + 1)));
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}

@@ -1,0 +1,21 @@
+// Helpers shared by the unit tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Fills the engine's tables once per test program.
+void initTestEngine();
+// Sets up a FEN as the game position; false when it is not playable.
+bool setUp(const std::string& fen);
+// Runs one command line through the interpreter and returns what it printed.
+std::string runCommand(const std::string& line);
+// One position of the perft suite with its published counts by depth.
+struct PerftCase {
+  std::string fen;
+  std::vector<unsigned long long> counts;   // counts[d - 1] for depth d
+};
+// The perft suite; empty when its file cannot be read.
+std::vector<PerftCase> loadPerftSuite();
+// Path of a file in the shared suites folder.
+std::string suitePath(const std::string& name);
