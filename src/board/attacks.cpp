@@ -26,6 +26,7 @@ Bitboard rays[23][64];
 int8_t directionOf[64][64];
 Bitboard between[64][64];
 int8_t kingDistance[64][64];
+int kingCentrality[64];
 
 static const int directionCodes[8] = {1, -1, 10, -10, 11, -11, 9, -9};
 
@@ -61,6 +62,8 @@ static void initCoordinates() {
     rankNumber[s] = rankOf[s] + 1;
     mailboxIndex[s] = 10 * (fileOf[s] + 1) + rankOf[s] + 1;
     mailboxSquare[mailboxIndex[s]] = s;
+    const int f = fileOf[s] + 1, r = rankOf[s] + 1;
+    kingCentrality[s] = 5 * ((f < 9 - f ? f : 9 - f) - 1) + 5 * ((r < 9 - r ? r : 9 - r) - 1);
     fileMask[fileOf[s]] |= squareMask[s];
     rankMask[rankOf[s]] |= squareMask[s];
   }

@@ -44,6 +44,8 @@ extern int8_t directionOf[64][64];
 extern Bitboard between[64][64];
 // Larger of file and rank distance: [a][b].
 extern int8_t kingDistance[64][64];
+// 0 in the corners rising by 5 per step towards the centre, 30 on d4..e5: [square].
+extern int kingCentrality[64];
 
 // Fills every table above; runs after initBoardMasks.
 void initAttackTables();

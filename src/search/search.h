@@ -3,6 +3,11 @@
 
 #include "board/types.h"
 
+// Wall clock (days) when the current search started.
+extern double searchStart;
+// Wall clock (days) at the last info line or clock check of the search.
+extern double lastClockReading;
+
 // Chooses the move for the side to move in the game position, or 0 when it
 // has none (after printing the result line).
 Move think();

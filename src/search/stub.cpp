@@ -6,6 +6,8 @@
 #include "search/repetition.h"
 #include "search/search.h"
 
+double searchStart;
+double lastClockReading;
 HashKey keyHistory[keyHistorySize];
 int historyBase;
 

@@ -22,6 +22,8 @@ void helpCommand() {
 }
 
 void evalCommand() {
+  // A board half set up in edit mode has no king squares to read yet.
+  if (!positionIsPlayable()) return;
   sendLine("Evaluation  " + std::to_string(evaluate(white, 1, -32700, 32700)));
 }
 
