@@ -1,0 +1,279 @@
+// Position keys, material counters, make and unmake, and the from-scratch
+// board check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+
+#include "board/attacks.h"
+#include "board/consistency.h"
+#include "board/keys.h"
+#include "board/output.h"
+#include "board_helpers.h"
+#include "test_support.h"
+
+static const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+static bool samePosition(const Position& a, const Position& b) {
+  return std::memcmp(&a, &b, offsetof(Position, sideToMove)) == 0 && a.sideToMove == b.sideToMove;
+}
+
+// The generated move of the side to move at ply written as text (fails the
+// test when there is none).
+static Move generated(const std::string& text, Side side, int ply) {
+  generateAllMoves(side, ply);
+  Move m = findInRow(moveList[ply], text);
+  EXPECT_NE(m, 0u) << text << " not generated; have " << rowText(moveList[ply]);
+  return m;
+}
+
+TEST(HashKeys, ConstantListIsDistributedInOrder) {
+  initTestEngine();
+  EXPECT_EQ(pieceKeys[0][0], hashKeyList[0]);
+  EXPECT_EQ(pieceKeys[12][0], hashKeyList[12]);
+  EXPECT_EQ(pieceKeys[0][1], hashKeyList[13]);
+  EXPECT_EQ(pieceKeys[11][63], hashKeyList[63 * 13 + 11]);
+  EXPECT_EQ(sideKey, hashKeyList[832]);
+  EXPECT_EQ(whitePawnKeys[1], pawnKeyList[2]);
+  EXPECT_EQ(blackPawnKeys[63], pawnKeyList[127]);
+  std::set<uint64_t> keys;
+  for (int i = 0; i < 833; i++) {
+    EXPECT_EQ(hashKeyList[i] >> 63, 0u) << i;
+    keys.insert(hashKeyList[i]);
+  }
+  EXPECT_EQ(keys.size(), 833u);
+  std::set<uint32_t> pawnKeys(pawnKeyList, pawnKeyList + 128);
+  EXPECT_EQ(pawnKeys.size(), 128u);
+}
+
+TEST(HashKeys, StartPositionRecord) {
+  ASSERT_TRUE(setUp(startFen));
+  const PlyState& ps = plyStack[1];
+  EXPECT_EQ(ps.materialBalance, 0);
+  EXPECT_EQ(ps.whiteMaterial, 31);
+  EXPECT_EQ(ps.blackMaterial, 31);
+  EXPECT_EQ(ps.epSquare, 0);
+  EXPECT_EQ(ps.castleRights, 15);
+  EXPECT_EQ(ps.whiteKingSquare, sq("e1"));
+  EXPECT_EQ(ps.blackKingSquare, sq("e8"));
+  EXPECT_EQ(ps.inCheck, 0);
+  EXPECT_EQ(positionInconsistency(1, white), "");
+}
+
+TEST(HashKeys, OnlyKingsAndEmptyBoard) {
+  ASSERT_TRUE(setUp("8/8/3k4/8/8/4K3/8/8 b - - 0 1"));
+  EXPECT_EQ(plyStack[1].materialBalance, 0);
+  EXPECT_EQ(plyStack[1].whiteMaterial, 0);
+  EXPECT_EQ(plyStack[1].blackMaterial, 0);
+  EXPECT_EQ(computePawnKey(), 0u);
+  const Position saved = position;
+  position = Position();
+  EXPECT_EQ(computeHashKey(white, 0), 0u);
+  EXPECT_EQ(computeHashKey(black, 0), sideKey);
+  position = saved;
+}
+
+TEST(HashKeys, CastlingRightsAreNotHashed) {
+  ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
+  const HashKey withRights = plyStack[1].hashKey;
+  ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1"));
+  EXPECT_EQ(plyStack[1].hashKey, withRights);
+  EXPECT_EQ(plyStack[1].castleRights, 0);
+}
+
+TEST(MakeMove, DoubleStepSetsEnPassantSquareAndKey) {
+  ASSERT_TRUE(setUp(startFen));
+  const Move e4 = generated("e2e4", white, 1);
+  EXPECT_EQ(makeMove(white, e4, 1), 1);
+  const PlyState& n = plyStack[2];
+  EXPECT_EQ(n.epSquare, 20);   // e3, though no black pawn can take
+  EXPECT_EQ(n.hashKey, computeHashKey(black, 20));
+  EXPECT_EQ(n.hashKey ^ pieceKeys[12][sq("e3")] ^ sideKey, computeHashKey(white, 0));
+  EXPECT_EQ(n.pawnKey, computePawnKey());
+  EXPECT_EQ(n.castleRights, 15);
+  // The next move drops the en-passant key again.
+  const Move nf6 = generated("g8f6", black, 2);
+  EXPECT_EQ(makeMove(black, nf6, 2), 1);
+  EXPECT_EQ(plyStack[3].epSquare, 0);
+  EXPECT_EQ(plyStack[3].hashKey, computeHashKey(white, 0));
+  unmakeMove(black, nf6, 2);
+  unmakeMove(white, e4, 1);
+  EXPECT_EQ(positionInconsistency(1, white), "");
+}
+
+TEST(MakeMove, ShortCastling) {
+  ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
+  const Position before = position;
+  EXPECT_EQ(makeMove(white, whiteShortCastle, 1), 1);
+  EXPECT_EQ(pieceAt(sq("g1")), 6);
+  EXPECT_EQ(pieceAt(sq("f1")), 4);
+  EXPECT_EQ(pieceAt(sq("h1")), 0);
+  EXPECT_EQ(pieceAt(sq("e1")), 0);
+  EXPECT_EQ(plyStack[2].castleRights, 12);
+  EXPECT_EQ(plyStack[2].whiteKingSquare, sq("g1"));
+  EXPECT_EQ(plyStack[2].hashKey, computeHashKey(black, 0));
+  EXPECT_EQ(positionInconsistency(2, black), "");
+  unmakeMove(white, whiteShortCastle, 1);
+  EXPECT_TRUE(samePosition(position, before));
+  // Black's long castling likewise.
+  position.sideToMove = black;
+  EXPECT_EQ(makeMove(black, blackLongCastle, 1), 1);
+  EXPECT_EQ(pieceAt(sq("c8")), -6);
+  EXPECT_EQ(pieceAt(sq("d8")), -4);
+  EXPECT_EQ(plyStack[2].castleRights, 3);
+  unmakeMove(black, blackLongCastle, 1);
+  position.sideToMove = white;
+  EXPECT_TRUE(samePosition(position, before));
+}
+
+TEST(MakeMove, EnPassantCaptureAndUnmake) {
+  ASSERT_TRUE(setUp("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1"));
+  const Move d5 = generated("d7d5", black, 1);
+  ASSERT_EQ(makeMove(black, d5, 1), 1);
+  EXPECT_EQ(plyStack[2].epSquare, sq("d6"));
+  const Position before = position;
+  const Move exd6 = generated("e5d6", white, 2);
+  EXPECT_EQ(exd6 & (captureFlag | enPassantFlag), captureFlag | enPassantFlag);
+  EXPECT_EQ(moveCaptured(exd6), pawn);
+  ASSERT_EQ(makeMove(white, exd6, 2), 1);
+  EXPECT_EQ(pieceAt(sq("d5")), 0);
+  EXPECT_EQ(pieceAt(sq("e5")), 0);
+  EXPECT_EQ(pieceAt(sq("d6")), 1);
+  EXPECT_EQ(plyStack[3].materialBalance, plyStack[2].materialBalance + 100);
+  EXPECT_EQ(positionInconsistency(3, black), "");
+  unmakeMove(white, exd6, 2);
+  EXPECT_TRUE(samePosition(position, before));
+  EXPECT_EQ(pieceAt(sq("d5")), -1);
+  unmakeMove(black, d5, 1);
+}
+
+TEST(MakeMove, CapturePromotionMaterial) {
+  ASSERT_TRUE(setUp("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1"));
+  const Move bxa8n = generated("b7a8n", white, 1);
+  ASSERT_EQ(makeMove(white, bxa8n, 1), 1);
+  EXPECT_EQ(plyStack[2].materialBalance, plyStack[1].materialBalance + 900);
+  EXPECT_EQ(plyStack[2].whiteMaterial, plyStack[1].whiteMaterial + 3);
+  EXPECT_EQ(plyStack[2].blackMaterial, plyStack[1].blackMaterial - 5);
+  EXPECT_EQ(pieceAt(sq("a8")), 2);
+  EXPECT_EQ(positionInconsistency(2, black), "");
+  unmakeMove(white, bxa8n, 1);
+  EXPECT_EQ(positionInconsistency(1, white), "");
+  EXPECT_EQ(pieceAt(sq("a8")), -4);
+  EXPECT_EQ(pieceAt(sq("b7")), 1);
+}
+
+TEST(MakeMove, RookTakenOnItsCornerKeepsTheRightButNoCastling) {
+  ASSERT_TRUE(setUp("4k2r/8/6N1/8/8/8/8/4K3 w k - 0 1"));
+  const Move nxh8 = generated("g6h8", white, 1);
+  ASSERT_EQ(makeMove(white, nxh8, 1), 1);
+  EXPECT_EQ(plyStack[2].castleRights & 4, 4);
+  generateAllMoves(black, 2);
+  EXPECT_EQ(findInRow(moveList[2], "e8g8"), 0u) << rowText(moveList[2]);
+  generateQuietMoves(black, 2);
+  EXPECT_EQ(findInRow(moveList[2], "e8g8"), 0u);
+  unmakeMove(white, nxh8, 1);
+}
+
+TEST(MakeMove, IllegalMoveIsReportedAndUndone) {
+  // The bishop on e2 is pinned by the rook on e7.
+  ASSERT_TRUE(setUp("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1"));
+  const Position before = position;
+  const Move bd3 = generated("e2d3", white, 1);
+  EXPECT_EQ(makeMove(white, bd3, 1), 0);
+  unmakeMove(white, bd3, 1);
+  EXPECT_TRUE(samePosition(position, before));
+  // The king may not step along the checking line either.
+  const Move kd1 = generated("e1d1", white, 1);
+  EXPECT_EQ(makeMove(white, kd1, 1), 1);
+  unmakeMove(white, kd1, 1);
+}
+
+TEST(MakeMove, HalfmoveClock) {
+  ASSERT_TRUE(setUp("4k3/8/8/3p4/8/8/4P3/4K1N1 w - - 0 1"));
+  halfmoveClock[0] = 7;
+  struct { const char* move; int expected; } cases[] = {{"g1f3", 8}, {"e2e3", 0}, {"e2e4", 0}};
+  for (const auto& c : cases) {
+    const Move m = generated(c.move, white, 1);
+    makeMove(white, m, 1);
+    EXPECT_EQ(halfmoveClock[1], c.expected) << c.move;
+    unmakeMove(white, m, 1);
+  }
+  // A capture resets it; a quiet reply counts on from the ply before.
+  const Move e4 = generated("e2e4", white, 1);
+  makeMove(white, e4, 1);
+  const Move dxe4 = generated("d5e4", black, 2);
+  makeMove(black, dxe4, 2);
+  EXPECT_EQ(halfmoveClock[2], 0);
+  const Move nf3 = generated("g1f3", white, 3);
+  makeMove(white, nf3, 3);
+  EXPECT_EQ(halfmoveClock[3], 1);
+  unmakeMove(white, nf3, 3);
+  unmakeMove(black, dxe4, 2);
+  unmakeMove(white, e4, 1);
+  halfmoveClock[0] = 0;
+}
+
+TEST(MakeMove, RandomGamesKeepEveryIncrementalFieldExact) {
+  // Random legal games to near the top of the ply stack from varied starts,
+  // checking every set, key and counter after each make and each unmake.
+  std::mt19937 random(2024);
+  const char* starts[] = {startFen,
+                          "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+                          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
+  for (int game = 0; game < 60; game++) {
+    ASSERT_TRUE(setUp(starts[game % 4]));
+    Side side = position.sideToMove;
+    Move played[maxMakePly + 1];
+    int ply = 1;
+    for (; ply <= 45; ply++) {
+      generateAllMoves(side, ply);
+      std::vector<Move> legal = legalWords(moveList[ply], side, ply);
+      ASSERT_EQ(positionInconsistency(ply, side), "") << "after unmakes at ply " << ply;
+      if (legal.empty()) break;
+      played[ply] = legal[random() % legal.size()];
+      ASSERT_EQ(makeMove(side, played[ply], ply), 1);
+      side ^= 1;
+      ASSERT_EQ(positionInconsistency(ply + 1, side), "")
+          << "game " << game << " after " << moveText(played[ply]) << " at ply " << ply;
+    }
+    while (--ply >= 1) {
+      side ^= 1;
+      unmakeMove(side, played[ply], ply);
+      ASSERT_EQ(positionInconsistency(ply, side), "") << "unmake at ply " << ply;
+    }
+  }
+}
+
+TEST(BoardCheck, StrayOccupiedBitIsReportedOncePerCall) {
+  ASSERT_TRUE(setUp(startFen));
+  const HashKey key = plyStack[1].hashKey;
+  std::string out;
+  outputCapture = &out;
+  position.occupied |= squareMask[sq("e4")];
+  const HashKey found = computeHashKey(white, 0);
+  outputCapture = nullptr;
+  position.occupied &= squareClearMask[sq("e4")];
+  EXPECT_EQ(out, "Error in BitBoards!\r\n");
+  EXPECT_EQ(found, key);   // the men that are there still count
+
+  // A pawn-set bit outside the occupancy is reported by the pawn key.
+  const uint32_t pawnKey = computePawnKey();
+  out.clear();
+  outputCapture = &out;
+  position.whitePawns |= squareMask[sq("e5")];
+  EXPECT_EQ(computePawnKey(), pawnKey);
+  position.whitePawns &= squareClearMask[sq("e5")];
+  outputCapture = nullptr;
+  EXPECT_EQ(out, "Error in BitBoards!\r\n");
+
+  // A consistent board prints nothing.
+  out.clear();
+  outputCapture = &out;
+  computeHashKey(white, 0);
+  computePawnKey();
+  outputCapture = nullptr;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(positionInconsistency(1, white), "");
+}
