@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,4 +71,9 @@ inline Move findInRow(const Move* row, const std::string& text) {
   for (Move i = 1; i <= row[0]; i++)
     if (moveText(row[i]) == text) return row[i];
   return 0;
+}
+
+// Every set and the side to move of two positions agree.
+inline bool samePosition(const Position& a, const Position& b) {
+  return std::memcmp(&a, &b, offsetof(Position, sideToMove)) == 0 && a.sideToMove == b.sideToMove;
 }

@@ -2,7 +2,6 @@
 // board check.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <set>
 
@@ -14,10 +13,6 @@
 #include "test_support.h"
 
 static const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-static bool samePosition(const Position& a, const Position& b) {
-  return std::memcmp(&a, &b, offsetof(Position, sideToMove)) == 0 && a.sideToMove == b.sideToMove;
-}
 
 // The generated move of the side to move at ply written as text (fails the
 // test when there is none).
