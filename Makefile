@@ -16,6 +16,13 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+perft-deep: build
+	@cmake --build $(BUILD) --target kalvo-perft-deep -j $(JOBS)
+	@$(BUILD)/tests/kalvo-perft-deep
+
+bench-perft: build
+	@tools/bench_perft.sh $(BUILD)/kalvo
+
 bench: build
 	@$(BUILD)/kalvo bench
 

@@ -27,3 +27,17 @@ TEST(Perft, SuiteToDepthThreeWithConsistencyChecks) {
 TEST(Perft, SuiteDepthFour) {
   for (const auto& c : loadPerftSuite()) EXPECT_EQ(perftFrom(c.fen, 4, false), c.counts[3]) << c.fen;
 }
+
+TEST(Perft, WellKnownPositionsOutsideTheSuiteWithConsistencyChecks) {
+  struct { const char* fen; unsigned long long nodes; } cases[] = {
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 43238},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 9467},
+      {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 9467},
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 62379},
+      {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 89890},
+  };
+  for (const auto& c : cases) {
+    const int depth = c.nodes == 43238 ? 4 : 3;
+    EXPECT_EQ(perftFrom(c.fen, depth, true), c.nodes) << c.fen;
+  }
+}
