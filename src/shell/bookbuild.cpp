@@ -1,5 +1,6 @@
 #include "shell/bookbuild.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -212,9 +213,12 @@ static bool writeFileAtomically(const std::string& path, const std::string& byte
     return false;
   }
   temp = name.data();
+  // The temporary file is private; the book gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0;
   size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
+  while (ok && done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;

@@ -128,6 +128,12 @@ TEST(BookBuilder, PliesAndCounts) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("no line to write"), std::string::npos);
   EXPECT_EQ(fileBytes(ownFile(".bk")), std::string(1, '\0') + nc3 + nc3);
+
+  // A folder that does not exist.
+  r = build({"-o", "no_such_folder/book.bk", games});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot create a temporary file beside no_such_folder/book.bk"), std::string::npos)
+      << r.err;
 }
 
 TEST(BookBuilder, BadCommandLines) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "board/output.h"
@@ -256,4 +257,24 @@ TEST(BookInPlay, PositionsSetUpFromFenNeverUseTheBook) {
   bookLoaded = false;
   setPosition("startpos");
   EXPECT_FALSE(bookActive);
+}
+
+// Books of random bytes, mostly square codes and zeros, probed along a game.
+TEST(BookProbe, RandomBooksStayInsideTheImage) {
+  initTestEngine();
+  std::mt19937 random(2024);
+  const int codes[] = {0, 0, 52, 54, 57, 55, 42, 44, 72, 63, 27, 36, 99, 255, 10, 1};
+  for (int book = 0; book < 200; book++) {
+    std::string bytes;
+    const int size = (int)(random() % 300);
+    for (int i = 0; i < size; i++) bytes += (char)codes[random() % 16];
+    ASSERT_TRUE(loadBookBytes(bytes));
+    setPosition("startpos moves e2e4 e7e5 g1f3 b8c6");
+    for (int n = 0; n <= 6; n++) {
+      const int total = probeBook(n);
+      int sum = 0;
+      for (const BookCandidate& slot : bookCandidates) sum += slot.count;
+      EXPECT_EQ(total, sum);
+    }
+  }
 }
