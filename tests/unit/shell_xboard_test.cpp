@@ -158,3 +158,14 @@ TEST(Xboard, SideCommandsKeepKeysConsistent) {
   EXPECT_EQ(position.sideToMove, black);
   EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
 }
+
+TEST(Xboard, EditInsideEditModeKeepsTheSavedPosition) {
+  // Found by fuzzing: a second "edit" saved the half-built board, and a
+  // refused edit then restored a board whose keys did not match its men.
+  enterXboard();
+  for (const char* line : {"edit", "#", "Ke1", "Rh1", "edit", "Qe1", "Ph8", "."}) runCommand(line);
+  EXPECT_TRUE(positionIsPlayable());
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(pieceAt(4), 6);
+  EXPECT_EQ(pieceAt(60), -6);
+}
