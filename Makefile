@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench bench-perft perft-deep fuzz tables clean
+.PHONY: all build run test bench bench-perft perft-deep fuzz soak tables clean
 
 all: build
 
@@ -36,3 +36,9 @@ fuzz:
 	    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 > build-fuzz/$$t.log 2>&1; \
 	  status=$$?; tail -n 12 build-fuzz/$$t.log; [ $$status -eq 0 ] || exit 1; \
 	done
+
+# Soak tests through the protocols (not part of make test).
+SOAK_GAMES ?= 200
+soak: build
+	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo xboard 700
+	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo uci $(SOAK_GAMES) 2000 20
