@@ -1,6 +1,9 @@
 // Book files of any bytes: loaded and probed along a short game, with the
 // weighted choice and the move built from every candidate.
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -14,16 +17,28 @@
 #include "shell/shellstate.h"
 #include "shell/startup.h"
 
+// The book file of every run, in the temporary folder, removed at exit.
+static std::string bookName;
+
+static void removeBookFile() { remove(bookName.c_str()); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::string sink;
   static bool ready = false;
   if (!ready) {
     initTables();
     outputCapture = &sink;
+    const char* dir = getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : P_tmpdir) + "/kalvo-fuzz-book-XXXXXX";
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0) abort();
+    close(fd);
+    bookName = pattern;
+    atexit(removeBookFile);
     ready = true;
   }
   sink.clear();
-  const char* const name = "fuzz_book.bk";
+  const std::string& name = bookName;
   std::ofstream(name, std::ios::binary).write((const char*)data, (std::streamsize)size);
   if (!loadBookFile(name)) abort();
   setPositionFromFen(startPositionFen);
