@@ -27,6 +27,8 @@ static const char* const defaultBookName = "book.bk";
 static const int defaultMaxPlies = 24;
 // Longest line the builder writes, in plies.
 static const int maxMaxPlies = 1000;
+// Largest --min-count accepted.
+static const int maxMinCount = 1000000000;
 // A progress line goes to the error stream after every this many games.
 static const long progressInterval = 10000;
 
@@ -105,7 +107,7 @@ static bool readOptions(int argc, char** argv, BuildOptions& options, std::strin
       continue;
     }
     int n = 0;
-    const int highest = name == "--max-plies" ? maxMaxPlies : 1000000000;
+    const int highest = name == "--max-plies" ? maxMaxPlies : maxMinCount;
     if (!parseInt(value, n) || n < 1 || n > highest) {
       error = "option " + name + " needs a whole number from 1 to " + std::to_string(highest) +
               ", not \"" + value + "\"";
