@@ -32,6 +32,36 @@ std::vector<int> scoresColdAndWarm(Side side) {
   return scores;
 }
 
+// Composed positions for the terms that the suite and its walks rarely reach:
+// draw scales, pawnless endings, unstoppable passers, trapped bishops.
+const char* const composedPositions[] = {
+    "4k3/8/8/8/8/4P3/r7/4K2R w - - 0 1",          // rook and pawn, king in front
+    "1k6/8/8/1P6/8/8/8/2K1R2r w - - 0 1",         // rook and pawn, king on the queening square
+    "R7/P5k1/8/8/8/8/r7/4K3 w - - 0 1",           // rook in front of the seventh-rank pawn
+    "R7/P5k1/8/8/r7/8/8/4K3 b - - 0 1",
+    "8/8/8/4k3/8/4P3/8/2N1K2b w - - 0 1",         // knight and pawn against a bishop
+    "k7/P7/8/8/8/8/8/1N2K3 w - - 0 1",            // knight and a7 against the cornered king
+    "1k6/8/8/8/P7/8/P7/2B1K3 w - - 0 1",          // wrong bishop
+    "k7/8/8/8/8/8/P7/K7 b - - 0 1",               // rook pawn, king in the corner
+    "8/8/3KP3/8/8/8/8/k6r w - - 0 1",             // rook against a pawn that holds
+    "8/8/3KP3/8/8/8/8/k6r b - - 0 1",
+    "8/8/8/4P3/8/8/k7/7K b - - 0 1",              // unstoppable passer
+    "7k/8/8/4P3/8/8/8/K7 b - - 0 1",              // caught by the rule of the square
+    "7k/8/4n3/4P3/8/8/8/K7 w - - 0 1",            // passer blocked by a knight
+    "k7/8/8/8/8/8/8/KBN5 w - - 0 1",              // knight and light bishop
+    "k7/8/8/8/8/8/8/KNB5 b - - 0 1",              // knight and dark bishop
+    "3r3k/8/5K2/8/8/8/8/R1B5 w - - 0 1",          // rook and bishop against rook
+    "8/8/8/3k4/8/8/8/KQQ2qq1 w - - 0 1",          // mop-up keeping the sign
+    "8/8/8/2k5/8/8/8/KR6 w - - 0 1",              // rook against the bare king
+    "4kb2/p1p1p3/8/8/8/8/PPPPP3/4KB2 w - - 0 1",  // opposite bishops
+    "4k3/B7/1p6/8/8/8/8/4K3 w - - 0 1",           // trapped bishop
+    "8/8/8/4P3/4k3/8/4P3/2B1K2n w - - 0 1",       // king between pawns of one file
+    "rn1qkbnr/ppp1pppp/3p4/8/8/3P4/PPPBPPPP/RN1QKBNR w KQkq - 0 1",   // blocked centre pawns
+    "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1",       // back ranks
+    "r5k1/5ppp/8/3N4/2P1P3/8/5PPP/6K1 b - - 0 1", // outpost
+    "2kr3r/ppp2ppp/8/8/1Q6/8/PPP2PPP/2KR3R w - - 0 1",   // queens and rooks near the kings
+};
+
 }  // namespace
 
 TEST(EvalSymmetry, MirroredPositionsScoreAlikeForTheOtherSide) {
@@ -41,8 +71,13 @@ TEST(EvalSymmetry, MirroredPositionsScoreAlikeForTheOtherSide) {
   pawnHashEntries = 1024;
   resizePawnHash();
   std::vector<int> treeScores;
-  const std::vector<std::string> fens = variedPositions(&treeScores);
+  std::vector<std::string> fens = variedPositions(&treeScores);
   ASSERT_GE(fens.size(), 1000u);
+  for (const char* fen : composedPositions) {
+    ASSERT_TRUE(setUp(fen)) << fen;
+    fens.push_back(fen);
+    treeScores.push_back(evaluate(white, 1, -32700, 32700));
+  }
   int checked = 0;
   for (size_t i = 0; i < fens.size(); i++) {
     const std::string& fen = fens[i];
