@@ -12,8 +12,9 @@ uint32_t pawnHashIndexMask = 0;
 
 // Entries behind pawnHashTable.
 static long allocatedEntries = 1;
-// Largest table allocated, in entries.
-static const long maxPawnHashEntries = 1L << 30;
+// Largest table allocated, in entries (far above any configured size; a
+// larger request is cut down to it rather than paged in whole).
+static const long maxPawnHashEntries = 1L << 26;
 
 // Largest power of two not above n (n >= 1).
 static long powerOfTwoBelow(long n) {
@@ -28,7 +29,7 @@ void resizePawnHash() {
   allocatedEntries = 1;
 
   // Entry numbers are key AND (count - 1), so any count from 1 up keeps them
-  // inside the table; a 32-bit key cannot address more than 2^30 usefully here.
+  // inside the table.
   long count = pawnHashEntries;
   if (count < 1) count = 1;
   if (count > maxPawnHashEntries) count = maxPawnHashEntries;
