@@ -20,8 +20,10 @@ static const int lazyUnits = 12;           // the lazy exit needs both sides abo
 static const int lazyMargin = 200;
 static const int trappedBishopPenalty = 175;
 static const int blockedCentrePawnPenalty = 35;
+static const int oppositeBishopsPawnSlack = 2;   // pawn-count difference still halved
+static const int queenPhase = 4, rookPhase = 2, minorPhase = 1;
 static const int maxPhase = 24;
-static const int noScaling = 64;
+static const int noScaling = 64;           // scale factors are in 64ths
 
 int mgScore, egScore;
 int whiteScale, blackScale;
@@ -46,8 +48,9 @@ static bool has(Bitboard set, Square s) { return set & squareMask[s]; }
 
 int gamePhase() {
   const Position& p = position;
-  const int phase = 4 * popCount(p.whiteQueens | p.blackQueens) + 2 * popCount(p.whiteRooks | p.blackRooks) +
-                    popCount(p.whiteKnights | p.blackKnights | p.whiteBishops | p.blackBishops);
+  const int phase = queenPhase * popCount(p.whiteQueens | p.blackQueens) +
+                    rookPhase * popCount(p.whiteRooks | p.blackRooks) +
+                    minorPhase * popCount(p.whiteKnights | p.blackKnights | p.whiteBishops | p.blackBishops);
   return phase > maxPhase ? maxPhase : phase;
 }
 
@@ -56,8 +59,8 @@ int interpolate(int mg, int eg, int phase) { return (eg * (maxPhase - phase) + m
 bool lazyCutoff(int s, int alpha, int beta) { return s + lazyMargin <= alpha || s - lazyMargin >= beta; }
 
 int applyDrawScales(int r) {
-  if (r > 0 && whiteScale != noScaling) return r * whiteScale / 64;
-  if (r < 0 && blackScale != noScaling) return r * blackScale / 64;
+  if (r > 0 && whiteScale != noScaling) return r * whiteScale / noScaling;
+  if (r < 0 && blackScale != noScaling) return r * blackScale / noScaling;
   return r;
 }
 
@@ -67,7 +70,7 @@ int oppositeBishopCorrection(int r, int whiteUnits, int blackUnits) {
   const bool opposite = ((p.whiteBishops & lightSquares) && (p.blackBishops & darkSquares)) ||
                         ((p.whiteBishops & darkSquares) && (p.blackBishops & lightSquares));
   const int pawnDifference = popCount(p.whitePawns) - popCount(p.blackPawns);
-  if (opposite && pawnDifference <= 2 && pawnDifference >= -2) return r / 2;
+  if (opposite && pawnDifference <= oppositeBishopsPawnSlack && pawnDifference >= -oppositeBishopsPawnSlack) return r / 2;
   return r;
 }
 

@@ -40,7 +40,7 @@ bool pushUnsafe(Square s, Side colour) {
   return staticExchange(colour, makeMoveWord(s, to, pawn, 0, 0)) < 0;
 }
 
-// (scale * k + 32) / 64 with k never below 10, so the division is exact rounding.
+// The road value k scaled by a factor in 64ths, rounded; k is never below 10.
 static int scaledRoad(int scale, int k) { return (scale * k + 32) / 64; }
 
 void evaluatePassedPawns(Side side, int ply) {
