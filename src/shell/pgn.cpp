@@ -10,6 +10,12 @@ void startPgnReader(PgnReader& reader, std::istream& in) {
   reader.atLineStart = true;
   reader.pending = -1;
   reader.problems.clear();
+  // A byte-order mark before the first tag is not part of the text.
+  static const unsigned char byteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+  for (unsigned char b : byteOrderMark) {
+    if (in.peek() != b) break;
+    in.get();
+  }
 }
 
 static int nextChar(PgnReader& r) {

@@ -207,6 +207,19 @@ TEST(BookBuilder, PgnReaderSkipsWhatIsNotAMove) {
   EXPECT_TRUE(reader.problems.empty());
 }
 
+TEST(BookBuilder, ByteOrderMarkAndLineEnds) {
+  std::istringstream in("\xEF\xBB\xBF[Event \"x\"]\r\n\r\n1.\te4\r\ne5 *\r\n");
+  PgnReader reader;
+  startPgnReader(reader, in);
+  PgnGame game;
+  ASSERT_TRUE(nextPgnGame(reader, game));
+  EXPECT_EQ(pgnTag(game, "Event"), "x");
+  EXPECT_EQ(game.moves, (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(game.moveLines, (std::vector<int>{3, 4}));
+  EXPECT_FALSE(nextPgnGame(reader, game));
+  EXPECT_TRUE(reader.problems.empty());
+}
+
 TEST(BookBuilder, StartFenTagIsAccepted) {
   std::ofstream(ownFile(".pgn"), std::ios::binary)
       << "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n"
