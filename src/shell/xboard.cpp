@@ -117,8 +117,12 @@ void opponentMove(const std::string& token) {
 }
 
 void editCommand() {
-  positionBeforeEdit = position;
-  stateBeforeEdit = plyStack[1];
+  // A second "edit" inside edit mode keeps the position the first one saved:
+  // the board in between is half built.
+  if (!editMode) {
+    positionBeforeEdit = position;
+    stateBeforeEdit = plyStack[1];
+  }
   editMode = true;
   editColour = white;
   bookActive = false;
@@ -171,6 +175,8 @@ void editModeCommand(const std::string& word) {
 void takeBack(int n) {
   if (gamePly < n) return;
   gamePly -= n;
+  // The book compares the game with this list: the moves taken back leave it.
+  moveHistory.resize(moveHistory.size() > (size_t)n ? moveHistory.size() - n : 0);
   gameRecordTop = gamePly < maxGameRecord ? gamePly : maxGameRecord;
   if (gamePly > maxGameRecord) return;   // that position was not recorded
   const GameRecord& r = gameRecords[gameRecordTop];
