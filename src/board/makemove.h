@@ -1,14 +1,216 @@
-// Playing a move on the global position and taking it back.
+// Playing a move on the global position and taking it back. Make and unmake
+// are the engine's innermost loop, so both are defined here and forced into
+// their callers (the search and perft gain about a sixth from the inlining).
 #pragma once
 
+#include "board/attacks.h"
+#include "board/counters.h"
+#include "board/keys.h"
+#include "board/plystate.h"
 #include "board/types.h"
+
+// Puts a function's body into every caller.
+#define alwaysInline __attribute__((always_inline)) inline
 
 // Castling rights kept when a man leaves a square: [square].
 extern const int castleMask[64];
 
+// Moves one man between two squares in the shared occupancy sets.
+static inline void toggleShared(Side side, Square a, Square b) {
+  Position& p = position;
+  Bitboard ab = squareMask[a] | squareMask[b];
+  *sidePieces[side] ^= ab;
+  p.occupied ^= ab;
+  p.occupiedR90 ^= r90Mask[a] | r90Mask[b];
+  p.occupiedA1H8 ^= a1h8Mask[a] | a1h8Mask[b];
+  p.occupiedA8H1 ^= a8h1Mask[a] | a8h1Mask[b];
+}
+
+// Adds or removes one square in the occupancy sets (not the colour set).
+static inline void toggleOccupancy(Square s) {
+  Position& p = position;
+  p.occupied ^= squareMask[s];
+  p.occupiedR90 ^= r90Mask[s];
+  p.occupiedA1H8 ^= a1h8Mask[s];
+  p.occupiedA8H1 ^= a8h1Mask[s];
+}
+
+// Toggles a man of a type on a set of squares in its own set and its slider sets.
+static inline void togglePiece(Side side, int type, Bitboard b) {
+  *pieceSet[side][type] ^= b;
+  if (type == bishop || type == queen) *bishopsQueensOf[side] ^= b;
+  if (type == rook || type == queen) *rooksQueensOf[side] ^= b;
+}
+
 // Plays a pseudo-legal move of side at ply, writes record ply + 1 and
 // halfmoveClock[ply]; returns 1 when the mover's king is safe afterwards.
 // The caller always unmakes, legal or not, unless it keeps the move.
-int makeMove(Side side, Move move, int ply);
+alwaysInline int makeMove(Side side, Move move, int ply) {
+  // 1. Count the node; 2. the half-move clock runs on (reset by pawn moves
+  // and captures below).
+  nodeCount++;
+  nodesToTimeCheck--;
+  halfmoveClock[ply] = halfmoveClock[ply - 1] + 1;
+
+  const PlyState& r = plyStack[ply];
+  PlyState& n = plyStack[ply + 1];
+  const Side opponent = side ^ 1;
+  const int sign = side == white ? 1 : -1;
+  const Square from = moveFrom(move), to = moveTo(move);
+  const int piece = movePiece(move);
+
+  // 3. Working copies of the record; the old en-passant key leaves.
+  HashKey key = r.hashKey;
+  uint32_t pawnKey = r.pawnKey;
+  int balance = r.materialBalance;
+  int material[2] = {r.whiteMaterial, r.blackMaterial};
+  if (r.epSquare) key ^= pieceKeys[12][r.epSquare];
+
+  // 4. Fields copied or cleared; the castling rights of the from square go.
+  n.epSquare = 0;
+  n.whiteKingSquare = r.whiteKingSquare;
+  n.blackKingSquare = r.blackKingSquare;
+  n.castleRights = r.castleRights & castleMask[from];
+
+  // 5. The man leaves from and arrives on to in the shared sets.
+  toggleShared(side, from, to);
+  const Bitboard fromTo = squareMask[from] | squareMask[to];
+  bool captureDone = false;
+
+  // 6-7. By moving type: pawns (en passant, promotion, step), then pieces
+  // and the king (with the castling rook).
+  if (piece == pawn) {
+    halfmoveClock[ply] = 0;
+    const int row = keyRow(pawn, side);
+    *pieceSet[side][pawn] ^= squareMask[from];
+    key ^= pieceKeys[row][from];
+    pawnKey ^= side == white ? whitePawnKeys[from] : blackPawnKeys[from];
+    if ((move & enPassantFlag) && (move & captureFlag)) {
+      Square victim = side == white ? to - 8 : to + 8;
+      *pieceSet[opponent][pawn] ^= squareMask[victim];
+      *sidePieces[opponent] ^= squareMask[victim];
+      toggleOccupancy(victim);
+      key ^= pieceKeys[keyRow(pawn, opponent)][victim];
+      pawnKey ^= opponent == white ? whitePawnKeys[victim] : blackPawnKeys[victim];
+      balance += sign * 100;
+      *pieceSet[side][pawn] ^= squareMask[to];
+      key ^= pieceKeys[row][to];
+      pawnKey ^= side == white ? whitePawnKeys[to] : blackPawnKeys[to];
+      captureDone = true;
+    } else if (move & promotionFlag) {
+      const int promo = movePromotion(move);
+      if (promo >= knight && promo <= queen) {
+        togglePiece(side, promo, squareMask[to]);
+        key ^= pieceKeys[keyRow(promo, side)][to];
+        balance += sign * (typeValue[promo] - 100);
+        material[side] += typeUnits[promo];
+      } else {
+        balance -= sign * 100;
+      }
+    } else {
+      *pieceSet[side][pawn] ^= squareMask[to];
+      key ^= pieceKeys[row][to];
+      pawnKey ^= side == white ? whitePawnKeys[to] : blackPawnKeys[to];
+      if (to - from == 16 || from - to == 16) {
+        n.epSquare = (from + to) >> 1;
+        key ^= pieceKeys[12][n.epSquare];
+      }
+    }
+  } else {
+    togglePiece(side, piece, fromTo);
+    const int row = keyRow(piece, side);
+    key ^= pieceKeys[row][from] ^ pieceKeys[row][to];
+    if (piece == king) {
+      if (side == white)
+        n.whiteKingSquare = to;
+      else
+        n.blackKingSquare = to;
+      if (move & castleFlag) {
+        Square rookFrom, rookTo;
+        if (to - from == 2) {
+          rookFrom = from + 3;
+          rookTo = from + 1;
+        } else {
+          rookFrom = from - 4;
+          rookTo = from - 1;
+        }
+        togglePiece(side, rook, squareMask[rookFrom] | squareMask[rookTo]);
+        toggleShared(side, rookFrom, rookTo);
+        const int rookRow = keyRow(rook, side);
+        key ^= pieceKeys[rookRow][rookFrom] ^ pieceKeys[rookRow][rookTo];
+      }
+    }
+  }
+
+  // 8. Captures other than en passant: the man on to leaves the opponent's sets.
+  if ((move & captureFlag) && !captureDone) {
+    halfmoveClock[ply] = 0;
+    const int captured = moveCaptured(move);
+    *sidePieces[opponent] ^= squareMask[to];
+    toggleOccupancy(to);
+    togglePiece(opponent, captured, squareMask[to]);
+    key ^= pieceKeys[keyRow(captured, opponent)][to];
+    if (captured == pawn) pawnKey ^= opponent == white ? whitePawnKeys[to] : blackPawnKeys[to];
+    balance += sign * (captured == king ? 0 : typeValue[captured]);
+    material[opponent] -= typeUnits[captured];
+  }
+
+  // 9. Legal when the mover's king is not attacked; 10. store; 11. answer.
+  const Square ownKing = side == white ? n.whiteKingSquare : n.blackKingSquare;
+  const int legal = !attackedBy(opponent, ownKing);
+
+  n.materialBalance = balance;
+  n.whiteMaterial = material[white];
+  n.blackMaterial = material[black];
+  n.pawnKey = pawnKey;
+  n.hashKey = key ^ sideKey;
+  return legal;
+}
+
 // Restores every bitboard to its state before makeMove(side, move, ply).
-void unmakeMove(Side side, Move move, int ply);
+alwaysInline void unmakeMove(Side side, Move move, int ply) {
+  (void)ply;
+  const Side opponent = side ^ 1;
+  const Square from = moveFrom(move), to = moveTo(move);
+  const int piece = movePiece(move);
+
+  toggleShared(side, from, to);
+
+  if (piece == pawn) {
+    *pieceSet[side][pawn] ^= squareMask[from];
+    if ((move & enPassantFlag) && (move & captureFlag)) {
+      Square victim = side == white ? to - 8 : to + 8;
+      *pieceSet[side][pawn] ^= squareMask[to];
+      *pieceSet[opponent][pawn] ^= squareMask[victim];
+      *sidePieces[opponent] ^= squareMask[victim];
+      toggleOccupancy(victim);
+      return;
+    }
+    if (move & promotionFlag) {
+      const int promo = movePromotion(move);
+      if (promo >= knight && promo <= queen) togglePiece(side, promo, squareMask[to]);
+    } else {
+      *pieceSet[side][pawn] ^= squareMask[to];
+    }
+  } else {
+    togglePiece(side, piece, squareMask[from] | squareMask[to]);
+    if (piece == king && (move & castleFlag)) {
+      Square rookFrom, rookTo;
+      if (to - from == 2) {
+        rookFrom = from + 3;
+        rookTo = from + 1;
+      } else {
+        rookFrom = from - 4;
+        rookTo = from - 1;
+      }
+      togglePiece(side, rook, squareMask[rookFrom] | squareMask[rookTo]);
+      toggleShared(side, rookFrom, rookTo);
+    }
+  }
+
+  if (move & captureFlag) {
+    *sidePieces[opponent] ^= squareMask[to];
+    toggleOccupancy(to);
+    togglePiece(opponent, moveCaptured(move), squareMask[to]);
+  }
+}

@@ -26,22 +26,30 @@ static void verify(int ply, Side side, const char* when, Move move) {
   }
 }
 
-void perftNode(Side side, int depth, int ply) {
+// The recursion of perftNode; returns the leaves below ply. Being local to
+// this file lets the compiler specialise it for the last plies.
+static uint64_t countLeaves(Side side, int depth, int ply, bool verifying) {
   generateAllMoves(side, ply);
   const Move* row = moveList[ply];
   const Move count = row[0];
+  uint64_t leaves = 0;
   for (Move i = 1; i <= count; i++) {
     const Move m = row[i];
     if (makeMove(side, m, ply)) {
-      if (perftVerify) verify(ply + 1, side ^ 1, "after make of", m);
+      if (verifying) verify(ply + 1, side ^ 1, "after make of", m);
       if (depth == 1)
-        perftNodes++;
+        leaves++;
       else
-        perftNode(side ^ 1, depth - 1, ply + 1);
+        leaves += countLeaves(side ^ 1, depth - 1, ply + 1, verifying);
     }
     unmakeMove(side, m, ply);
-    if (perftVerify) verify(ply, side, "after unmake of", m);
+    if (verifying) verify(ply, side, "after unmake of", m);
   }
+  return leaves;
+}
+
+void perftNode(Side side, int depth, int ply) {
+  perftNodes += countLeaves(side, depth, ply, perftVerify);
 }
 
 void runPerft(Side side, int depth) {
