@@ -12,7 +12,7 @@
 // Puts a function's body into every caller.
 #define alwaysInline __attribute__((always_inline)) inline
 
-// Castling rights kept when a man leaves a square: [square].
+// Castling rights kept when a man leaves or is taken on a square: [square].
 extern const int castleMask[64];
 
 // Moves one man between two squares in the shared occupancy sets.
@@ -66,11 +66,13 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
   int material[2] = {r.whiteMaterial, r.blackMaterial};
   if (r.epSquare) key ^= pieceKeys[12][r.epSquare];
 
-  // 4. Fields copied or cleared; the castling rights of the from square go.
+  // 4. Fields copied or cleared. The castling rights of the from square go,
+  // and those of the to square: a rook taken on its corner takes its right
+  // with it, or another rook reaching that corner later could castle.
   n.epSquare = 0;
   n.whiteKingSquare = r.whiteKingSquare;
   n.blackKingSquare = r.blackKingSquare;
-  n.castleRights = r.castleRights & castleMask[from];
+  n.castleRights = r.castleRights & castleMask[from] & castleMask[to];
 
   // 5. The man leaves from and arrives on to in the shared sets.
   toggleShared(side, from, to);

@@ -158,16 +158,33 @@ TEST(MakeMove, CapturePromotionMaterial) {
   EXPECT_EQ(pieceAt(sq("b7")), 1);
 }
 
-TEST(MakeMove, RookTakenOnItsCornerKeepsTheRightButNoCastling) {
+TEST(MakeMove, RookTakenOnItsCornerTakesItsRight) {
+  // The knight takes the rook on h8: black's king-side right goes with it.
   ASSERT_TRUE(setUp("4k2r/8/6N1/8/8/8/8/4K3 w k - 0 1"));
   const Move nxh8 = generated("g6h8", white, 1);
   ASSERT_EQ(makeMove(white, nxh8, 1), 1);
-  EXPECT_EQ(plyStack[2].castleRights & 4, 4);
+  EXPECT_EQ(plyStack[2].castleRights, 0);
   generateAllMoves(black, 2);
   EXPECT_EQ(findInRow(moveList[2], "e8g8"), 0u) << rowText(moveList[2]);
-  generateQuietMoves(black, 2);
-  EXPECT_EQ(findInRow(moveList[2], "e8g8"), 0u);
   unmakeMove(white, nxh8, 1);
+
+  // a1xa8 and c8xa8 put another black rook on a8; black may not castle
+  // with it, although neither the king nor a rook has left e8 or a8.
+  ASSERT_TRUE(setUp("r1r1k2r/8/8/8/8/8/6q1/R3K3 w Qkq - 0 1"));
+  const Move rxa8 = generated("a1a8", white, 1);
+  ASSERT_EQ(makeMove(white, rxa8, 1), 1);
+  EXPECT_EQ(plyStack[2].castleRights, 4);   // white's own right left with the rook
+  const Move rxa8Again = generated("c8a8", black, 2);
+  ASSERT_EQ(makeMove(black, rxa8Again, 2), 1);
+  const Move kd1 = generated("e1d1", white, 3);
+  ASSERT_EQ(makeMove(white, kd1, 3), 1);
+  generateAllMoves(black, 4);
+  EXPECT_EQ(findInRow(moveList[4], "e8c8"), 0u) << rowText(moveList[4]);
+  EXPECT_NE(findInRow(moveList[4], "e8g8"), 0u);
+  unmakeMove(white, kd1, 3);
+  unmakeMove(black, rxa8Again, 2);
+  unmakeMove(white, rxa8, 1);
+  EXPECT_EQ(positionInconsistency(1, white), "");
 }
 
 TEST(MakeMove, IllegalMoveIsReportedAndUndone) {

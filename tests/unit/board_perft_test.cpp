@@ -41,3 +41,15 @@ TEST(Perft, WellKnownPositionsOutsideTheSuiteWithConsistencyChecks) {
     EXPECT_EQ(perftFrom(c.fen, depth, true), c.nodes) << c.fen;
   }
 }
+
+TEST(Perft, RookTakenOnItsCornerLosesItsRight) {
+  // Positions where a rook is taken on its corner and another rook can reach
+  // that corner before castling; counts checked with another engine.
+  struct { const char* fen; unsigned long long nodes; } cases[] = {
+      {"r1r1k2r/8/8/8/8/8/6q1/R3K3 w Qkq - 0 1", 285529},
+      {"r3kr1r/1P6/8/2r5/8/2p5/n7/R3K2R w KQkq - 0 1", 590694},
+      {"4k2r/1pn1p1P1/8/2P5/8/8/7r/R3K2R w KQk - 0 1", 419363},
+      {"r3kr1r/1p6/3R3R/Q1PP4/1BP3r1/3N3q/p1p5/R1b1K2R w KQkq - 0 1", 2933157},
+  };
+  for (const auto& c : cases) EXPECT_EQ(perftFrom(c.fen, 4, false), c.nodes) << c.fen;
+}
