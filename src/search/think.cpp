@@ -18,7 +18,6 @@
 #include "search/scores.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
-#include "search/transtable.h"
 
 // Iterations start at this depth and never go beyond the ply stack.
 static const int firstIteration = 3;
@@ -197,7 +196,6 @@ int rootSearch(Side side, int depth) {
 
 Move think() {
   const Side side = position.sideToMove;
-  if (!transTableReady()) resizeTransTable();
   // 1. and 2. The root list; no legal move ends the game.
   prepareRootMoves(side);
   const int n = (int)moveList[1][0];

@@ -15,13 +15,14 @@ static const long maxBuckets = 1L << 24;
 static const size_t bucketAlignment = 64;
 static const int ageWeight = 256;
 
-TransEntry* transTable[2];
-// Size of the tables actually allocated; the shared settings may be changed
-// by a command before the next resize, so indexing never relies on them.
-static long allocatedBuckets;
-static unsigned long allocatedMask;
-// Used only when no allocation at all succeeds, so the table is never empty.
+// One bucket per side (and the extra one), in use before the first sizing
+// and whenever no allocation at all succeeds: the table is never empty.
 static TransEntry fallbackTable[2][2 * bucketEntries];
+TransEntry* transTable[2] = {fallbackTable[0], fallbackTable[1]};
+// Size of the tables actually in use; the shared settings may be changed
+// by a command before the next resize, so indexing never relies on them.
+static long allocatedBuckets = 1;
+static unsigned long allocatedMask = 0;
 
 // First entry of the bucket of a key in one side table.
 static inline TransEntry* bucketOf(Side side, HashKey key) {
@@ -125,8 +126,6 @@ void storeNullLower(Side side, int depth, int ply, int score) {
   store(nullLowerStore, side, depth, ply, 0, score);
 }
 
-bool transTableReady() { return transTable[0] != nullptr; }
-
 static void releaseTables() {
   for (int side = 0; side < 2; side++) {
     if (transTable[side] != fallbackTable[side]) free(transTable[side]);
@@ -171,10 +170,8 @@ void resizeTransTable() {
 }
 
 void clearTransTable() {
-  if (transTable[0]) {
-    const size_t bytes = (size_t)(allocatedBuckets + 1) * bucketEntries * sizeof(TransEntry);
-    memset(transTable[0], 0, bytes);
-    memset(transTable[1], 0, bytes);
-  }
+  const size_t bytes = (size_t)(allocatedBuckets + 1) * bucketEntries * sizeof(TransEntry);
+  memset(transTable[0], 0, bytes);
+  memset(transTable[1], 0, bytes);
   clearPawnHash();
 }

@@ -27,8 +27,6 @@ static_assert(sizeof(TransEntry) == 32, "a transposition entry is one 32-byte un
 // The side tables, transTableBuckets + 1 buckets each: [side][bucket * 4 + entry].
 extern TransEntry* transTable[2];
 
-// True once the side tables have been allocated.
-bool transTableReady();
 // Looks the position of ply up; fills its hashMove when found and returns a
 // score that ends the node, or noTransCutoff.
 int probeTransTable(Side side, int depth, int ply, int alpha, int beta);
