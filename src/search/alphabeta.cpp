@@ -252,6 +252,7 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
     }
 
     if (searched) {
+      if (newDepth > 0) prefetchTransTable(other, plyStack[ply + 1].hashKey);
       // L9. Search the move: null window first after the first move at PV nodes.
       if (pvNode && legalMoves > 1) {
         v = -search(other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);

@@ -21,6 +21,8 @@ int failCount[6][64];
 Move killers[orderingPlies][2];
 Move triedMoves[orderingPlies][moveRowSize];
 int triedCount[orderingPlies];
+// First row entry not yet handed out by the picker of a ply: [ply].
+static int pickNext[orderingPlies];
 
 static inline bool isTactical(Move m) { return (m & tacticalMask) != 0; }
 
@@ -59,27 +61,37 @@ static void scoreRow(const Move* row, int* score, int ply) {
 
 // Hands out the best remaining move of a scored row; captures are tested by
 // the exchange evaluation only when they reach the top, and a losing one is
-// demoted below every quiet move.
-static Move pickBest(Side side, const Move* row, int* score, int& picked) {
+// demoted below every quiet move. Handed-out moves are gathered at the front
+// of the row by a rotation that keeps the remaining moves in list order, so
+// the first of equal scores in list order still wins and each pick scans
+// only the moves not yet handed out.
+static Move pickBest(Side side, Move* row, int* score, int ply) {
   const int n = (int)row[0];
+  int& next = pickNext[ply];
   for (;;) {
-    int bestIndex = 0, bestScore = pickedScore;
-    for (int i = 1; i <= n; i++)
+    if (next > n) return 0;
+    int bestIndex = next, bestScore = score[next];
+    for (int i = next + 1; i <= n; i++)
       if (score[i] > bestScore) {
         bestScore = score[i];
         bestIndex = i;
       }
-    if (bestIndex == 0) return 0;
+    const Move m = row[bestIndex];
     if (bestScore >= tacticalBase && bestScore <= tacticalTop) {
-      const int e = staticExchange(side, row[bestIndex]);
+      const int e = staticExchange(side, m);
       if (e < 0) {
         score[bestIndex] = e - tacticalBase;
         continue;
       }
     }
-    score[bestIndex] = pickedScore;
-    picked = bestIndex;
-    return row[bestIndex];
+    for (int j = bestIndex; j > next; j--) {
+      row[j] = row[j - 1];
+      score[j] = score[j - 1];
+    }
+    row[next] = m;
+    score[next] = pickedScore;
+    next++;
+    return m;
   }
 }
 
@@ -89,10 +101,10 @@ Move nextMove(Side side, int ply) {
     triedCount[ply] = 0;
     generateAllMoves(side, ply);
     scoreRow(moveList[ply], moveScore[ply], ply);
+    pickNext[ply] = 1;
     ps.pickStage = stageGenerated;
   }
-  int picked = 0;
-  const Move m = pickBest(side, moveList[ply], moveScore[ply], picked);
+  const Move m = pickBest(side, moveList[ply], moveScore[ply], ply);
   if (m != 0 && triedCount[ply] < maxMovesPerPly) triedMoves[ply][++triedCount[ply]] = m;
   return m;
 }
@@ -102,10 +114,10 @@ Move nextEvasion(Side side, int ply) {
   if (ps.pickStage == 0) {
     generateEvasions(side, ply);
     scoreRow(tacticalList[ply], tacticalScore[ply], ply);
+    pickNext[ply] = 1;
     ps.pickStage = stageGenerated;
   }
-  int picked = 0;
-  return pickBest(side, tacticalList[ply], tacticalScore[ply], picked);
+  return pickBest(side, tacticalList[ply], tacticalScore[ply], ply);
 }
 
 // A cutoff at a node in check does not charge failures: the evasions are not

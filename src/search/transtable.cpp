@@ -96,6 +96,12 @@ static void store(StoreKind kind, Side side, int depth, int ply, Move move, int 
   e->upperDepth = writesUpper ? d : 0;
 }
 
+void prefetchTransTable(Side side, HashKey key) {
+  const TransEntry* bucket = bucketOf(side, key);
+  __builtin_prefetch(bucket);
+  __builtin_prefetch(bucket + 2);
+}
+
 int probeTransTable(Side side, int depth, int ply, int alpha, int beta) {
   PlyState& ps = plyStack[ply];
   TransEntry* e = findEntry(bucketOf(side, ps.hashKey), ps.hashKey);

@@ -27,6 +27,8 @@ static_assert(sizeof(TransEntry) == 32, "a transposition entry is one 32-byte un
 // The side tables, transTableBuckets + 1 buckets each: [side][bucket * 4 + entry].
 extern TransEntry* transTable[2];
 
+// Starts loading the bucket of a key into the cache ahead of its probe.
+void prefetchTransTable(Side side, HashKey key);
 // Looks the position of ply up; fills its hashMove when found and returns a
 // score that ends the node, or noTransCutoff.
 int probeTransTable(Side side, int depth, int ply, int alpha, int beta);
