@@ -18,6 +18,9 @@ static const int mateDisplayShift = 67;
 static const int mateThreshold = 32600;
 // Display scores beyond this are printed as mates in UCI form.
 static const int centipawnLimit = 32000;
+// Mate distances in moves are counted from these display-score offsets.
+static const int mateDisplayWin = 32768;
+static const int mateDisplayLoss = 32767;
 // Elapsed times beyond this many centiseconds (or negative) show as 0.
 static const long maxShownTime = 1000000;
 // Below this many centiseconds no speed is shown.
@@ -71,7 +74,7 @@ void printInfo(int depth, int score) {
     if (s <= centipawnLimit && s >= -centipawnLimit) {
       snprintf(buffer, sizeof buffer, "score cp %d ", s);
     } else {
-      const int n = s > 0 ? (32768 - s) / 2 : -((s + 32767) / 2);
+      const int n = s > 0 ? (mateDisplayWin - s) / 2 : -((s + mateDisplayLoss) / 2);
       snprintf(buffer, sizeof buffer, "score mate %d ", n);
     }
     infoLine += buffer;

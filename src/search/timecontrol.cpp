@@ -5,6 +5,7 @@
 #include "board/settings.h"
 #include "search/search.h"
 
+static const long long centisecondsPerSecond = 100;
 // Fixed time per move: clock readings every this many nodes.
 static const int fixedTimeInterval = 50000;
 // Moves per period: clock reading intervals by allowance.
@@ -47,7 +48,7 @@ static void setExtension(int clock) {
 // Whole game, or a period whose move count is unknown: a share of the clock.
 static void wholeGameAllowance(int clock) {
   if (incrementSeconds != 0 && clock >= incrementMinimumClock)
-    timeAllowance = clampAllowance(clock / incrementDivisor + 100LL * incrementSeconds);
+    timeAllowance = clampAllowance(clock / incrementDivisor + centisecondsPerSecond * incrementSeconds);
   else
     timeAllowance = clock / plainDivisor;
 }
@@ -59,7 +60,7 @@ void timeBudget() {
   // clock reading with the best move found so far.
   const int clock = clockCentiseconds > 0 ? clockCentiseconds : 0;
   if (timeMode == 3) {
-    timeAllowance = clampAllowance(100LL * secondsPerMove);
+    timeAllowance = clampAllowance(centisecondsPerSecond * secondsPerMove);
     timeCheckInterval = fixedTimeInterval;
     return;
   }

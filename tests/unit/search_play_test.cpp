@@ -177,3 +177,24 @@ TEST(SearchPlay, SelfPlayGamesStayLegal) {
     EXPECT_GT(plies, 10);
   }
 }
+
+#include "shell/bench.h"
+
+// The benchmark's node total is its signature: it must not depend on the run.
+TEST(Bench, SignatureIsStableAcrossRuns) {
+  initTestEngine();
+  char program[] = "kalvo", command[] = "bench", depth[] = "4";
+  char* argv[] = {program, command, depth};
+  std::string first, second;
+  outputCapture = &first;
+  runBench(3, argv);
+  outputCapture = &second;
+  runBench(3, argv);
+  outputCapture = nullptr;
+  const std::vector<std::string> a = linesOf(first), b = linesOf(second);
+  ASSERT_EQ(a.size(), 32u) << first;
+  ASSERT_EQ(b.size(), 32u);
+  EXPECT_TRUE(std::regex_match(a[30], std::regex("Nodes searched: [1-9][0-9]*"))) << a[30];
+  EXPECT_TRUE(std::regex_match(a[31], std::regex("Nodes/second: [0-9]+"))) << a[31];
+  for (int i = 0; i <= 30; i++) EXPECT_EQ(a[i], b[i]);
+}
