@@ -10,6 +10,7 @@
 #include "board/plystate.h"
 #include "board/settings.h"
 #include "egtb/tables.h"
+#include "eval/evaltables.h"
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 #include "search/pv.h"
@@ -58,30 +59,10 @@ static const int reductionMinMovesPv = 11;
 bool stopSearch;
 uint64_t tableHits;
 
-// Squares in front of a pawn on its own and the neighbouring files, where an
-// enemy pawn could stop or capture it.
-struct PassedMasks {
-  Bitboard white[64];   // ranks above: [square]
-  Bitboard black[64];   // ranks below: [square]
-};
-
-static constexpr PassedMasks buildPassedMasks() {
-  PassedMasks m{};
-  for (int s = 0; s < 64; s++)
-    for (int t = 0; t < 64; t++) {
-      const int fileGap = (t & 7) - (s & 7);
-      if (fileGap < -1 || fileGap > 1) continue;
-      if ((t >> 3) > (s >> 3)) m.white[s] |= 1ull << t;
-      if ((t >> 3) < (s >> 3)) m.black[s] |= 1ull << t;
-    }
-  return m;
-}
-static constexpr PassedMasks passedMasks = buildPassedMasks();
-
 bool passedPawnMove(Side side, int pieceType, Square to) {
   if (pieceType != pawn) return false;
-  if (side == white) return (passedMasks.white[to] & position.blackPawns) == 0;
-  return (passedMasks.black[to] & position.whitePawns) == 0;
+  if (side == white) return (whitePassedMask[to] & position.blackPawns) == 0;
+  return (blackPassedMask[to] & position.whitePawns) == 0;
 }
 
 void makeNullMove(int ply) {

@@ -57,7 +57,8 @@ TEST(SearchPlay, FindsKnownMates) {
     const char* move;
   } cases[] = {
       {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "score mate 1 ", "bestmove a1a8"},
-      {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "score mate 2 ", "bestmove a1a6"},
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "score mate 2 ", "bestmove d5f6"},
+      {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", "score mate 2 ", "bestmove g2g1"},
       {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", "score mate 3 ", "bestmove f8c5"},
       {"6k1/8/6K1/8/8/8/8/R7 b - - 0 1", "score mate -2 ", "bestmove g8f8"},
   };
