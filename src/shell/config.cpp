@@ -109,9 +109,21 @@ static void applyConfig(const std::string& text, long long& hashSize, long long&
   }
 }
 
-void readConfig() {
+void applyConfigText(const std::string& text) {
   long long hashSize = 1, pawnSize = 1;
   resignEnabled = false;
+  applyConfig(text, hashSize, pawnSize);
+  // Sizes the tables cannot work with are raised (or lowered) to the nearest
+  // workable one.
+  hashSize = clampSize(hashSize, minHashSize, maxHashSize);
+  pawnSize = clampSize(pawnSize, minPawnSize, maxPawnSize);
+  transTableBuckets = (long)(hashSize / unitsPerBucket);
+  transTableMask = transTableBuckets - 1;
+  pawnHashEntries = (long)pawnSize;
+  pawnHashMask = pawnHashEntries - 1;
+}
+
+void readConfig() {
   const long size = fileSize(configName);
   std::string text;
   if (size > shortFileSize) {
@@ -124,16 +136,7 @@ void readConfig() {
     // When the folder cannot be written the defaults still apply.
     if (writeWholeFile(configName, text) && fileSize(configName) > shortFileSize) text = readWholeFile(configName);
   }
-  applyConfig(text, hashSize, pawnSize);
-
-  // Sizes the tables cannot work with are raised (or lowered) to the nearest
-  // workable one.
-  hashSize = clampSize(hashSize, minHashSize, maxHashSize);
-  pawnSize = clampSize(pawnSize, minPawnSize, maxPawnSize);
-  transTableBuckets = (long)(hashSize / unitsPerBucket);
-  transTableMask = transTableBuckets - 1;
-  pawnHashEntries = (long)pawnSize;
-  pawnHashMask = pawnHashEntries - 1;
+  applyConfigText(text);
   resizeTransTable();
   resizePawnHash();
 }
