@@ -30,7 +30,7 @@ static int readDistanceByte(const PieceList& strong, const PieceList& weak, bool
   bool pawns = name.find('P') != std::string::npos;
   int index = pawns ? pawnIndex(strong, weak, strongIsBlack) : pawnlessIndex(strong, weak);
   if (index == noIndex) return -1;
-  const std::string& path = extension[2] == 'W' ? wtm : btm;
+  const std::string& path = extension[3] == 'W' ? wtm : btm;
   long long size = tableFileSize(path);
   if (size != expectedDistanceSize(name) || index >= size) return -1;
   return readTableByte(path, index);
