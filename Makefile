@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench bench-perft perft-deep sanitize fuzz tables format clean
+.PHONY: all build run test bench bench-perft perft-deep fuzz soak tables clean
 
 all: build
 
@@ -21,3 +21,24 @@ bench: build
 
 clean:
 	rm -rf build build-*
+
+# Fuzzing with libFuzzer (clang): every target runs FUZZ_SECONDS on a working
+# copy of its seed corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
+fuzz:
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKALVO_FUZZ=ON > /dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t && \
+	  echo "== $$t for $(FUZZ_SECONDS) s" && \
+	  build-fuzz/fuzz/$$t build-fuzz/corpus/$$t fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 > build-fuzz/$$t.log 2>&1; \
+	  status=$$?; tail -n 12 build-fuzz/$$t.log; [ $$status -eq 0 ] || exit 1; \
+	done
+
+# Soak tests through the protocols (not part of make test).
+SOAK_GAMES ?= 200
+soak: build
+	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo xboard 700
+	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo uci $(SOAK_GAMES) 2000 20

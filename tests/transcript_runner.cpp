@@ -6,6 +6,8 @@
 //   < TEXT     an exact output line; \r, \t and \\ are escapes, the line feed is implied
 //   ~ REGEX    an output line matching REGEX as a whole (ECMAScript)
 //   * REGEX    any number of output lines, each matching REGEX
+//   ? N        N output lines, whatever they hold
+//   % N TEXT   an input line made of TEXT repeated N times
 //   @ NAME [AS TARGET]   copy fixture NAME into the engine's working folder
 //   ! exit N   the exit code expected (0 by default)
 //   # ...      a comment
@@ -32,7 +34,7 @@
 namespace {
 
 struct Expectation {
-  char kind;          // '<' exact, '~' one regex line, '*' any number of regex lines
+  char kind;          // '<' exact, '~' one regex line, '*' any number of regex lines, '?' any lines
   std::string text;   // exact text (escapes resolved) or the regex
   int sourceLine;
 };
@@ -100,7 +102,14 @@ int main(int argc, char** argv) {
     const std::string rest = line.size() > 2 ? line.substr(2) : std::string();
     if (kind == '>') input += rest + "\n";
     else if (kind == '<') expected.push_back({'<', unescape(rest), lineNumber});
-    else if (kind == '~' || kind == '*') expected.push_back({kind, rest, lineNumber});
+    else if (kind == '~' || kind == '*' || kind == '?') expected.push_back({kind, rest, lineNumber});
+    else if (kind == '%') {
+      size_t space = rest.find(' ');
+      int count = atoi(rest.c_str());
+      std::string unit = space == std::string::npos ? std::string() : rest.substr(space + 1);
+      for (int i = 0; i < count; i++) input += unit;
+      input += "\n";
+    }
     else if (kind == '@') {
       size_t as = rest.find(" as ");
       fixtures.push_back(as == std::string::npos ? std::make_pair(rest, rest)
@@ -203,6 +212,16 @@ int main(int argc, char** argv) {
   std::string reason;
   for (size_t e = 0; e < expected.size() && failedAt < 0; e++) {
     const Expectation& x = expected[e];
+    if (x.kind == '?') {
+      size_t skip = (size_t)atoi(x.text.c_str());
+      if (a + skip > actual.size()) {
+        failedAt = (int)e;
+        reason = "output ended early";
+        break;
+      }
+      a += skip;
+      continue;
+    }
     if (x.kind == '*') {
       std::regex re(x.text);
       while (a < actual.size() && std::regex_match(actual[a], re)) {

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/attacks.h"
@@ -27,6 +29,21 @@
 
 // Longest input line kept; the rest of a longer line is dropped.
 static const size_t maxInputLine = 65536;
+
+#ifdef NDEBUG
+bool boardGuard = false;
+#else
+bool boardGuard = true;
+#endif
+
+void guardBoard(const char* after) {
+  // A board being built in edit mode is checked when edit mode ends.
+  if (!boardGuard || editMode) return;
+  const std::string problem = positionInconsistency(1, position.sideToMove);
+  if (problem.empty()) return;
+  fprintf(stderr, "board check failed after %s: %s\n", after, problem.c_str());
+  abort();
+}
 
 void initTables() {
   initBoardMasks();
@@ -135,10 +152,12 @@ int runEngine(int argc, char** argv) {
     if (!searchRequested || forceMode) {
       if (!readInputLine(line)) break;   // end of input ends the engine as "quit" does
       interpretLine(line);
+      guardBoard(line.c_str());
       continue;
     }
     if (quitRequested) break;
     playEngineMove();
+    guardBoard("the engine's move");
   }
   return 0;
 }

@@ -10,5 +10,10 @@ void initTables();
 int runEngine(int argc, char** argv);
 // One pass of the engine's move: book or search, play, print, announce.
 void playEngineMove();
+// When set, every command that can change the position is followed by a
+// from-scratch check of the board; a mismatch aborts. On in debug builds.
+extern bool boardGuard;
+// Runs the board check of boardGuard now.
+void guardBoard(const char* after);
 // Reads one line from standard input; false at the end of input.
 bool readInputLine(std::string& line);

@@ -117,8 +117,12 @@ void opponentMove(const std::string& token) {
 }
 
 void editCommand() {
-  positionBeforeEdit = position;
-  stateBeforeEdit = plyStack[1];
+  // A second "edit" inside edit mode keeps the position the first one saved:
+  // the board in between is half built.
+  if (!editMode) {
+    positionBeforeEdit = position;
+    stateBeforeEdit = plyStack[1];
+  }
   editMode = true;
   editColour = white;
   bookActive = false;

@@ -1,0 +1,68 @@
+// Input lines through the command interpreter in each mode, with every
+// search cut to a tiny depth and the board checked after every command.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "board/output.h"
+#include "board/settings.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+#include "shell/startup.h"
+
+static const size_t maxLines = 48;
+static const int searchDepth = 3;
+
+// Commands that read files or run without bound are left to their own targets.
+static bool allowed(const std::string& line) {
+  return line.rfind("epdtest", 0) != 0 && line.rfind("perft", 0) != 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::string sink;
+  static bool ready = false;
+  if (!ready) {
+    initTables();
+    boardGuard = true;
+    ready = true;
+  }
+  if (size == 0) return 0;
+  sink.clear();
+  outputCapture = &sink;
+  uciMode = xboardMode = editMode = forceMode = false;
+  quitRequested = searchRequested = false;
+  depthLimited = false;
+  timeMode = 3;
+  secondsPerMove = 1;
+  newGame();
+
+  // The first byte chooses the mode the lines are read in.
+  switch (data[0] % 4) {
+    case 1: interpretLine("uci"); break;
+    case 2: interpretLine("xboard"); break;
+    case 3: interpretLine("xboard"); interpretLine("edit"); break;
+    default: break;
+  }
+  std::string text((const char*)data + 1, size - 1);
+  size_t start = 0, lines = 0;
+  while (start <= text.size() && lines++ < maxLines && !quitRequested) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!allowed(line)) continue;
+    interpretLine(line);
+    guardBoard("a fuzzed command");
+    if (searchRequested && !forceMode && !quitRequested) {
+      depthLimited = true;
+      depthLimit = searchDepth;
+      timeMode = 3;
+      secondsPerMove = 1;
+      playEngineMove();
+      guardBoard("the engine's move");
+    }
+    sink.clear();
+  }
+  outputCapture = nullptr;
+  return 0;
+}

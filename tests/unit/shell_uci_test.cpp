@@ -1,0 +1,116 @@
+// UCI commands: option sizes, "go" fields and "position" with moves.
+#include <gtest/gtest.h>
+
+#include "board/masks.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+#include "test_support.h"
+
+static void enterUci() {
+  runCommand("uci");
+  ASSERT_TRUE(uciMode);
+}
+
+TEST(Uci, HashOptionSizes) {
+  enterUci();
+  EXPECT_EQ(transTableBuckets, 131072);
+  runCommand("setoption name Hash value 64");
+  EXPECT_EQ(transTableBuckets, 262144);
+  EXPECT_EQ(transTableMask, 262143);
+  runCommand("setoption name hash value 3");
+  EXPECT_EQ(transTableBuckets, 12288);
+  EXPECT_EQ(transTableMask, 12287);
+  // Ignored: an unknown id, values outside 1..256, values that are not numbers.
+  for (const char* line : {"setoption name HASH value 8", "setoption name Hash value 0",
+                           "setoption name Hash value -4", "setoption name Hash value 257",
+                           "setoption name Hash value 12abc", "setoption name Hash value",
+                           "setoption name Hash", "setoption Hash value 8",
+                           "setoption name Hash value 99999999999999999999"}) {
+    EXPECT_EQ(runCommand(line), "") << line;
+    EXPECT_EQ(transTableBuckets, 12288) << line;
+  }
+  runCommand("setoption name Phash value 2");
+  EXPECT_EQ(pawnHashEntries, 131072);
+  EXPECT_EQ(pawnHashMask, 131071);
+  runCommand("setoption name Phash value 9");
+  EXPECT_EQ(pawnHashEntries, 131072);
+  runCommand("setoption name kalvoegtbpath value tables/ and more");
+  EXPECT_EQ(egtbPath, "tables/");
+  runCommand("uci");
+  EXPECT_EQ(transTableBuckets, 131072);
+  EXPECT_EQ(pawnHashEntries, 262144);
+  EXPECT_EQ(egtbPath, "\\");
+}
+
+TEST(Uci, GoFields) {
+  enterUci();
+  runCommand("position startpos moves e2e4 e7e5");
+  EXPECT_EQ(position.sideToMove, white);
+  runCommand("go wtime 300000 btime 200000");
+  EXPECT_TRUE(searchRequested);
+  EXPECT_EQ(clockCentiseconds, 30000);
+  EXPECT_EQ(incrementSeconds, 0);
+  EXPECT_EQ(timeMode, 1);
+  runCommand("position startpos moves e2e4");
+  runCommand("go wtime 300000 btime 200000 winc 5000 binc 2999");
+  EXPECT_EQ(clockCentiseconds, 20000);
+  EXPECT_EQ(incrementSeconds, 2);
+  const struct {
+    const char* line;
+    int seconds;
+  } movetimes[] = {{"go movetime 2500", 2}, {"go movetime 3999", 3}, {"go movetime 500", 0}};
+  for (const auto& m : movetimes) {
+    runCommand(m.line);
+    EXPECT_EQ(timeMode, 3) << m.line;
+    EXPECT_EQ(secondsPerMove, m.seconds) << m.line;
+  }
+  runCommand("go movestogo 12 wtime 1000 btime 1000");
+  EXPECT_EQ(timeMode, 0);
+  EXPECT_EQ(movesPerControl, 12);
+  EXPECT_EQ(movesToGo, 12);
+  // A depth limit stays for later searches; values that are not numbers are skipped.
+  runCommand("go depth 5");
+  runCommand("go wtime 300000 btime 300000");
+  EXPECT_TRUE(depthLimited);
+  EXPECT_EQ(depthLimit, 5);
+  runCommand("go wtime abc btime 300000 depth x");
+  EXPECT_EQ(depthLimit, 5);
+  runCommand("go depth 900");
+  EXPECT_EQ(depthLimit, 50);
+  runCommand("go depth 5");
+}
+
+TEST(Uci, PositionMovesAndPromotions) {
+  enterUci();
+  runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8");
+  EXPECT_EQ(pieceAt(60), 5);
+  runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8n");
+  EXPECT_EQ(pieceAt(60), 2);
+  // An unknown promotion letter names no move: nothing is played.
+  runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x");
+  EXPECT_EQ(pieceAt(52), 1);
+  EXPECT_EQ(position.sideToMove, white);
+  // Tokens that are not move texts are skipped; an illegal move ends the list.
+  runCommand("position startpos moves e2e4 junk e7e5 e1e3 g1f3");
+  EXPECT_EQ(pieceAt(36), -1);
+  EXPECT_EQ(pieceAt(6), 2);
+  EXPECT_EQ(position.sideToMove, white);
+  EXPECT_EQ(moveHistory.size(), 2u);
+  // Square names that are not squares.
+  runCommand("position startpos moves e2e9 a1");
+  EXPECT_EQ(moveHistory.size(), 0u);
+  EXPECT_EQ(position.sideToMove, white);
+}
+
+TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
+  ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K2R w K - 0 1"));
+  EXPECT_FALSE(applyMoveText("h1h9"));
+  EXPECT_FALSE(applyMoveText("e1e3"));
+  EXPECT_FALSE(applyMoveText("z1e3"));
+  EXPECT_TRUE(applyMoveText("e1g1"));
+  EXPECT_EQ(pieceAt(6), 6);
+  EXPECT_EQ(pieceAt(5), 4);
+  EXPECT_EQ(position.sideToMove, black);
+}

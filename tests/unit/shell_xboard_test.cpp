@@ -1,0 +1,171 @@
+// xboard commands: time settings, force-mode accounting, edit mode, take-back.
+#include <gtest/gtest.h>
+
+#include "board/consistency.h"
+#include "board/masks.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "shell/fen.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+#include "test_support.h"
+
+static void enterXboard() {
+  initTestEngine();
+  uciMode = false;
+  xboardMode = false;
+  runCommand("xboard");
+  runCommand("new");
+  ASSERT_TRUE(xboardMode);
+}
+
+TEST(Xboard, LevelStSdTime) {
+  enterXboard();
+  runCommand("level 40 5 0");
+  EXPECT_EQ(movesPerControl, 40);
+  EXPECT_EQ(timeMode, 0);
+  EXPECT_EQ(secondsPerMove, 300);
+  EXPECT_EQ(clockCentiseconds, 30000);
+  EXPECT_EQ(incrementSeconds, 0);
+  EXPECT_EQ(movesToGo, 40);
+  runCommand("level 0 2:30 12");
+  EXPECT_EQ(timeMode, 1);
+  EXPECT_EQ(secondsPerMove, 150);
+  EXPECT_EQ(clockCentiseconds, 15000);
+  EXPECT_EQ(incrementSeconds, 12);
+  // Malformed levels change nothing; a fractional increment is truncated.
+  for (const char* line : {"level 40 5", "level", "level x 5 0", "level 40 5:xx 0", "level 40 5 y"}) {
+    runCommand(line);
+    EXPECT_EQ(clockCentiseconds, 15000) << line;
+    EXPECT_EQ(incrementSeconds, 12) << line;
+  }
+  runCommand("level 0 1 0.5");
+  EXPECT_EQ(incrementSeconds, 0);
+  EXPECT_EQ(clockCentiseconds, 6000);
+  runCommand("sd 7");
+  EXPECT_TRUE(depthLimited);
+  EXPECT_EQ(depthLimit, 7);
+  runCommand("st 15");
+  EXPECT_EQ(timeMode, 3);
+  EXPECT_EQ(secondsPerMove, 15);
+  EXPECT_FALSE(depthLimited);
+  runCommand("st abc");
+  EXPECT_EQ(secondsPerMove, 15);
+  runCommand("time 4567");
+  EXPECT_EQ(clockCentiseconds, 4567);
+  runCommand("time");
+  runCommand("time x");
+  EXPECT_EQ(clockCentiseconds, 4567);
+}
+
+TEST(Xboard, ForceModeAccounting) {
+  enterXboard();
+  runCommand("level 40 5 0");
+  runCommand("force");
+  for (const char* m : {"e2e4", "e7e5", "g1f3"}) EXPECT_EQ(runCommand(m), "");
+  EXPECT_EQ(forceMovesWhite, 2);
+  EXPECT_EQ(forceMovesBlack, 1);
+  EXPECT_FALSE(searchRequested);
+  EXPECT_EQ(gameRecordTop, 3);
+}
+
+TEST(Xboard, EditModeSetsSideAndCastling) {
+  enterXboard();
+  for (const char* line : {"edit", "#", "Ke1", "Rh1", "c", "Ke8", "."}) runCommand(line);
+  EXPECT_FALSE(editMode);
+  EXPECT_EQ(position.sideToMove, black);
+  EXPECT_EQ(plyStack[1].castleRights, 1);
+  EXPECT_EQ(pieceAt(4), 6);
+  EXPECT_EQ(pieceAt(7), 4);
+  EXPECT_EQ(pieceAt(60), -6);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  // Words that name no square place nothing; a man on an occupied square
+  // replaces it. Here the result has no white king, so the edit is refused and
+  // the position from before it stays.
+  runCommand("edit");
+  for (const char* line : {"Px9", "Zd4", "K", "Qe1x", "Ph2"}) runCommand(line);
+  EXPECT_EQ(pieceAt(4), 5);
+  EXPECT_EQ(pieceAt(15), 1);
+  runCommand(".");
+  EXPECT_EQ(pieceAt(4), 6);
+  EXPECT_EQ(pieceAt(15), 0);
+  EXPECT_TRUE(positionIsPlayable());
+}
+
+TEST(Xboard, EditedPositionThatCannotBePlayedIsRefused) {
+  enterXboard();
+  runCommand("setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+  for (const char* line : {"edit", "#", "Ke1", "Pe8", "."}) runCommand(line);
+  EXPECT_TRUE(positionIsPlayable());
+  EXPECT_EQ(pieceAt(60), -6);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+}
+
+TEST(Xboard, TakeBack) {
+  enterXboard();
+  runCommand("undo");
+  EXPECT_EQ(gameRecordTop, 0);
+  runCommand("force");
+  runCommand("e2e4");
+  runCommand("remove");
+  EXPECT_EQ(gameRecordTop, 1);
+  EXPECT_EQ(pieceAt(28), 1);
+  runCommand("e7e5");
+  runCommand("g1f3");
+  const HashKey afterE4 = gameRecords[1].pieces[0];
+  runCommand("remove");
+  EXPECT_EQ(gameRecordTop, 1);
+  EXPECT_EQ(position.whitePawns, afterE4);
+  EXPECT_EQ(position.sideToMove, black);
+  EXPECT_EQ(plyStack[1].epSquare, 20);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  runCommand("undo");
+  EXPECT_EQ(gameRecordTop, 0);
+  EXPECT_EQ(plyStack[1].castleRights, 15);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+}
+
+TEST(Xboard, LongGameBeyondTheRecords) {
+  enterXboard();
+  runCommand("force");
+  // Knights shuffle back and forth: 600 plies, more than the records hold.
+  const char* cycle[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int i = 0; i < 600; i++) runCommand(cycle[i % 4]);
+  EXPECT_EQ(gameRecordTop, maxGameRecord);
+  EXPECT_EQ(gamePly, 600);
+  runCommand("undo");   // position 599 was not recorded: nothing changes
+  EXPECT_EQ(gamePly, 599);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  for (int i = 0; i < 100; i++) runCommand("remove");
+  EXPECT_EQ(gamePly, 399);
+  EXPECT_EQ(gameRecordTop, 399);
+  EXPECT_EQ(position.sideToMove, black);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  for (int i = 0; i < 300; i++) runCommand("undo");
+  EXPECT_EQ(gamePly, 99);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+}
+
+TEST(Xboard, SideCommandsKeepKeysConsistent) {
+  enterXboard();
+  runCommand("force");
+  runCommand("e2e4");
+  runCommand("white");
+  EXPECT_EQ(position.sideToMove, white);
+  EXPECT_EQ(plyStack[1].epSquare, 0);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  runCommand("black");
+  EXPECT_EQ(position.sideToMove, black);
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+}
+
+TEST(Xboard, EditInsideEditModeKeepsTheSavedPosition) {
+  // Found by fuzzing: a second "edit" saved the half-built board, and a
+  // refused edit then restored a board whose keys did not match its men.
+  enterXboard();
+  for (const char* line : {"edit", "#", "Ke1", "Rh1", "edit", "Qe1", "Ph8", "."}) runCommand(line);
+  EXPECT_TRUE(positionIsPlayable());
+  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(pieceAt(4), 6);
+  EXPECT_EQ(pieceAt(60), -6);
+}
