@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench bench-perft perft-deep fuzz soak tables clean
+.PHONY: all build run test bench bench-perft perft-deep fuzz soak tables tables-verify clean
 
 all: build
 
@@ -18,6 +18,13 @@ test: build
 
 bench: build
 	@$(BUILD)/kalvo bench
+
+# Endgame tables: every class into tables/, then a check of the files.
+tables: build
+	@$(BUILD)/tools/kalvo-tablegen -o tables
+
+tables-verify: build
+	@$(BUILD)/tools/kalvo-tablegen --verify -o tables
 
 clean:
 	rm -rf build build-*

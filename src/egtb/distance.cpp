@@ -42,7 +42,7 @@ int probeDistanceTableAtRoot(Side side) {
   PieceList mover, opponent;
   buildPieceList(side, mover);
   buildPieceList(other, opponent);
-  if (popCount(position.occupied) > 5) return noDistance;
+  if (popCount(position.occupied) > 4) return noDistance;
   int c = noDistance;
   // 2. The mover as the strong side: its win or a draw.
   int b = readDistanceByte(mover, opponent, side == black, ".FTW");
