@@ -576,7 +576,7 @@ static void solveDistance(Material& m) {
     }
     quiet = changed || pending ? 0 : quiet + 1;
     if (changed) m.rounds = (k + 1) / 2;
-    progress(m, "distances", k, k + 1);
+    showProgress("\r  %-6s pass %-5d     ", (m.strong + m.weak).c_str(), k);
   }
   for (int f = 0; f < 2; f++) {
     m.bytes[f].assign(m.size, 0);
@@ -675,7 +675,7 @@ static void solveBits(Material& m) {
         }
       }
     std::fill(front[1].begin(), front[1].end(), 0);
-    progress(m, "rounds", m.rounds % 100, 100);
+    showProgress("\r  %-6s round %-5d    ", (m.strong + m.weak).c_str(), m.rounds + 1);
     if (added == 0) break;
   }
 }

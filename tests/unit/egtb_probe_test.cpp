@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -17,12 +18,23 @@
 
 namespace fs = std::filesystem;
 
+// Folders made by the tests, removed when the test program ends.
+static std::vector<std::string> temporaryFolders;
+
+static void removeTemporaryFolders() {
+  std::error_code ignored;
+  for (const std::string& dir : temporaryFolders) fs::remove_all(dir, ignored);
+}
+
 static std::string makeTemporaryFolder(const std::string& tag) {
+  if (temporaryFolders.empty()) std::atexit(removeTemporaryFolders);
   std::string pattern = (fs::temp_directory_path() / ("kalvo-" + tag + "-XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   char* made = mkdtemp(buffer.data());
-  return made ? std::string(made) : std::string();
+  if (!made) return std::string();
+  temporaryFolders.push_back(made);
+  return made;
 }
 
 // A folder holding KQK, KRK and KPK made by the generator, made once.
@@ -171,6 +183,21 @@ TEST(EgtbTables, FoldersAndNamesInAnyForm) {
   egtbPath = "/nonexistent folder/";
   EXPECT_FALSE(testDistanceTables());
   egtbPath = "\\";
+}
+
+TEST(EgtbTables, FolderOptionLooksForTheTablesAgain) {
+  const std::string& dir = threeManFolder();
+  runCommand("uci");
+  runCommand("setoption name kalvoegtbpath value " + dir + "/");
+  EXPECT_TRUE(distanceTablesPresent);
+  EXPECT_EQ(egtbPath, dir + "/");
+  runCommand("setoption name kalvoegtbpath value " + dir + "/missing/");
+  EXPECT_FALSE(distanceTablesPresent);
+  runCommand("setoption name kalvoegtbpath value " + dir + "/");
+  runCommand("uci");
+  EXPECT_EQ(egtbPath, "\\");
+  EXPECT_FALSE(distanceTablesPresent);
+  uciMode = false;
 }
 
 TEST(EgtbTables, BadFilesGiveNoInformation) {
