@@ -20,17 +20,18 @@ static long long expectedDistanceSize(const std::string& name) {
   return pawns ? 24LL * allKingPairs * 64 : pawnlessKingPairs * 4096LL;
 }
 
-// Reads the distance byte of a position from name + extension: -1 when the
+// Reads the distance byte of a position from name + ".FTW" (strong side to
+// move) or name + ".FTB": -1 when the
 // pair of files is missing, the size is wrong or the position has no index.
 static int readDistanceByte(const PieceList& strong, const PieceList& weak, bool strongIsBlack,
-                            const char* extension) {
+                            bool strongToMove) {
   std::string name = pieceLetters(strong) + pieceLetters(weak);
   std::string wtm = findTableFile(name + ".FTW"), btm = findTableFile(name + ".FTB");
   if (wtm.empty() || btm.empty()) return -1;
   bool pawns = name.find('P') != std::string::npos;
   int index = pawns ? pawnIndex(strong, weak, strongIsBlack) : pawnlessIndex(strong, weak);
   if (index == noIndex) return -1;
-  const std::string& path = extension[3] == 'W' ? wtm : btm;
+  const std::string& path = strongToMove ? wtm : btm;
   long long size = tableFileSize(path);
   if (size != expectedDistanceSize(name) || index >= size) return -1;
   return readTableByte(path, index);
@@ -45,14 +46,14 @@ int probeDistanceTableAtRoot(Side side) {
   if (popCount(position.occupied) > 4) return noDistance;
   int c = noDistance;
   // 2. The mover as the strong side: its win or a draw.
-  int b = readDistanceByte(mover, opponent, side == black, ".FTW");
+  int b = readDistanceByte(mover, opponent, side == black, true);
   if (b >= 0) {
     if (b == drawByteA || b == drawByteB) b = 0;
     c = b <= longestDistance ? b : noDistance;
     if (c != 0) return c;
   }
   // 3. The other side as the strong side: the mover's loss or a draw.
-  b = readDistanceByte(opponent, mover, other == black, ".FTB");
+  b = readDistanceByte(opponent, mover, other == black, false);
   if (b < 0) return c;
   if (b == 0 || b == drawByteA || b == drawByteB) return 0;
   if ((b >= 1 && b <= longestDistance) || b == matedByte) return -b;

@@ -303,7 +303,9 @@ struct Material {
   std::vector<uint64_t> legal[2];
   // Distance bytes of the three-man materials: [0] ".ftw", [1] ".ftb".
   std::vector<uint8_t> bytes[2];
-  int rounds = 0;                // retrograde rounds or longest distance in moves
+  // Longest win in moves: to mate for the three-man materials, to mate or to a
+  // winning capture or promotion for the others.
+  int longest = 0;
 };
 
 static std::map<std::string, Material> materials;
@@ -575,7 +577,7 @@ static void solveDistance(Material& m) {
       else if (value > k) pending = true;
     }
     quiet = changed || pending ? 0 : quiet + 1;
-    if (changed) m.rounds = (k + 1) / 2;
+    if (changed) m.longest = (k + 1) / 2;
     showProgress("\r  %-6s pass %-5d     ", (m.strong + m.weak).c_str(), k);
   }
   for (int f = 0; f < 2; f++) {
@@ -624,7 +626,9 @@ static void solveBits(Material& m) {
   }
   bool doublePush[maxSuccessors];
   long equivalents[8];
-  for (m.rounds = 0;; m.rounds++) {
+  for (long i = 0; i < words && m.longest == 0; i++)
+    if (front[0][i]) m.longest = 1;
+  for (int round = 0;; round++) {
     long added = 0;
     // Weak-to-move positions that may have lost: predecessors of new wins.
     std::fill(candidates.begin(), candidates.end(), 0);
@@ -671,11 +675,12 @@ static void solveBits(Material& m) {
             setBit(m.won[0], p);
             setBit(front[0], p);
             added++;
+            m.longest = round + 1;
           }
         }
       }
     std::fill(front[1].begin(), front[1].end(), 0);
-    showProgress("\r  %-6s round %-5d    ", (m.strong + m.weak).c_str(), m.rounds + 1);
+    showProgress("\r  %-6s round %-5d    ", (m.strong + m.weak).c_str(), round + 1);
     if (added == 0) break;
   }
 }
@@ -857,8 +862,8 @@ static void printStats(const ClassFiles& c) {
       FileStats s = statsOf(c, pair, file);
       report("%-11s positions %8ld  wins %8ld  draws %8ld  losses %8ld", c.fileNames[2 * pair + file], s.positions,
                   s.wins, s.draws, s.losses);
-      if (m->distance) report("  longest mate %d moves\n", m->rounds);
-      else report("  rounds %d\n", m->rounds);
+      if (m->distance) report("  longest mate %d moves\n", m->longest);
+      else report("  longest win %d moves\n", m->longest);
     }
   }
 }

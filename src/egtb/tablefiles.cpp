@@ -13,6 +13,7 @@
 
 std::string tableFolder() {
   std::string folder = egtbPath;
+  while (!folder.empty() && (folder.back() == '\r' || folder.back() == '\n')) folder.pop_back();
   for (char& c : folder)
     if (c == '\\') c = '/';
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
