@@ -43,6 +43,10 @@ static const int longestDistance = 122;
 static const int maxSuccessors = 96;
 // Ply count given to the probe when the verifier asks it.
 static const int verifyPly = 1;
+// Probe scores: above distanceScores a distance class answered; mateScore is
+// the base of its mate scores.
+static const int distanceScores = 30000;
+static const int mateScore = 32701;
 
 // Where report lines and progress go; either may be null.
 static FILE* reportStream = nullptr;
@@ -80,7 +84,15 @@ struct Board {
 };
 
 // Order of the piece kinds in a piece list: queen, rook, bishop, knight, pawn.
-static int kindOrder(int type) { return type == queen ? 0 : type == rook ? 1 : type == bishop ? 2 : type == knight ? 3 : 4; }
+static int kindOrder(int type) {
+  switch (type) {
+    case queen: return 0;
+    case rook: return 1;
+    case bishop: return 2;
+    case knight: return 3;
+  }
+  return 4;
+}
 static char kindLetter(int type) { return "?PNBRQK"[type]; }
 static int letterKind(char c) {
   switch (c) {
@@ -92,6 +104,13 @@ static int letterKind(char c) {
     case 'K': return king;
   }
   return 0;
+}
+
+// Empty-board lines of a bishop, rook or queen.
+static Bitboard sliderRays(int type, Square s) {
+  if (type == bishop) return bishopRays[s];
+  if (type == rook) return rookRays[s];
+  return bishopRays[s] | rookRays[s];
 }
 
 static Bitboard occupancyOf(const Board& b) {
@@ -225,7 +244,7 @@ static int successors(const Board& b, Board* out, bool conversionsOnly) {
     if (type == king) targets = kingAttacks[from];
     else if (type == knight) targets = knightAttacks[from];
     else {
-      Bitboard lines = type == bishop ? bishopRays[from] : type == rook ? rookRays[from] : (bishopRays[from] | rookRays[from]);
+      Bitboard lines = sliderRays(type, from);
       for (Bitboard t = lines; t; t &= t - 1) {
         Square to = firstSquare(t);
         if (!(between[from][to] & occ)) targets |= 1ull << to;
@@ -273,7 +292,7 @@ static int predecessors(const Board& q, Board* out, bool* doublePush) {
     if (type == king) sources = kingAttacks[to];
     else if (type == knight) sources = knightAttacks[to];
     else {
-      Bitboard lines = type == bishop ? bishopRays[to] : type == rook ? rookRays[to] : (bishopRays[to] | rookRays[to]);
+      Bitboard lines = sliderRays(type, to);
       for (Bitboard t = lines; t; t &= t - 1) {
         Square from = firstSquare(t);
         if (!(between[from][to] & occ)) sources |= 1ull << from;
@@ -471,7 +490,8 @@ static bool winsFor(const Board& q, Side c) {
   int mine = sideCode(q, c), theirs = sideCode(q, c ^ 1);
   if (noWinByCode[mine][theirs]) return false;
   Material* m = materialByCode[mine][theirs];
-  if (!m || m->won[0].empty()) fail("material " + sideLetters(q, c) + sideLetters(q, c ^ 1) + " is needed but not solved");
+  if (!m || m->won[0].empty())
+    fail("material " + sideLetters(q, c) + sideLetters(q, c ^ 1) + " is needed but not solved");
   long index = boardIndex(*m, q, c);
   if (index == noIndex) fail("a legal position of " + m->strong + m->weak + " has no index");
   return bitOf(m->won[q.toMove == c ? 0 : 1], index);
@@ -616,7 +636,9 @@ static void solveBits(Material& m) {
       // through predecessors, so these positions are tried here.
       bool special = inCheck(b, black);
       int n = successors(b, next, false);
-      for (int j = 0; j < n && !special; j++) special = next[j].n != b.n || next[j].epSquare >= 0 || next[j].type[2] != b.type[2] || (b.n > 3 && next[j].type[3] != b.type[3]);
+      for (int j = 0; j < n && !special; j++)
+        special = next[j].n != b.n || next[j].epSquare >= 0 || next[j].type[2] != b.type[2] ||
+                  (b.n > 3 && next[j].type[3] != b.type[3]);
       if (special && forwardWin(b, white, false)) {
         setBit(m.won[1], i);
         setBit(front[1], i);
@@ -895,11 +917,11 @@ static Outcome probeOutcome(const Board& b, int& moves) {
   if (b.toMove == black) v = -v;
   if (v == 0) return outcomeDraw;
   int a = v > 0 ? v : -v;
-  if (a > 30000) {
+  if (a > distanceScores) {
     // Distance scores: 32701 - ply - 2n with the winner to move, 32700 - ply - 2n
     // with the loser to move, 32701 - ply when the loser is mated.
-    if (v > 0) moves = (32701 - verifyPly - a) / 2;
-    else moves = a == 32701 - verifyPly ? 0 : (32700 - verifyPly - a) / 2;
+    if (v > 0) moves = (mateScore - verifyPly - a) / 2;
+    else moves = a == mateScore - verifyPly ? 0 : (mateScore - 1 - verifyPly - a) / 2;
   }
   return v > 0 ? outcomeWin : outcomeLoss;
 }
