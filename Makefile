@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench bench-perft perft-deep fuzz soak tables tables-verify clean
+.PHONY: all build run test bench bench-perft bench-eval perft-deep fuzz soak tables tables-verify clean
 
 all: build
 
@@ -49,3 +49,7 @@ SOAK_GAMES ?= 200
 soak: build
 	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo xboard 700
 	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo uci $(SOAK_GAMES) 2000 20
+
+# Evaluations per second over the perft suite positions, pawn hash warm.
+bench-eval: build
+	@$(BUILD)/tools/evalbench ../shared/suites/perftsuite.epd

@@ -1,18 +1,156 @@
 #include "shell/book.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "board/validate.h"
+#include "shell/gamemove.h"
+#include "shell/shellstate.h"
+
+// The file the engine reads at start-up, in the working folder.
+static const char* const bookFileName = "book.bk";
+// Zero bytes after the file's bytes, so that a truncated last line ends.
+static const int bookPadding = 51;
+// The scan reads up to the file size plus this many bytes.
+static const int bookScanExtra = 50;
+// Bytes read per block while loading.
+static const size_t bookReadBlock = 4096;
+// Larger files are read only up to here; the rest is ignored.
+static const long maxBookBytes = 64L * 1024 * 1024;
+
 BookCandidate bookCandidates[bookCandidateSlots];
 
-bool loadBook() { return false; }
+// The file's bytes followed by the zero padding; empty when no book is loaded.
+static std::vector<unsigned char> bookImage;
+// Highest index the scan looks at (file size + 50); -1 when no book is loaded.
+static long bookLength = -1;
+static std::mt19937 bookRandom;
+
+// Byte i of the image, 0 outside it, so that no scan reads past its end.
+static int bookByte(long i) {
+  return i >= 0 && i < (long)bookImage.size() ? bookImage[(size_t)i] : 0;
+}
+
+int bookCodeToSquare(int code) {
+  const int file = code / 10, rank = code % 10;
+  if (file < 1 || file > 8 || rank < 1 || rank > 8) return -1;
+  return 8 * (rank - 1) + (file - 1);
+}
+
+int bookSquareCode(Square s) { return 10 * (fileOfSquare(s) + 1) + rankOfSquare(s) + 1; }
+
+// Key of the move whose two bytes start at j; -1 when either byte is not a
+// square code or both name the same square.
+static int bookKeyAt(long j) {
+  const int from = bookCodeToSquare(bookByte(j));
+  const int to = bookCodeToSquare(bookByte(j + 1));
+  if (from < 0 || to < 0 || from == to) return -1;
+  return from + 256 * to;
+}
+
+bool loadBookFile(const std::string& fileName) {
+  bookImage.clear();
+  bookLength = -1;
+  struct stat info;
+  if (stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  FILE* file = fopen(fileName.c_str(), "rb");
+  if (!file) return false;
+  long size = (long)info.st_size;
+  if (size > maxBookBytes) size = maxBookBytes;
+  std::vector<unsigned char> image((size_t)size + bookPadding, 0);
+  long got = 0;
+  bool failed = false;
+  while (got < size) {
+    const size_t want = (size_t)(size - got) < bookReadBlock ? (size_t)(size - got) : bookReadBlock;
+    const size_t n = fread(image.data() + got, 1, want, file);
+    got += (long)n;
+    if (n < want) {
+      failed = ferror(file) != 0;
+      break;
+    }
+  }
+  fclose(file);
+  if (failed) return false;
+  // A file that shrank while being read keeps zeros after what arrived.
+  bookImage.swap(image);
+  bookLength = size + bookScanExtra;
+  return true;
+}
+
+bool loadBook() { return loadBookFile(bookFileName); }
+
+// Adds one matching continuation to the candidate slots; returns 1 when it
+// was counted.
+static int addCandidate(int key) {
+  for (int i = 0; i < bookCandidateSlots; i++) {
+    BookCandidate& slot = bookCandidates[i];
+    if (slot.key == key) {
+      slot.count++;
+      return 1;
+    }
+    if (slot.key == 0) {
+      if (!validateMove(position.sideToMove, bookMoveFromKey(key), 1)) return 0;
+      slot.key = key;
+      slot.count = 1;
+      return 1;
+    }
+  }
+  return 0;   // every slot is taken by another move
+}
+
 int probeBook(int n) {
-  (void)n;
+  for (BookCandidate& slot : bookCandidates) slot = {0, 0};
+  if (n < 0) n = 0;
+  if (n > (int)moveHistory.size()) n = (int)moveHistory.size();
+  int total = 0;
+  long j = 1;
+  while (j <= bookLength) {
+    const long lineStart = j;
+    // 1. Compare the first n moves of the line with the game.
+    bool matches = true;
+    for (int k = 0; k < n; k++) {
+      if (bookKeyAt(j) != moveHistory[(size_t)k]) {
+        matches = false;
+        break;
+      }
+      j += 2;
+    }
+    // 2. The next move of a matching line is a candidate.
+    if (matches && j < bookLength && bookByte(j) != 0 && bookByte(j + 1) != 0) {
+      const int key = bookKeyAt(j);
+      if (key >= 0) total += addCandidate(key);
+    }
+    // 3. Skip to the zero byte that ends the line. The scan restarts at the
+    // line's start so that an odd byte count cannot hide the end.
+    j = lineStart;
+    while (j <= bookLength && bookByte(j) != 0) j++;
+    j++;
+  }
+  return total;
+}
+
+int bookCandidateAt(int r) {
+  for (int i = 0; i < bookCandidateSlots; i++) {
+    if (r < bookCandidates[i].count) return bookCandidates[i].key;
+    r -= bookCandidates[i].count;
+  }
   return 0;
 }
+
 int pickBookCandidate(int total) {
-  (void)total;
-  return 0;
+  if (total < 1) return 0;
+  std::uniform_int_distribution<int> draw(0, total - 1);
+  return bookCandidateAt(draw(bookRandom));
 }
+
 Move bookMoveFromKey(int key) {
-  (void)key;
-  return 0;
+  if (key <= 0) return 0;
+  const Square from = key % 256, to = key / 256;
+  if (from > 63 || to > 63) return 0;
+  return moveFromSquares(from, to, queen);
 }
-void seedBookRandom(unsigned seed) { (void)seed; }
+
+void seedBookRandom(unsigned seed) { bookRandom.seed(seed); }

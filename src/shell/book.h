@@ -1,6 +1,8 @@
 // The opening book: lines of games from the start position.
 #pragma once
 
+#include <string>
+
 #include "board/types.h"
 
 // Candidate continuations of the last probe: book key (from + 256 * to) and count.
@@ -13,12 +15,21 @@ extern BookCandidate bookCandidates[bookCandidateSlots];
 
 // Reads "book.bk" into memory; false when it does not exist.
 bool loadBook();
+// Reads a book file into memory in place of the current one; false (and an
+// empty book) when it cannot be read.
+bool loadBookFile(const std::string& fileName);
 // Fills the candidates for the first n moves of the game and returns the
 // total count of matching lines with a valid continuation.
 int probeBook(int n);
 // Weighted random choice among the candidates; 0 when none is chosen.
 int pickBookCandidate(int total);
+// The candidate that a draw r of 0 .. total - 1 selects; 0 when r is beyond them.
+int bookCandidateAt(int r);
 // The move word of a book key on the current board (promotions to a queen).
 Move bookMoveFromKey(int key);
 // Seeds the generator behind the book choice.
 void seedBookRandom(unsigned seed);
+// The square of a book byte (10 * file + rank, file and rank 1..8); -1 otherwise.
+int bookCodeToSquare(int code);
+// The book byte of a square.
+int bookSquareCode(Square s);

@@ -175,6 +175,8 @@ void editModeCommand(const std::string& word) {
 void takeBack(int n) {
   if (gamePly < n) return;
   gamePly -= n;
+  // The book compares the game with this list: the moves taken back leave it.
+  moveHistory.resize(moveHistory.size() > (size_t)n ? moveHistory.size() - n : 0);
   gameRecordTop = gamePly < maxGameRecord ? gamePly : maxGameRecord;
   if (gamePly > maxGameRecord) return;   // that position was not recorded
   const GameRecord& r = gameRecords[gameRecordTop];

@@ -119,8 +119,10 @@ TEST(Xboard, TakeBack) {
   EXPECT_EQ(position.sideToMove, black);
   EXPECT_EQ(plyStack[1].epSquare, 20);
   EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(moveHistory.size(), 1u);
   runCommand("undo");
   EXPECT_EQ(gameRecordTop, 0);
+  EXPECT_TRUE(moveHistory.empty());
   EXPECT_EQ(plyStack[1].castleRights, 15);
   EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
 }

@@ -1,0 +1,59 @@
+// Book files of any bytes: loaded and probed along a short game, with the
+// weighted choice and the move built from every candidate.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "board/output.h"
+#include "board/validate.h"
+#include "shell/book.h"
+#include "shell/fen.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+#include "shell/startup.h"
+
+// The book file of every run, in the temporary folder, removed at exit.
+static std::string bookName;
+
+static void removeBookFile() { remove(bookName.c_str()); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::string sink;
+  static bool ready = false;
+  if (!ready) {
+    initTables();
+    outputCapture = &sink;
+    const char* dir = getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : P_tmpdir) + "/kalvo-fuzz-book-XXXXXX";
+    const int fd = mkstemp(&pattern[0]);
+    if (fd < 0) abort();
+    close(fd);
+    bookName = pattern;
+    atexit(removeBookFile);
+    ready = true;
+  }
+  sink.clear();
+  const std::string& name = bookName;
+  std::ofstream(name, std::ios::binary).write((const char*)data, (std::streamsize)size);
+  if (!loadBookFile(name)) abort();
+  setPositionFromFen(startPositionFen);
+  moveHistory.clear();
+  const char* const game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"};
+  for (int n = 0; n <= 5; n++) {
+    const int total = probeBook(n);
+    int sum = 0;
+    for (const BookCandidate& slot : bookCandidates) {
+      sum += slot.count;
+      if (slot.key != 0 && !validateMove(position.sideToMove, bookMoveFromKey(slot.key), 1)) abort();
+    }
+    if (sum != total) abort();
+    if (total > 0 && pickBookCandidate(total) == 0) abort();
+    if (n < 5 && !applyMoveText(game[n])) abort();
+  }
+  return 0;
+}

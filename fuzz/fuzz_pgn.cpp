@@ -1,0 +1,50 @@
+// PGN text through the reader, then every game's moves read in algebraic
+// notation and played from the start position with the board checked.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "board/consistency.h"
+#include "board/output.h"
+#include "board/types.h"
+#include "shell/fen.h"
+#include "shell/gamemove.h"
+#include "shell/pgn.h"
+#include "shell/san.h"
+#include "shell/shellstate.h"
+#include "shell/startup.h"
+
+// Plies played per game at most.
+static const size_t maxFuzzPlies = 60;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::string sink;
+  static bool ready = false;
+  if (!ready) {
+    initTables();
+    outputCapture = &sink;
+    ready = true;
+  }
+  sink.clear();
+  std::istringstream in(std::string((const char*)data, size));
+  PgnReader reader;
+  startPgnReader(reader, in);
+  PgnGame game;
+  while (nextPgnGame(reader, game)) {
+    if (game.moves.size() != game.moveLines.size()) abort();
+    setPositionFromFen(startPositionFen);
+    moveHistory.clear();
+    for (size_t k = 0; k < game.moves.size() && k < maxFuzzPlies; k++) {
+      int status = -1;
+      const Move move = moveFromSan(game.moves[k], status);
+      if ((move != 0) != (status == sanFound)) abort();
+      if (move == 0) break;
+      playGameMove(move);
+      if (!positionIsConsistent(1, position.sideToMove)) abort();
+    }
+    reader.problems.clear();
+  }
+  return 0;
+}

@@ -1,0 +1,13 @@
+// Endgame evaluation: draw scale factors for material the general terms
+// misjudge, and the evaluation of positions without pawns.
+#pragma once
+
+#include "board/types.h"
+
+// Lowers whiteScale and blackScale for drawish material and placements.
+void setDrawScales(Side side, int ply);
+// In king and pawn against king and rook, whether the pawn holds the draw.
+bool whitePawnHoldsRook(Side side);
+bool blackPawnHoldsRook(Side side);
+// Final white-view score of a position without pawns, left in mgScore.
+void evaluatePawnless(Side side, int ply);

@@ -1,0 +1,117 @@
+#include "eval/evaltables.h"
+
+#include <initializer_list>
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/masks.h"
+
+Bitboard adjacentFiles[64];
+Bitboard whiteFrontSquares[64], blackFrontSquares[64];
+Bitboard whitePassedMask[64], blackPassedMask[64];
+Bitboard whiteSupportMask[64], blackSupportMask[64];
+
+Bitboard lightSquares, darkSquares;
+Bitboard queensideFiles, kingsideFiles;
+Bitboard whiteBishopTrapSquares, blackBishopTrapSquares;
+Bitboard whiteRookTrapMask[8], blackRookTrapMask[8];
+
+const int fileBit[9] = {0, 1, 2, 4, 8, 16, 32, 64, 128};
+
+// Relative rank:                    1   2   3   4   5   6    7  8
+const int pawnShelterPenalty[9] = {0, 0, 0, 10, 22, 28, 34, 38, 0};
+const int pawnStormPenalty[9] = {0, 0, 0, 0, 8, 20, 30, 25, 0};
+const int candidateBonusMg[9] = {0, 0, 5, 5, 10, 20, 35, 55, 0};
+const int candidateBonusEg[9] = {0, 0, 10, 10, 20, 40, 70, 110, 0};
+const int passedPawnMg[9] = {0, 0, 10, 10, 18, 30, 50, 75, 0};
+const int passedPawnEgScale[9] = {0, 0, 0, 0, 10, 30, 45, 64, 0};
+
+constexpr SquareTable knightOutpostBonus = fromBoard({
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 8, 16, 16, 8, 0, 0,
+    0, 0, 8, 16, 16, 8, 0, 0,
+    0, 0, 4,  8,  8, 4, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+    0, 0, 0,  0,  0, 0, 0, 0,
+});
+
+// Attackers:                  0  1    2    3    4    5    6    7    8    9   10 .. 16
+const int kingAttackScale[17] = {0, 0, 128, 192, 224, 240, 248, 252, 254, 255,
+                                 256, 256, 256, 256, 256, 256, 256};
+
+// 100 in the light corners h1 and a8.
+constexpr SquareTable kbnLightCorner = fromBoard({
+    100, 80, 70, 60, 50, 40, 30,  20,
+     80, 70, 60, 50, 40, 30, 20,  30,
+     70, 60, 50, 40, 30, 20, 30,  40,
+     60, 50, 40, 30, 20, 30, 40,  50,
+     50, 40, 30, 20, 30, 40, 50,  60,
+     40, 30, 20, 30, 40, 50, 60,  70,
+     30, 20, 30, 40, 50, 60, 70,  80,
+     20, 30, 40, 50, 60, 70, 80, 100,
+});
+// 100 in the dark corners a1 and h8.
+constexpr SquareTable kbnDarkCorner = mirrorFiles(kbnLightCorner);
+
+static Bitboard squareSet(std::initializer_list<Square> squares) {
+  Bitboard b = 0;
+  for (Square s : squares) b |= squareMask[s];
+  return b;
+}
+
+void initEvalMasks() {
+  for (Square s = 0; s < 64; s++) {
+    const int f = fileNumber[s], r = rankNumber[s];
+    Bitboard adjacent = 0;
+    if (f > 1) adjacent |= fileMask[f - 2];
+    if (f < 8) adjacent |= fileMask[f];
+    Bitboard ranksUpTo = 0, ranksFrom = 0;   // ranks 1..r, ranks r..8
+    for (int i = 1; i <= 8; i++) {
+      if (i <= r) ranksUpTo |= rankMask[i - 1];
+      if (i >= r) ranksFrom |= rankMask[i - 1];
+    }
+    whiteFrontSquares[s] = blackFrontSquares[s] = 0;
+    for (Square t = s + 8; t <= 63; t += 8) whiteFrontSquares[s] |= squareMask[t];
+    for (Square t = s - 8; t >= 0; t -= 8) blackFrontSquares[s] |= squareMask[t];
+    adjacentFiles[s] = adjacent;
+    whitePassedMask[s] = ((adjacent | whiteFrontSquares[s]) & ~ranksUpTo) & ~whitePawnAttacks[s];
+    blackPassedMask[s] = ((adjacent | blackFrontSquares[s]) & ~ranksFrom) & ~blackPawnAttacks[s];
+    whiteSupportMask[s] = adjacent & ranksUpTo;
+    blackSupportMask[s] = adjacent & ranksFrom;
+  }
+
+  lightSquares = darkSquares = 0;
+  for (Square s = 0; s < 64; s++) {
+    if ((fileNumber[s] + rankNumber[s]) % 2 == 1)
+      lightSquares |= squareMask[s];
+    else
+      darkSquares |= squareMask[s];
+  }
+  queensideFiles = fileMask[0] | fileMask[1] | fileMask[2];
+  kingsideFiles = fileMask[5] | fileMask[6] | fileMask[7];
+
+  // a7, b8, h7, g8 and a2, b1, h2, g1.
+  whiteBishopTrapSquares = squareSet({48, 57, 55, 62});
+  blackBishopTrapSquares = squareSet({8, 1, 15, 6});
+
+  // King on a1 .. h1: a1, d1, e1 and h1 shut nothing in.
+  const Bitboard rookTraps[8] = {
+      0,                             // a1
+      squareSet({0, 8, 9}),          // b1: a1, a2, b2
+      squareSet({0, 1, 8, 9}),       // c1: a1, b1, a2, b2
+      0,                             // d1
+      0,                             // e1
+      squareSet({6, 7, 14, 15}),     // f1: g1, h1, g2, h2
+      squareSet({7, 15}),            // g1: h1, h2
+      0,                             // h1
+  };
+  for (int f = 0; f < 8; f++) {
+    whiteRookTrapMask[f] = rookTraps[f];
+    // The same squares seen from rank 8.
+    Bitboard mirrored = 0;
+    for (Bitboard b = rookTraps[f]; b; b &= b - 1) mirrored |= squareMask[firstSquare(b) ^ 56];
+    blackRookTrapMask[f] = mirrored;
+  }
+}

@@ -1,0 +1,16 @@
+// Passed pawns: bonuses by rank, road, safe push, king distances and the
+// rule of the square.
+#pragma once
+
+#include "board/types.h"
+
+// Adds the passed-pawn terms of the files in whitePassedFiles and
+// blackPassedFiles to mgScore and egScore.
+void evaluatePassedPawns(Side side, int ply);
+// Whether the black king catches a white pawn on s by the rule of the square.
+bool blackKingInSquare(Side side, Square s);
+// Whether the white king catches a black pawn on s by the rule of the square.
+bool whiteKingInSquare(Side side, Square s);
+// Whether the pawn of colour on s cannot simply step forward: the square in
+// front is occupied or the exchange there loses.
+bool pushUnsafe(Square s, Side colour);

@@ -1,0 +1,7 @@
+// Piece activity: knights, bishops, rooks and queens, with the count of
+// pieces bearing on each king.
+#pragma once
+
+// Adds the piece terms of the position at ply to mgScore and egScore and
+// fills the four king attack counters.
+void evaluatePieces(int ply);

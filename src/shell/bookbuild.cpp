@@ -1,0 +1,310 @@
+#include "shell/bookbuild.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/book.h"
+#include "shell/fen.h"
+#include "shell/gamemove.h"
+#include "shell/interpreter.h"
+#include "shell/pgn.h"
+#include "shell/san.h"
+#include "shell/shellstate.h"
+#include "shell/startup.h"
+
+static const char* const defaultBookName = "book.bk";
+static const int defaultMaxPlies = 24;
+// Longest line the builder writes, in plies.
+static const int maxMaxPlies = 1000;
+// Largest --min-count accepted.
+static const int maxMinCount = 1000000000;
+// A progress line goes to the error stream after every this many games.
+static const long progressInterval = 10000;
+
+static const char* const usageText =
+    "usage: kalvo-book [-o FILE] [--max-plies N] [--min-count N] [--results-only] PGN ...\n"
+    "  -o FILE          book to write (default book.bk)\n"
+    "  --max-plies N    plies kept from each game (default 24)\n"
+    "  --min-count N    drop lines that occur fewer than N times in the input\n"
+    "  --results-only   keep only games that end 1-0, 0-1 or 1/2-1/2\n"
+    "  PGN              game files; - reads standard input\n";
+
+// Reasons for leaving a game out, in the order the report lists them.
+static const char* const skipReasons[] = {
+    "not from the standard start position", "not standard chess", "no result", "no moves",
+    "a move that cannot be played"};
+const int skipFen = 0, skipVariant = 1, skipNoResult = 2, skipNoMoves = 3, skipBadMove = 4;
+const int skipReasonCount = 5;
+
+struct BuildOptions {
+  std::string output = defaultBookName;
+  int maxPlies = defaultMaxPlies;
+  int minCount = 1;
+  bool resultsOnly = false;
+  std::vector<std::string> inputs;
+};
+
+struct BuildTally {
+  long gamesRead = 0;
+  long skipped[skipReasonCount] = {0, 0, 0, 0, 0};
+  long unreadableFiles = 0;
+  std::vector<std::string> lines;   // book bytes of each kept game, in input order
+};
+
+// Reads the options; false (with a message in error) on a bad command line.
+static bool readOptions(int argc, char** argv, BuildOptions& options, std::string& error) {
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (arg == "--results-only") {
+      options.resultsOnly = true;
+      continue;
+    }
+    std::string name = arg, value;
+    const size_t equals = arg.find('=');
+    bool hasValue = false;
+    if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+      hasValue = true;
+    }
+    if (name != "-o" && name != "--max-plies" && name != "--min-count") {
+      error = "unknown option " + arg;
+      return false;
+    }
+    if (!hasValue) {
+      if (i + 1 >= argc) {
+        error = "option " + name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (name == "-o") {
+      if (value.empty()) {
+        error = "option -o needs a file name";
+        return false;
+      }
+      options.output = value;
+      continue;
+    }
+    int n = 0;
+    const int highest = name == "--max-plies" ? maxMaxPlies : maxMinCount;
+    if (!parseInt(value, n) || n < 1 || n > highest) {
+      error = "option " + name + " needs a whole number from 1 to " + std::to_string(highest) +
+              ", not \"" + value + "\"";
+      return false;
+    }
+    (name == "--max-plies" ? options.maxPlies : options.minCount) = n;
+  }
+  if (options.inputs.empty()) {
+    error = "no PGN file given";
+    return false;
+  }
+  return true;
+}
+
+// Whether a FEN tag describes the standard start position (the first four
+// fields decide; the move counters do not matter).
+static bool isStartFen(const std::string& fen) {
+  std::vector<std::string> fields = splitTokens(fen);
+  std::vector<std::string> start = splitTokens(startPositionFen);
+  if (fields.size() < 4) return false;
+  for (size_t i = 0; i < 4; i++)
+    if (fields[i] != start[i]) return false;
+  return true;
+}
+
+static bool isDecisiveOrDrawn(const std::string& result) {
+  return result == "1-0" || result == "0-1" || result == "1/2-1/2";
+}
+
+// The reason to leave a game out before its moves are looked at, -1 for none.
+static int skipBeforeMoves(const PgnGame& game, const BuildOptions& options) {
+  const std::string fen = pgnTag(game, "FEN");
+  if (!fen.empty() && !isStartFen(fen)) return skipFen;
+  const std::string variant = pgnTag(game, "Variant");
+  if (!variant.empty() && variant != "Standard" && variant != "standard" && variant != "chess")
+    return skipVariant;
+  if (options.resultsOnly) {
+    const std::string result = game.result.empty() || game.result == "*" ? pgnTag(game, "Result") : game.result;
+    if (!isDecisiveOrDrawn(result)) return skipNoResult;
+  }
+  if (game.moves.empty()) return skipNoMoves;
+  return -1;
+}
+
+// Plays the game's first plies from the start position and returns their
+// book bytes; false (with the reason in err) when a move cannot be played.
+static bool bookLineOfGame(const PgnGame& game, int maxPlies, const std::string& where,
+                           long gameNumber, std::string& bytes, std::ostream& err) {
+  setPositionFromFen(startPositionFen);
+  moveHistory.clear();
+  bytes.clear();
+  const size_t plies = game.moves.size() < (size_t)maxPlies ? game.moves.size() : (size_t)maxPlies;
+  for (size_t k = 0; k < plies; k++) {
+    int status = sanFound;
+    const Move move = moveFromSan(game.moves[k], status);
+    if (move == 0) {
+      err << where << ":" << game.moveLines[k] << ": game " << gameNumber << ": "
+          << sanStatusText(status) << " \"" << game.moves[k] << "\" at ply " << k + 1
+          << "; game skipped\n";
+      return false;
+    }
+    bytes += (char)bookSquareCode(moveFrom(move));
+    bytes += (char)bookSquareCode(moveTo(move));
+    playGameMove(move);
+  }
+  return true;
+}
+
+// Reads every game of one stream into the tally.
+static void readPgnStream(std::istream& in, const std::string& where, const BuildOptions& options,
+                          BuildTally& tally, std::ostream& err) {
+  PgnReader reader;
+  startPgnReader(reader, in);
+  PgnGame game;
+  long gameNumber = 0;
+  for (;;) {
+    const bool more = nextPgnGame(reader, game);
+    for (const PgnProblem& p : reader.problems) err << where << ":" << p.line << ": " << p.message << "\n";
+    reader.problems.clear();
+    if (!more) break;
+    gameNumber++;
+    tally.gamesRead++;
+    if (tally.gamesRead % progressInterval == 0)
+      err << "kalvo-book: " << tally.gamesRead << " games read\n";
+    int reason = skipBeforeMoves(game, options);
+    std::string bytes;
+    if (reason < 0 && !bookLineOfGame(game, options.maxPlies, where, gameNumber, bytes, err))
+      reason = skipBadMove;
+    if (reason >= 0) {
+      tally.skipped[reason]++;
+      continue;
+    }
+    tally.lines.push_back(bytes);
+  }
+}
+
+// Writes bytes to a temporary file beside path, then renames it over path.
+static bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+  std::string temp = path + ".tmp-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    error = "cannot create a temporary file beside " + path + ": " + strerror(errno);
+    return false;
+  }
+  temp = name.data();
+  // The temporary file is private; the book gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += (size_t)n;
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (ok) error = "";
+  else error = "cannot write " + temp + ": " + strerror(errno);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = "cannot write " + temp + ": " + strerror(errno);
+  }
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = "cannot rename " + temp + " to " + path + ": " + strerror(errno);
+  }
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+int runBookBuilder(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  BuildOptions options;
+  std::string error;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
+      out << usageText;
+      return 0;
+    }
+  }
+  if (!readOptions(argc, argv, options, error)) {
+    err << "kalvo-book: " << error << "\n" << usageText;
+    return 2;
+  }
+  initTables();
+
+  BuildTally tally;
+  for (const std::string& input : options.inputs) {
+    if (input == "-") {
+      readPgnStream(std::cin, "(standard input)", options, tally, err);
+      continue;
+    }
+    std::ifstream in(input, std::ios::binary);
+    if (!in) {
+      err << "kalvo-book: cannot read " << input << "\n";
+      tally.unreadableFiles++;
+      continue;
+    }
+    readPgnStream(in, input, options, tally, err);
+  }
+
+  // Lines that occur often enough, each as often as it occurs.
+  std::unordered_map<std::string, long> occurrences;
+  for (const std::string& line : tally.lines) occurrences[line]++;
+  std::string book(1, '\0');   // the first byte belongs to no line
+  long written = 0, dropped = 0;
+  for (const std::string& line : tally.lines) {
+    if (occurrences[line] < options.minCount) {
+      dropped++;
+      continue;
+    }
+    book += line;
+    book += '\0';
+    written++;
+  }
+
+  out << "games read: " << tally.gamesRead << "\n";
+  for (int reason = 0; reason < skipReasonCount; reason++)
+    if (tally.skipped[reason] > 0)
+      out << "games skipped: " << tally.skipped[reason] << " (" << skipReasons[reason] << ")\n";
+  if (dropped > 0)
+    out << "lines dropped: " << dropped << " (fewer than " << options.minCount << " occurrences)\n";
+  if (tally.unreadableFiles > 0) out << "files not read: " << tally.unreadableFiles << "\n";
+  if (written == 0) {
+    out << "lines written: 0\n";
+    err << "kalvo-book: no line to write; " << options.output << " left as it was\n";
+    return 1;
+  }
+  if (!writeFileAtomically(options.output, book, error)) {
+    err << "kalvo-book: " << error << "\n";
+    return 1;
+  }
+  out << "lines written: " << written << " to " << options.output << "\n";
+  return 0;
+}

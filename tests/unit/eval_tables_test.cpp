@@ -1,0 +1,81 @@
+// The evaluation masks built at start-up.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "board/masks.h"
+#include "eval/evaltables.h"
+#include "eval/pstables.h"
+#include "test_support.h"
+
+namespace {
+
+Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+
+Bitboard squares(std::initializer_list<const char*> names) {
+  Bitboard b = 0;
+  for (const char* n : names) b |= squareMask[sq(n)];
+  return b;
+}
+
+}  // namespace
+
+TEST(EvalMasks, PawnStructureMasksOfTheExamples) {
+  initTestEngine();
+  EXPECT_EQ(whitePassedMask[sq("e4")],
+            squares({"d6", "d7", "d8", "e5", "e6", "e7", "e8", "f6", "f7", "f8"}));
+  EXPECT_EQ(blackPassedMask[sq("e5")],
+            squares({"d1", "d2", "d3", "e1", "e2", "e3", "e4", "f1", "f2", "f3"}));
+  EXPECT_EQ(whiteSupportMask[sq("e4")], squares({"d1", "d2", "d3", "d4", "f1", "f2", "f3", "f4"}));
+  EXPECT_EQ(blackSupportMask[sq("e4")], squares({"d4", "d5", "d6", "d7", "d8", "f4", "f5", "f6", "f7", "f8"}));
+  EXPECT_EQ(adjacentFiles[sq("a5")], squares({"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"}));
+  EXPECT_EQ(adjacentFiles[sq("h2")], squares({"g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8"}));
+  EXPECT_EQ(whiteFrontSquares[sq("c6")], squares({"c7", "c8"}));
+  EXPECT_EQ(blackFrontSquares[sq("c3")], squares({"c2", "c1"}));
+  for (int f = 0; f < 8; f++) {
+    EXPECT_EQ(whiteFrontSquares[56 + f], 0u);
+    EXPECT_EQ(whitePassedMask[56 + f], 0u);
+    EXPECT_EQ(blackFrontSquares[f], 0u);
+    EXPECT_EQ(blackPassedMask[f], 0u);
+    EXPECT_EQ(whiteSupportMask[56 + f], adjacentFiles[56 + f]);
+    EXPECT_EQ(blackSupportMask[f], adjacentFiles[f]);
+  }
+}
+
+TEST(EvalMasks, FixedMasks) {
+  initTestEngine();
+  EXPECT_EQ(darkSquares & squares({"a1", "c1", "h8"}), squares({"a1", "c1", "h8"}));
+  EXPECT_EQ(lightSquares & squares({"a8", "h1", "b1", "a2"}), squares({"a8", "h1", "b1", "a2"}));
+  EXPECT_EQ(lightSquares | darkSquares, ~0ull);
+  EXPECT_EQ(lightSquares & darkSquares, 0u);
+  EXPECT_EQ(whiteRookTrapMask[1], squares({"a1", "a2", "b2"}));
+  EXPECT_EQ(whiteRookTrapMask[2], squares({"a1", "b1", "a2", "b2"}));
+  EXPECT_EQ(whiteRookTrapMask[5], squares({"g1", "h1", "g2", "h2"}));
+  EXPECT_EQ(whiteRookTrapMask[6], squares({"h1", "h2"}));
+  EXPECT_EQ(whiteRookTrapMask[0] | whiteRookTrapMask[7], 0u);
+  EXPECT_EQ(blackRookTrapMask[1], squares({"a8", "a7", "b7"}));
+  EXPECT_EQ(blackRookTrapMask[6], squares({"h8", "h7"}));
+  EXPECT_EQ(whiteBishopTrapSquares, squares({"a7", "b8", "h7", "g8"}));
+  EXPECT_EQ(blackBishopTrapSquares, squares({"a2", "b1", "h2", "g1"}));
+}
+
+TEST(EvalTables, BoardsReadWithRankEightOnTop) {
+  // Spot checks that the tables written as boards land on the right squares.
+  EXPECT_EQ(pstKnightMg[sq("a8")], -120);
+  EXPECT_EQ(pstKnightMg[sq("a1")], -50);
+  EXPECT_EQ(pstPawnMg[sq("d4")], 25);
+  EXPECT_EQ(pstKingMg[sq("g1")], 0);
+  EXPECT_EQ(pstKingMg[sq("d1")], -35);
+  EXPECT_EQ(pstQueenMg[sq("a2")], -5);
+  EXPECT_EQ(pstKingEgKingside[sq("h7")], 30);
+  // The queen-side king table is the king-side one mirrored: its rank 5.
+  const int rank5[8] = {30, 60, 60, 60, 20, -20, -40, -60};
+  for (int f = 0; f < 8; f++) EXPECT_EQ(pstKingEgQueenside[32 + f], rank5[f]);
+  EXPECT_EQ(kbnLightCorner[sq("h1")], 100);
+  EXPECT_EQ(kbnLightCorner[sq("a8")], 100);
+  EXPECT_EQ(kbnDarkCorner[sq("a1")], 100);
+  EXPECT_EQ(kbnDarkCorner[sq("h8")], 100);
+  EXPECT_EQ(kbnDarkCorner[sq("b1")], 80);
+  EXPECT_EQ(knightOutpostBonus[sq("d5")], 16);
+  EXPECT_EQ(knightOutpostBonus[sq("c4")], 4);
+}

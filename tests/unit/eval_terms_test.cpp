@@ -1,0 +1,422 @@
+// Numeric examples of the evaluation terms: the driver's boundaries, pawn
+// structure and shelter, pieces, king safety, passed pawns and endgames.
+#include <gtest/gtest.h>
+
+#include "board/attacks.h"
+#include "board/masks.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "eval/endgame.h"
+#include "eval/evalstate.h"
+#include "eval/evaluate.h"
+#include "eval/kingsafety.h"
+#include "eval/passedpawns.h"
+#include "eval/pawnhash.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
+#include "eval_test_support.h"
+#include "test_support.h"
+
+namespace {
+
+const int fullAlpha = -32700, fullBeta = 32700;
+
+Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+
+int fullEval(Side side) { return evaluate(side, 1, fullAlpha, fullBeta); }
+
+}  // namespace
+
+TEST(EvalDriver, StartPositionIsTheTempoForEitherSide) {
+  ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  EXPECT_EQ(fullEval(white), 10);
+  ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"));
+  EXPECT_EQ(fullEval(black), 10);
+  // The console command always asks for white.
+  EXPECT_EQ(runCommand("eval"), "Evaluation  10\n");
+}
+
+TEST(EvalDriver, LazyExitBoundary) {
+  EXPECT_TRUE(lazyCutoff(300, 99, 100));
+  EXPECT_FALSE(lazyCutoff(299, 99, 100));
+  EXPECT_TRUE(lazyCutoff(-101, 99, 100));
+  EXPECT_FALSE(lazyCutoff(-100, 99, 100));
+
+  // The same boundary on a real middlegame: a window far below returns the
+  // lazy value s; shifted so that s - 200 = beta it still returns s, one
+  // higher the full value comes back.
+  ASSERT_TRUE(setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
+  const int full = fullEval(white);
+  const int s = evaluate(white, 1, -32700, -32699);
+  ASSERT_NE(full, s) << "the piece terms should move this position";
+  EXPECT_EQ(evaluate(white, 1, s - 201, s - 200), s);
+  EXPECT_EQ(evaluate(white, 1, s - 200, s - 199), full);
+  EXPECT_EQ(evaluate(white, 1, s + 200, s + 201), s);
+  EXPECT_EQ(evaluate(white, 1, s + 199, s + 200), full);
+  // A window wider than one never exits early.
+  EXPECT_EQ(evaluate(white, 1, s - 1000, s - 200), full);
+  // Nor does a side with 12 units or fewer (white: knight and two bishops).
+  ASSERT_TRUE(setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/7p/PPPBBPPP/4K3 w kq - 0 1"));
+  const int reduced = fullEval(white);
+  EXPECT_EQ(evaluate(white, 1, -32700, -32699), reduced);
+}
+
+TEST(EvalDriver, OppositeBishopsHalveUpToAPawnDifferenceOfTwo) {
+  // White bishop f1 (light), black bishop f8 (dark); five white pawns, three black.
+  ASSERT_TRUE(setUp("4kb2/p1p1p3/8/8/8/8/PPPPP3/4KB2 w - - 0 1"));
+  EXPECT_EQ(oppositeBishopCorrection(101, 3, 3), 50);
+  EXPECT_EQ(oppositeBishopCorrection(-101, 3, 3), -50);
+  // Six white pawns against three.
+  ASSERT_TRUE(setUp("4kb2/p1p1p3/8/8/8/8/PPPPP2P/4KB2 w - - 0 1"));
+  EXPECT_EQ(oppositeBishopCorrection(101, 3, 3), 101);
+  // Bishops of the same colour (c8 is light).
+  ASSERT_TRUE(setUp("2b1k3/p1p1p3/8/8/8/8/PPPPP3/4KB2 w - - 0 1"));
+  EXPECT_EQ(oppositeBishopCorrection(101, 3, 3), 101);
+}
+
+TEST(EvalDriver, DivisionsTruncateTowardZero) {
+  whiteScale = 64;
+  blackScale = 8;
+  EXPECT_EQ(applyDrawScales(-3), 0);
+  EXPECT_EQ(applyDrawScales(-100), -12);
+  EXPECT_EQ(applyDrawScales(7), 7);
+  whiteScale = 0;
+  EXPECT_EQ(applyDrawScales(7), 0);
+  whiteScale = 8;
+  EXPECT_EQ(applyDrawScales(100), 12);
+  EXPECT_EQ(interpolate(-25, 0, 1), -1);
+  EXPECT_EQ(interpolate(0, -25, 23), -1);
+  EXPECT_EQ(interpolate(-47, 0, 12), -23);
+  EXPECT_EQ(interpolate(50, 100, 12), 75);
+}
+
+TEST(EvalDriver, KingsAndPawnsDoubleTheEndgameScore) {
+  // Only the a-pawn, the kings far from it. Endgame: 100 + 10 tempo, -20
+  // isolated, kings 0 (h1 and h8 both read -60), passed pawn on rank 2: 20;
+  // doubled: 220, and with no pieces the phase is 0.
+  ASSERT_TRUE(setUp("7k/8/8/8/8/8/P7/7K w - - 0 1"));
+  EXPECT_EQ(fullEval(white), 220);
+}
+
+struct PawnCase {
+  const char* fen;
+  int mg, eg, whitePassed, blackPassed;
+};
+
+TEST(EvalPawns, StructureExamples) {
+  const PawnCase cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 0, 0, 0},
+      // a2 and c2 isolated, b4 isolated; none passed.
+      {"4k3/8/8/8/1p6/8/P1P5/4K3 w - - 0 1", -27, -20, 0, 0},
+      // e4 and d5 are both passed.
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 0, 0, 16, 8},
+      // Doubled e2/e3: both isolated, e2 doubled, e3 with a free file in front.
+      {"4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1", -20, -56, 16, 0},
+      // e3 supported from d2 and f2; d2 and f2 can step up to e3's level.
+      {"4k3/8/8/8/8/4P3/3P1P2/4K3 w - - 0 1", 15 + 5 + 0, 0, 8 | 16 | 32, 0},
+  };
+  for (const PawnCase& c : cases) {
+    ASSERT_TRUE(setUp(c.fen)) << c.fen;
+    const ScorePair score = computePawnStructure();
+    EXPECT_EQ(score.mg, c.mg) << c.fen;
+    EXPECT_EQ(score.eg, c.eg) << c.fen;
+    EXPECT_EQ(whitePassedFiles, c.whitePassed) << c.fen;
+    EXPECT_EQ(blackPassedFiles, c.blackPassed) << c.fen;
+  }
+}
+
+TEST(EvalPawns, ShelterValues) {
+  struct ShelterCase {
+    const char* fen;
+    int whiteKingside, blackKingside;
+  };
+  const ShelterCase cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 160, 160},
+      {"4k3/5ppp/8/8/8/8/5PPP/4K3 w - - 0 1", 0, 0},
+      {"4k3/5pp1/7p/8/8/6P1/5P1P/4K3 w - - 0 1", 20, 10},
+      // A black pawn storming g4 against the white king side: 0 + storm of rank 5 (20).
+      {"4k3/5ppp/8/8/6p1/8/5PPP/4K3 w - - 0 1", 20, 0},
+      // Black pawns on f3 and g3 before an empty king side: g 2 * 40 + 30, f 40 + 30, h 40.
+      {"4k3/8/8/8/8/5pp1/8/4K3 w - - 0 1", 220, 2 * 34 + 34 + 40},
+      {"4k3/8/8/8/8/5ppp/8/4K3 w - - 0 1", 250, 2 * 34 + 34 + 34},
+  };
+  for (const ShelterCase& c : cases) {
+    ASSERT_TRUE(setUp(c.fen)) << c.fen;
+    computePawnStructure();
+    EXPECT_EQ(whiteShelter[shelterKingside], c.whiteKingside) << c.fen;
+    EXPECT_EQ(blackShelter[shelterKingside], c.blackKingside) << c.fen;
+  }
+  // No pawns at all: every value is 2 * 40 + 40 + 40.
+  ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+  computePawnStructure();
+  for (int i = 0; i < 4; i++) EXPECT_EQ(whiteShelter[i], 160);
+}
+
+TEST(EvalPawns, ShelterPenaltyOfAKingOnTheEFile) {
+  initTestEngine();
+  const int ply = 10;
+  whiteKingSq = sq("e1");
+  whiteShelter[shelterKingside] = 20;
+  whiteShelter[shelterQueenside] = 60;
+  whiteShelter[shelterEFile] = 100;
+  whiteShelter[shelterDFile] = 0;
+  plyStack[ply].castleRights = 1 | 2;
+  EXPECT_EQ(whiteShelterPenalty(ply), 60);
+  plyStack[ply].castleRights = 2;
+  EXPECT_EQ(whiteShelterPenalty(ply), 80);
+  plyStack[ply].castleRights = 0;
+  EXPECT_EQ(whiteShelterPenalty(ply), 100);
+  whiteKingSq = sq("g1");
+  EXPECT_EQ(whiteShelterPenalty(ply), 20);
+  whiteKingSq = sq("d1");
+  EXPECT_EQ(whiteShelterPenalty(ply), 0);
+  blackKingSq = sq("e8");
+  blackShelter[shelterKingside] = 21;
+  blackShelter[shelterQueenside] = 60;
+  blackShelter[shelterEFile] = 100;
+  plyStack[ply].castleRights = 4 | 1;
+  EXPECT_EQ(blackShelterPenalty(ply), 60);   // (100 + 21) / 2
+}
+
+TEST(EvalPawns, HashHitGivesWhatAMissComputes) {
+  initTestEngine();
+  resizePawnHash();
+  for (const std::string& fen : variedPositions()) {
+    ASSERT_TRUE(setUp(fen));
+    if (!(position.whitePawns | position.blackPawns)) continue;
+    const ScorePair fresh = computePawnStructure();
+    const int passed[2] = {whitePassedFiles, blackPassedFiles};
+    int shelter[8];
+    for (int i = 0; i < 4; i++) shelter[i] = whiteShelter[i], shelter[4 + i] = blackShelter[i];
+    for (int round = 0; round < 2; round++) {   // the first may miss, the second hits
+      whitePassedFiles = blackPassedFiles = -1;
+      for (int i = 0; i < 4; i++) whiteShelter[i] = blackShelter[i] = -1;
+      const ScorePair cached = evaluatePawns(1);
+      EXPECT_EQ(cached.mg, fresh.mg) << fen;
+      EXPECT_EQ(cached.eg, fresh.eg) << fen;
+      EXPECT_EQ(whitePassedFiles, passed[0]) << fen;
+      EXPECT_EQ(blackPassedFiles, passed[1]) << fen;
+      for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(whiteShelter[i], shelter[i]) << fen;
+        EXPECT_EQ(blackShelter[i], shelter[4 + i]) << fen;
+      }
+    }
+  }
+}
+
+TEST(EvalPawns, TableSizesAlwaysGiveAUsableTable) {
+  initTestEngine();
+  const long configured = pawnHashEntries;
+  ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  for (long entries : {3L * 65536, 1L, 0L, -5L, 100000L}) {
+    pawnHashEntries = entries;
+    resizePawnHash();
+    EXPECT_GE(pawnHashEntries, 1);
+    EXPECT_EQ(pawnHashMask, pawnHashEntries - 1);
+    EXPECT_EQ(fullEval(white), 10);
+    EXPECT_EQ(fullEval(white), 10);
+  }
+  pawnHashEntries = configured;
+  resizePawnHash();
+  EXPECT_EQ(pawnHashEntries, configured);
+}
+
+// Piece terms of the set-up position alone, with the working variables the
+// driver would have set before them.
+static ScorePair pieceTerms(const std::string& fen) {
+  EXPECT_TRUE(setUpForTerms(fen)) << fen;
+  whiteKingZone = kingAttacks[whiteKingSq] | squareMask[whiteKingSq];
+  blackKingZone = kingAttacks[blackKingSq] | squareMask[blackKingSq];
+  evaluatePieces(1);
+  return {mgScore, egScore};
+}
+
+TEST(EvalPieces, KnightOutposts) {
+  // Knight d5: table 20/10, eight free squares 32/32, and 16 per pawn behind it.
+  EXPECT_EQ(pieceTerms("7k/8/8/3N4/2P1P3/8/8/7K w - - 0 1").mg, 20 + 32 + 32);
+  EXPECT_EQ(pieceTerms("7k/8/8/3N4/2P5/8/8/7K w - - 0 1").mg, 20 + 32 + 16);
+  EXPECT_EQ(pieceTerms("7k/8/2P1P3/3N4/8/8/8/7K w - - 0 1").mg, 20 + 32);
+  EXPECT_EQ(pieceTerms("7k/8/8/3N4/2P1P3/8/8/7K w - - 0 1").eg, 10 + 32);
+  // The black mirror subtracts the same.
+  EXPECT_EQ(pieceTerms("7k/8/8/2p1p3/3n4/8/8/7K w - - 0 1").mg, -(20 + 32 + 32));
+}
+
+TEST(EvalPieces, RooksQueensAndBishops) {
+  // Knight b1 in the start position: a3 and c3, 8 to both; the whole start
+  // position's piece terms cancel.
+  const ScorePair start = pieceTerms("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  EXPECT_EQ(start.mg, 0);
+  EXPECT_EQ(start.eg, 0);
+  // Rook a1 with its king on e1: the a-file and b1..e1.
+  const ScorePair open = pieceTerms("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  EXPECT_EQ(open.mg, -6 + 2 * 11 + 20);
+  EXPECT_EQ(open.eg, 4 * 11 + 20);
+  const ScorePair halfOpen = pieceTerms("4k3/p7/8/8/8/8/8/R3K3 w - - 0 1");
+  EXPECT_EQ(halfOpen.mg, -6 + 2 * 10 + 10);
+  EXPECT_EQ(halfOpen.eg, 4 * 10 + 10);
+  const ScorePair closed = pieceTerms("4k3/8/8/8/8/8/P7/R3K3 w - - 0 1");
+  EXPECT_EQ(closed.mg, -6 + 2 * 4);
+  EXPECT_EQ(closed.eg, 4 * 4);
+  // Rook a7 with the black king on g8: seventh rank; with the king on g6: not.
+  const ScorePair seventh = pieceTerms("6k1/R7/8/8/8/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(seventh.mg, -6 + 2 * 14 + 20 + 20);
+  EXPECT_EQ(seventh.eg, 4 * 14 + 20 + 40);
+  const ScorePair notSeventh = pieceTerms("8/R7/6k1/8/8/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(notSeventh.mg, -6 + 2 * 14 + 20);
+  EXPECT_EQ(notSeventh.eg, 4 * 14 + 20);
+  // Queen sortie: d3 with a castling right costs 25.
+  const ScorePair early = pieceTerms("r3k3/8/8/8/8/3Q4/8/4K2R w K - 0 1");
+  const ScorePair late = pieceTerms("r3k3/8/8/8/8/3Q4/8/4K2R w - - 0 1");
+  EXPECT_EQ(early.mg - late.mg, -25);
+  EXPECT_EQ(early.eg, late.eg);
+  // One light bishop f1 hemmed in by four own pawns on light squares:
+  // table -12/-9, no mobility, bad bishop -8/-20.
+  const ScorePair bad = pieceTerms("4k3/8/8/8/8/8/P1P1P1P1/4KB2 w - - 0 1");
+  EXPECT_EQ(bad.mg, -12 - 8);
+  EXPECT_EQ(bad.eg, -9 - 20);
+  // Both bishops shut in on c1 and f1: tables, no mobility, the pair's 35/50.
+  const ScorePair pair = pieceTerms("4k3/8/8/8/8/8/1PPPPPP1/2B1KB2 w - - 0 1");
+  EXPECT_EQ(pair.mg, -12 - 12 + 35);
+  EXPECT_EQ(pair.eg, -9 - 9 + 50);
+}
+
+TEST(EvalKings, AttackBonusExamples) {
+  EXPECT_EQ(attackBonus(4, 1), 0);
+  EXPECT_EQ(attackBonus(5, 2), 50);
+  EXPECT_EQ(attackBonus(7, 3), 105);
+  // More attackers than the table has rows: read as sixteen.
+  EXPECT_EQ(attackBonus(30, 25), 600);
+}
+
+// King terms of the set-up position alone.
+static ScorePair kingTerms(const std::string& fen) {
+  EXPECT_TRUE(setUpForTerms(fen)) << fen;
+  computePawnStructure();
+  evaluateKings(1);
+  return {mgScore, egScore};
+}
+
+TEST(EvalKings, PlacementShutInRooksAndBackRank) {
+  // Black king e8 always adds 35 (its table entry is -35).
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/6KR w - - 0 1").mg, 0 + 35 - 65);
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/6RK w - - 0 1").mg, -10 + 35);
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/7R/7K w - - 0 1").mg, -10 + 35);
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/4K2R w - - 0 1").mg, -35 + 35);
+  // Back rank of the black king g8 shut by its own pawns.
+  EXPECT_EQ(kingTerms("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1").mg, 8);
+  EXPECT_EQ(kingTerms("6k1/5pp1/7p/8/8/8/8/R5K1 w - - 0 1").mg, 0);
+  // Pawns on files a to c only: the queen-side tables.
+  EXPECT_EQ(kingTerms("8/8/8/1K6/8/8/P7/6k1 w - - 0 1").eg, 60 + 40);
+  EXPECT_EQ(kingTerms("6K1/8/8/8/1k6/8/P7/8 w - - 0 1").eg, -40 - 60);
+}
+
+TEST(EvalPassedPawns, RoadExamples) {
+  // a7 with a6 king, black king h1: k = 780 - 20 + 210 = 970, 20 + 970 = 990.
+  for (Side side : {white, black}) {
+    ASSERT_TRUE(setUpForTerms("8/P7/K7/8/8/8/8/7k w - - 0 1"));
+    whitePassedFiles = 1;
+    evaluatePassedPawns(side, 1);
+    EXPECT_EQ(mgScore, 75);
+    EXPECT_EQ(egScore, 990);
+  }
+  // Relative ranks 2 and 3: exactly 20 and 10.
+  ASSERT_TRUE(setUpForTerms("7k/8/8/8/8/1P6/P7/K7 w - - 0 1"));
+  whitePassedFiles = 1 | 2;
+  evaluatePassedPawns(white, 1);
+  EXPECT_EQ(mgScore, 20);
+  EXPECT_EQ(egScore, 40);
+  // Doubled passers: only the front one (e5) counts.
+  ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/4P3/K7 w - - 0 1"));
+  whitePassedFiles = 16;
+  evaluatePassedPawns(white, 1);
+  EXPECT_EQ(mgScore, 30);
+  // A black piece on the stop square: no 40, 50 or 600.
+  // e5, stop e6 (black knight), white king a1 (d = 5 to e6), black king h8 (d = 3):
+  // k = 80 + 10 - 50 + 90 = 130, scale 30: 20 + (30 * 130 + 32) / 64 = 81.
+  ASSERT_TRUE(setUpForTerms("7k/8/4n3/4P3/8/8/8/K7 w - - 0 1"));
+  whitePassedFiles = 16;
+  evaluatePassedPawns(white, 1);
+  EXPECT_EQ(egScore, 81);
+}
+
+TEST(EvalPassedPawns, RuleOfTheSquare) {
+  ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/8/K7 w - - 0 1"));
+  EXPECT_TRUE(blackKingInSquare(black, sq("e5")));   // 3 <= 4
+  EXPECT_TRUE(blackKingInSquare(white, sq("e5")));   // 3 <= 3
+  blackKingSq = sq("a2");
+  EXPECT_FALSE(blackKingInSquare(black, sq("e5")));  // 6 > 4
+  ASSERT_TRUE(setUpForTerms("k7/8/8/8/4p3/8/8/7K w - - 0 1"));
+  EXPECT_TRUE(whiteKingInSquare(white, sq("e4")));
+  EXPECT_TRUE(whiteKingInSquare(black, sq("e4")));
+  whiteKingSq = sq("a7");
+  EXPECT_FALSE(whiteKingInSquare(white, sq("e4")));
+  whiteKingSq = sq("a4");   // d(a4, e1) = 4: inside only when white is to move
+  EXPECT_TRUE(whiteKingInSquare(white, sq("e4")));
+  EXPECT_FALSE(whiteKingInSquare(black, sq("e4")));
+}
+
+TEST(EvalPassedPawns, PushSafety) {
+  // e5 pushes to e6: free; attacked by d7 pawn and defended by nothing: unsafe.
+  ASSERT_TRUE(setUp("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1"));
+  EXPECT_FALSE(pushUnsafe(sq("e5"), white));
+  ASSERT_TRUE(setUp("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1"));
+  EXPECT_TRUE(pushUnsafe(sq("e5"), white));
+  ASSERT_TRUE(setUp("4k3/8/4n3/4P3/8/8/8/4K3 w - - 0 1"));
+  EXPECT_TRUE(pushUnsafe(sq("e5"), white));
+  ASSERT_TRUE(setUp("4k3/8/8/8/4p3/8/3P4/4K3 w - - 0 1"));
+  EXPECT_TRUE(pushUnsafe(sq("e4"), black));
+}
+
+struct ScaleCase {
+  const char* fen;
+  int whiteScale, blackScale;
+};
+
+TEST(EvalEndgame, DrawScales) {
+  const ScaleCase cases[] = {
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},                 // bare kings
+      {"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", 0, 0},               // bishop alone
+      {"4k3/8/8/8/8/8/8/1NN1K3 w - - 0 1", 8, 0},              // two knights
+      {"4k3/4p3/8/8/8/8/8/1NNK4 w - - 0 1", 64, 64},           // two knights against a pawn
+      {"4k3/8/8/8/8/8/8/1NNbK3 w - - 0 1", 8, 0},              // two knights against a bishop
+      {"4k2r/8/8/8/8/8/8/3QK3 w - - 0 1", 64, 8},              // queen against rook
+      {"4kbr1/8/8/8/8/8/8/3QK3 w - - 0 1", 8, 8},             // queen against rook and bishop
+      {"1k6/8/8/8/P7/8/P7/2B1K3 w - - 0 1", 0, 0},             // wrong bishop, a-pawns
+      {"1k6/8/8/8/P7/8/P7/3BK3 w - - 0 1", 64, 0},             // right bishop
+      {"7k/8/8/8/8/8/8/KBN5 w - - 0 1", 64, 0},                // knight and bishop
+      {"k7/8/8/8/8/8/P7/K7 w - - 0 1", 0, 0},                 // a-pawn, king in the corner
+      {"8/8/8/8/4k3/8/4P3/4K3 w - - 0 1", 64, 0},             // pawns only, not a rook pawn
+      {"4k3/8/8/8/8/8/4P3/2B1K2n w - - 0 1", 8, 0},           // king in front of the pawn, e8 light, bishop dark
+      {"4k3/8/8/8/8/8/4P3/3BK2n w - - 0 1", 64, 0},           // the bishop covers e8's colour
+      {"8/8/8/4k3/8/8/4PK2/r7 w - - 0 1", 8, 64},             // the same against a rook, no bishop
+      {"8/8/8/4k3/8/4P3/8/2N1K3 w - - 0 1", 64, 0},            // knight and pawn: black units 0
+      {"k7/P7/8/8/8/8/8/1N2K3 w - - 0 1", 4, 0},               // knight and a7 against the cornered king
+      {"8/8/3KP3/8/8/8/8/k6r w - - 0 1", 64, 4},               // rook against a pawn that holds
+      {"8/8/3KP3/8/8/8/8/k6r b - - 0 1", 64, 4},
+      {"8/8/8/8/8/8/4P3/r3K2k w - - 0 1", 64, 64},             // the pawn too slow
+  };
+  for (const ScaleCase& c : cases) {
+    ASSERT_TRUE(setUpForTerms(c.fen)) << c.fen;
+    setDrawScales(position.sideToMove, 1);
+    EXPECT_EQ(whiteScale, c.whiteScale) << c.fen;
+    EXPECT_EQ(blackScale, c.blackScale) << c.fen;
+  }
+}
+
+TEST(EvalEndgame, PawnlessScores) {
+  ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+  EXPECT_EQ(fullEval(white), 0);
+  EXPECT_EQ(fullEval(black), 0);
+  // Rook and bishop against rook: (410 + 200 - 20) / 4 = 147, the scale of 8 not applied.
+  ASSERT_TRUE(setUp("3r3k/8/5K2/8/8/8/8/R1B5 w - - 0 1"));
+  EXPECT_EQ(fullEval(white), 147);
+  // Knight and light bishop against the king on a8: 810 + 200 - 10 * 7.
+  ASSERT_TRUE(setUp("k7/8/8/8/8/8/8/KBN5 w - - 0 1"));
+  EXPECT_EQ(fullEval(white), 940);
+  // Mop-up never turns the sign: two queens each, +10 less a centred king and
+  // distance 4 would be -17, kept at +1.
+  ASSERT_TRUE(setUp("8/8/8/3k4/8/8/8/KQQ2qq1 w - - 0 1"));
+  EXPECT_EQ(fullEval(white), 1);
+  ASSERT_TRUE(setUp("8/8/8/3k4/8/8/8/KQQ2qq1 b - - 0 1"));
+  EXPECT_EQ(fullEval(black), 1);
+}

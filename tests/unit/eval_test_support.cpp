@@ -1,0 +1,134 @@
+#include "eval_test_support.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "board/makemove.h"
+#include "board/masks.h"
+#include "board/movegen.h"
+#include "board/plystate.h"
+#include "eval/evalstate.h"
+#include "eval/evaluate.h"
+#include "test_support.h"
+
+std::string fenOfPly(int ply) {
+  static const char pieceLetters[] = "pnbrqk";
+  std::string fen;
+  for (int rank = 7; rank >= 0; rank--) {
+    int empty = 0;
+    for (int file = 0; file < 8; file++) {
+      const PieceCode piece = pieceAt(8 * rank + file);
+      if (piece == 0) {
+        empty++;
+        continue;
+      }
+      if (empty) fen += char('0' + empty);
+      empty = 0;
+      const char letter = pieceLetters[(piece > 0 ? piece : -piece) - 1];
+      fen += piece > 0 ? char(std::toupper(letter)) : letter;
+    }
+    if (empty) fen += char('0' + empty);
+    if (rank) fen += '/';
+  }
+  const PlyState& ps = plyStack[ply];
+  fen += position.sideToMove == white ? " w " : " b ";
+  std::string rights;
+  if (ps.castleRights & 1) rights += 'K';
+  if (ps.castleRights & 2) rights += 'Q';
+  if (ps.castleRights & 4) rights += 'k';
+  if (ps.castleRights & 8) rights += 'q';
+  fen += rights.empty() ? "-" : rights;
+  fen += ' ';
+  fen += ps.epSquare ? std::string(squareNames[ps.epSquare]) : "-";
+  return fen + " 0 1";
+}
+
+std::string mirrorFen(const std::string& fen) {
+  std::istringstream in(fen);
+  std::string board, side, rights, ep;
+  in >> board >> side >> rights >> ep;
+  std::vector<std::string> ranks;
+  std::stringstream rankStream(board);
+  std::string rank;
+  while (std::getline(rankStream, rank, '/')) ranks.push_back(rank);
+  std::string out;
+  for (size_t i = ranks.size(); i-- > 0;) {
+    for (char c : ranks[i]) out += std::isalpha((unsigned char)c) ? char(c ^ 32) : c;
+    if (i) out += '/';
+  }
+  out += side == "w" ? " b " : " w ";
+  std::string mirroredRights;
+  for (char c : std::string("KQkq"))
+    if (rights.find(char(c ^ 32)) != std::string::npos) mirroredRights += c;
+  out += mirroredRights.empty() ? "-" : mirroredRights;
+  out += ' ';
+  if (ep.size() == 2) {
+    out += ep[0];
+    out += char('1' + ('8' - ep[1]));
+  } else {
+    out += "-";
+  }
+  return out + " 0 1";
+}
+
+// Legal moves of the side to move at ply, in generation order.
+static std::vector<Move> legalMoves(int ply) {
+  const Side side = position.sideToMove;
+  generateAllMoves(side, ply);
+  std::vector<Move> moves(moveList[ply] + 1, moveList[ply] + 1 + moveList[ply][0]);
+  std::vector<Move> legal;
+  for (Move m : moves) {
+    if (makeMove(side, m, ply)) legal.push_back(m);
+    unmakeMove(side, m, ply);
+  }
+  return legal;
+}
+
+std::vector<std::string> variedPositions(std::vector<int>* treeScores) {
+  const int walksPerPosition = 3;
+  const int walkLength = 3;
+  std::vector<std::string> fens;
+  unsigned long long seed = 12345;
+  for (const auto& c : loadPerftSuite()) {
+    fens.push_back(c.fen);
+    if (treeScores) {
+      setUp(c.fen);
+      treeScores->push_back(evaluate(white, 1, -32700, 32700));
+    }
+    for (int walk = 0; walk < walksPerPosition; walk++) {
+      if (!setUp(c.fen)) break;
+      Move played[8];
+      int ply = 1;
+      for (; ply <= walkLength; ply++) {
+        const std::vector<Move> moves = legalMoves(ply);
+        if (moves.empty()) break;
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const Move m = moves[(seed >> 33) % moves.size()];
+        const Side side = position.sideToMove;
+        makeMove(side, m, ply);
+        position.sideToMove = side ^ 1;
+        played[ply] = m;
+        fens.push_back(fenOfPly(ply + 1));
+        if (treeScores) treeScores->push_back(evaluate(white, ply + 1, -32700, 32700));
+      }
+      for (int back = ply - 1; back >= 1; back--) {
+        position.sideToMove ^= 1;
+        unmakeMove(position.sideToMove, played[back], back);
+      }
+    }
+  }
+  return fens;
+}
+
+bool setUpForTerms(const std::string& fen) {
+  if (!setUp(fen)) return false;
+  mgScore = egScore = 0;
+  whiteScale = blackScale = 64;
+  whiteKingSq = plyStack[1].whiteKingSquare;
+  blackKingSq = plyStack[1].blackKingSquare;
+  allPawns = position.whitePawns | position.blackPawns;
+  whitePassedFiles = blackPassedFiles = 0;
+  whiteKingZone = blackKingZone = 0;
+  whiteAttackOn = blackAttackOn = false;
+  return true;
+}
