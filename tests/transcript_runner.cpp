@@ -10,6 +10,7 @@
 //   % N TEXT   an input line made of TEXT repeated N times
 //   @ NAME [AS TARGET]   copy fixture NAME into the engine's working folder
 //   ! exit N   the exit code expected (0 by default)
+//   ! sigint   send SIGINT to the engine once its first output has arrived
 //   # ...      a comment
 // The engine runs in a fresh temporary folder; all input is sent at once.
 #include <fcntl.h>
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
   std::vector<Expectation> expected;
   std::vector<std::pair<std::string, std::string>> fixtures;
   int expectedExit = 0, timeoutSeconds = 240;
+  bool sendInterrupt = false;
   std::string line;
   int lineNumber = 0;
   while (std::getline(file, line)) {
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     } else if (kind == '!') {
       if (rest.rfind("exit ", 0) == 0) expectedExit = atoi(rest.c_str() + 5);
       if (rest.rfind("timeout ", 0) == 0) timeoutSeconds = atoi(rest.c_str() + 8);
+      if (rest == "sigint") sendInterrupt = true;
     } else {
       std::cerr << transcriptPath << ":" << lineNumber << ": unknown directive\n";
       return 2;
@@ -183,6 +186,10 @@ int main(int argc, char** argv) {
       ssize_t got = read(fromChild[0], buf, sizeof buf);
       if (got <= 0) break;
       output.append(buf, (size_t)got);
+      if (sendInterrupt) {
+        kill(pid, SIGINT);
+        sendInterrupt = false;
+      }
     }
   }
   if (inputOpen) close(toChild[1]);

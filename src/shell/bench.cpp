@@ -1,11 +1,97 @@
 #include "shell/bench.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board/clock.h"
+#include "board/counters.h"
 #include "board/output.h"
+#include "board/settings.h"
+#include "eval/pawnhash.h"
+#include "search/search.h"
+#include "shell/fen.h"
+#include "shell/gamemove.h"
+#include "shell/shellstate.h"
+
+// Depth of every benchmark search unless the command line gives another.
+static const int defaultBenchDepth = 9;
+static const int maxBenchDepth = 50;
+// Allowance large enough that the clock never ends a benchmark search.
+static const int benchSeconds = 1000000;
+static const double millisecondsPerDay = 86400000.0;
+
+// Openings, middlegames and endgames; none with a single legal move.
+static const char* const benchPositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2",
+    "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
+    "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5",
+    "rnbqkb1r/pppp1ppp/4pn2/8/2PP4/8/PP2PPPP/RNBQKBNR w KQkq - 0 3",
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+    "rnbqk2r/ppp1ppbp/3p1np1/8/2PPP3/2N5/PP3PPP/R1BQKBNR w KQkq - 0 5",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "r1bq1rk1/4bppp/p1np1n2/1pp1p3/4P3/2P2N1P/PPBP1PP1/RNBQR1K1 w - - 0 10",
+    "2rq1rk1/pp1bppbp/2np1np1/8/3NP3/1BN1BP2/PPPQ2PP/2KR3R b - - 8 11",
+    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13",
+    "r2qr1k1/pb1nbppp/1p2pn2/2p5/2PP4/P1NBPN2/1B3PPP/R2Q1RK1 w - - 3 12",
+    "3r1rk1/p1q2ppp/1pn1pn2/2b5/2P5/P1N1PN2/1BQ2PPP/3R1RK1 w - - 0 17",
+    "r1bqk2r/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R1BQK2R w KQkq - 2 7",
+    "2r2rk1/1bqnbppp/pp1ppn2/8/2PNP3/1PN1B3/P3BPPP/2RQ1RK1 w - - 0 14",
+    "r2q1rk1/ppp2ppp/2n1bn2/2bpp3/4P3/2PP1NP1/PP1N1PBP/R1BQ1RK1 w - - 0 8",
+    "4rrk1/pp1n3p/3q2pQ/2p1pb2/2PP4/2P3N1/P2B2PP/4RRK1 b - - 7 19",
+    "r3r1k1/2p2ppp/p1p1bn2/8/1q2P3/2NPQN2/PPP3PP/R4RK1 b - - 2 15",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "8/8/1p1k4/p1p1p3/P1P1P3/1P1K4/8/8 w - - 0 1",
+    "8/5pk1/6p1/7p/5P1P/6P1/3K4/8 w - - 0 1",
+    "6k1/5p2/6p1/8/7p/8/6PP/6K1 b - - 0 1",
+    "8/8/8/5k2/8/8/2KR4/8 w - - 0 1",
+    "8/3k4/8/8/8/4B3/4KB2/8 w - - 0 1",
+    "2r5/1p3kpp/p1n1p3/8/3P4/P3KN2/1P3PPP/2R5 w - - 0 25",
+    "8/6pk/1p6/8/PP3p1p/5P2/4KP1q/3Q4 w - - 0 1",
+    "5rk1/5ppp/p7/1p6/4R3/1P4P1/P4P1P/6K1 w - - 0 30",
+    "r5k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
+};
 
 int runBench(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  sendLine("Nodes searched: 0");
-  sendLine("Nodes/second: 0");
+  int depth = defaultBenchDepth;
+  if (argc > 2) {
+    const int asked = atoi(argv[2]);
+    if (asked >= 1 && asked <= maxBenchDepth) depth = asked;
+  }
+  resizeTransTable();
+  resizePawnHash();
+  uint64_t totalNodes = 0;
+  double totalDays = 0;
+  const int count = (int)(sizeof benchPositions / sizeof benchPositions[0]);
+  char line[200];
+  for (int i = 0; i < count; i++) {
+    newGame();
+    setPositionFromFen(benchPositions[i]);
+    showThinking = false;
+    uciMode = false;
+    xboardMode = false;
+    timeMode = 3;
+    secondsPerMove = benchSeconds;
+    depthLimited = true;
+    depthLimit = depth;
+    timeBudget();
+    searchGeneration = 1;
+    const double start = wallClockDays();
+    const Move move = think();
+    totalDays += wallClockDays() - start;
+    totalNodes += nodeCount;
+    snprintf(line, sizeof line, "Position %2d/%d: bestmove %s nodes %" PRIu64, i + 1, count,
+             move ? moveText(move).c_str() : "(none)", nodeCount);
+    sendLine(line);
+  }
+  const uint64_t milliseconds = (uint64_t)(totalDays * millisecondsPerDay);
+  snprintf(line, sizeof line, "Nodes searched: %" PRIu64, totalNodes);
+  sendLine(line);
+  snprintf(line, sizeof line, "Nodes/second: %" PRIu64, totalNodes * 1000 / (milliseconds > 0 ? milliseconds : 1));
+  sendLine(line);
   return 0;
 }

@@ -18,6 +18,9 @@ static const int bucketsPerMegabyte = 4096;
 static const int maxPawnHashUnits = 8;
 static const int pawnEntriesPerUnit = 65536;
 static const int maxDepthLimit = 50;   // no search goes deeper than its ply stack
+// A "go depth N" without any clock field is a search to that depth: its time
+// bound is this many seconds, not whatever clock an earlier command left.
+static const int depthOnlySeconds = 86400;
 
 void uciCommand() {
   uciMode = true;
@@ -102,6 +105,7 @@ void uciGoCommand(const std::string& line) {
   secondsPerMove = 0;
   const std::vector<std::string> t = splitTokens(line);
   const bool whiteToMove = position.sideToMove == white;
+  bool clockGiven = false, depthGiven = false;
   for (size_t i = 1; i < t.size(); i++) {
     const std::string& key = t[i];
     const bool hasValue = i + 1 < t.size();
@@ -111,6 +115,10 @@ void uciGoCommand(const std::string& line) {
         key == "movestogo" || key == "movetime" || key == "depth") {
       if (hasValue) i++;
       if (!numeric) continue;
+      if (key == "depth")
+        depthGiven = true;
+      else
+        clockGiven = true;
       if (key == "wtime" && whiteToMove) clockCentiseconds = x / 10;
       if (key == "btime" && !whiteToMove) clockCentiseconds = x / 10;
       if (key == "winc" && whiteToMove) incrementSeconds = x / 1000;
@@ -129,6 +137,10 @@ void uciGoCommand(const std::string& line) {
         depthLimited = true;
       }
     }
+  }
+  if (depthGiven && !clockGiven) {
+    timeMode = 3;
+    secondsPerMove = depthOnlySeconds;
   }
   searchRequested = true;
 }

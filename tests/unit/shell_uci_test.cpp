@@ -79,6 +79,9 @@ TEST(Uci, GoFields) {
   EXPECT_EQ(depthLimit, 5);
   runCommand("go depth 900");
   EXPECT_EQ(depthLimit, 50);
+  // A depth alone is not cut short by a clock left from an earlier command.
+  EXPECT_EQ(timeMode, 3);
+  EXPECT_EQ(secondsPerMove, 86400);
   runCommand("go depth 5");
 }
 

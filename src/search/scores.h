@@ -1,0 +1,15 @@
+// The score scale shared by every part of the search.
+#pragma once
+
+// Window bound used as infinity, and the start value of every best score.
+const int infinityScore = 32700;
+// Mate in one found at the root.
+const int mateInOneScore = 32699;
+// Scores beyond this are mates.
+const int mateZone = 32600;
+const int drawScore = 0;
+// Halfmove clocks above this are draws inside the search.
+const int fiftyMoveLimit = 100;
+
+// Score of the side to move when it is checkmated at ply.
+inline int matedScore(int ply) { return ply - 32701; }

@@ -1,0 +1,201 @@
+// The engine's move through the protocol: mates found and announced, the
+// root without moves, a single legal move, repetition in long games, and
+// complete self-play games checked move by move.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/output.h"
+#include "board/plystate.h"
+#include "board/settings.h"
+#include "search/repetition.h"
+#include "shell/gamemove.h"
+#include "shell/shellstate.h"
+#include "shell/startup.h"
+#include "test_support.h"
+
+// Sets up a position through UCI and lets the engine move; returns all output.
+static std::string engineMove(const std::string& setUpCommand, const std::string& go) {
+  runCommand("uci");
+  runCommand(setUpCommand);
+  runCommand(go);
+  std::string out;
+  outputCapture = &out;
+  playEngineMove();
+  outputCapture = nullptr;
+  return out;
+}
+
+static std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+static std::string lastInfoLine(const std::string& out) {
+  std::string last;
+  for (const std::string& line : linesOf(out))
+    if (line.rfind("info depth", 0) == 0) last = line;
+  return last;
+}
+
+TEST(SearchPlay, FindsKnownMates) {
+  struct Case {
+    const char* fen;
+    const char* score;
+    const char* move;
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "score mate 1 ", "bestmove a1a8"},
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "score mate 2 ", "bestmove d5f6"},
+      {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", "score mate 2 ", "bestmove g2g1"},
+      {"r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1", "score mate 3 ", "bestmove f8c5"},
+      {"6k1/8/6K1/8/8/8/8/R7 b - - 0 1", "score mate -2 ", "bestmove g8f8"},
+  };
+  for (const Case& c : cases) {
+    const std::string out =
+        engineMove(std::string("position fen ") + c.fen, "go depth 8 wtime 600000 btime 600000");
+    EXPECT_NE(lastInfoLine(out).find(c.score), std::string::npos) << c.fen << "\n" << out;
+    EXPECT_NE(out.find(std::string(c.move) + "\n"), std::string::npos) << c.fen << "\n" << out;
+  }
+}
+
+TEST(SearchPlay, MateInOneIsAnnouncedAfterTheMove) {
+  const std::string out = engineMove("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 6");
+  const std::vector<std::string> lines = linesOf(out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "bestmove a1a8");
+  EXPECT_EQ(lines.back(), "1-0 {White Mates}");
+  EXPECT_TRUE(mateFound);
+  EXPECT_EQ(rootScore, 32699);
+}
+
+TEST(SearchPlay, RootWithoutLegalMovesPrintsOnlyTheResult) {
+  struct Case {
+    const char* fen;
+    const char* result;
+  } cases[] = {
+      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "1-0 {White Mates}\n"},
+      {"6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1", "0-1 {Black Mates}\n"},
+      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {StaleMate}\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engineMove(std::string("position fen ") + c.fen, "go wtime 300000 btime 300000"), c.result) << c.fen;
+}
+
+TEST(SearchPlay, SingleLegalMoveIsPlayedAtOnceWithoutThinking) {
+  const std::string out = engineMove("position fen 7k/8/8/8/8/8/8/K5R1 b - - 0 1", "go wtime 300000 btime 300000");
+  EXPECT_EQ(out, "bestmove h8h7\n");
+  EXPECT_EQ(rootScore, 0);
+}
+
+TEST(SearchPlay, DepthBelowThreeRunsNoIteration) {
+  const std::string out = engineMove("position startpos", "go depth 2");
+  EXPECT_TRUE(std::regex_match(out, std::regex("bestmove [a-h][1-8][a-h][1-8]\n"))) << out;
+}
+
+// Knights out and back: the start position returns every four plies.
+static std::string knightShuffle(int rounds) {
+  std::string moves;
+  for (int i = 0; i < rounds; i++) moves += " g1f3 g8f6 f3g1 f6g8";
+  return moves;
+}
+
+TEST(SearchPlay, GameRepetitionNeedsTheThirdOccurrence) {
+  runCommand("uci");
+  runCommand("position startpos moves" + knightShuffle(1));
+  EXPECT_FALSE(gameRepetition());
+  runCommand("position startpos moves" + knightShuffle(2));
+  EXPECT_TRUE(gameRepetition());
+}
+
+TEST(SearchPlay, SearchTakesARepetitionOfAGamePositionAsDraw) {
+  // Black, a queen down, can return to the first position of the game: one
+  // earlier occurrence is enough for the search to score it 0.
+  const std::string out = engineMove("position fen 6k1/8/8/8/8/8/8/3Q2K1 w - - 0 1 moves d1d2 g8h8 d2d1",
+                                     "go depth 5 wtime 600000 btime 600000");
+  EXPECT_NE(out.find("bestmove h8g8\n"), std::string::npos) << out;
+  EXPECT_NE(lastInfoLine(out).find("score cp 0 "), std::string::npos) << out;
+}
+
+TEST(SearchPlay, VeryLongQuietGameStaysInsideTheKeyHistory) {
+  runCommand("uci");
+  runCommand("position startpos moves" + knightShuffle(300));
+  EXPECT_LE(halfmoveClock[0], maxGameClock);
+  EXPECT_TRUE(gameRepetition());
+  const std::string out = engineMove("position startpos moves" + knightShuffle(300), "go depth 4");
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+}
+
+// Text of every legal move of the side to move in the game position.
+static std::vector<std::string> legalMoveTexts() {
+  std::vector<std::string> texts;
+  const Side side = position.sideToMove;
+  generateAllMoves(side, 1);
+  for (Move i = 1; i <= moveList[1][0]; i++) {
+    const Move m = moveList[1][i];
+    if (makeMove(side, m, 1)) texts.push_back(moveText(m));
+    unmakeMove(side, m, 1);
+  }
+  return texts;
+}
+
+TEST(SearchPlay, SelfPlayGamesStayLegal) {
+  const char* goCommands[] = {"go depth 3", "go depth 4", "go movetime 100"};
+  const std::regex bestmove("bestmove ([a-h][1-8][a-h][1-8][nbrq]?)");
+  for (int game = 0; game < 2; game++) {
+    std::string moves;
+    int plies = 0;
+    bool over = false;
+    for (; plies < 120 && !over; plies++) {
+      const std::string setUpCommand = "position startpos" + (moves.empty() ? std::string() : " moves" + moves);
+      runCommand("uci");
+      runCommand(setUpCommand);
+      const std::vector<std::string> legal = legalMoveTexts();
+      const std::string out = engineMove(setUpCommand, goCommands[(plies + game) % 3]);
+      if (legal.empty()) {
+        EXPECT_EQ(out.find("bestmove"), std::string::npos) << out;
+        break;
+      }
+      std::smatch match;
+      ASSERT_TRUE(std::regex_search(out, match, bestmove)) << setUpCommand << "\n" << out;
+      const std::string move = match[1];
+      EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << setUpCommand << " plays " << move;
+      moves += " " + move;
+      over = out.find("1-0 {") != std::string::npos || out.find("0-1 {") != std::string::npos ||
+             out.find("1/2-1/2 {") != std::string::npos;
+    }
+    EXPECT_GT(plies, 10);
+  }
+}
+
+#include "shell/bench.h"
+
+// The benchmark's node total is its signature: it must not depend on the run.
+TEST(Bench, SignatureIsStableAcrossRuns) {
+  initTestEngine();
+  char program[] = "kalvo", command[] = "bench", depth[] = "4";
+  char* argv[] = {program, command, depth};
+  std::string first, second;
+  outputCapture = &first;
+  runBench(3, argv);
+  outputCapture = &second;
+  runBench(3, argv);
+  outputCapture = nullptr;
+  const std::vector<std::string> a = linesOf(first), b = linesOf(second);
+  ASSERT_EQ(a.size(), 32u) << first;
+  ASSERT_EQ(b.size(), 32u);
+  EXPECT_TRUE(std::regex_match(a[30], std::regex("Nodes searched: [1-9][0-9]*"))) << a[30];
+  EXPECT_TRUE(std::regex_match(a[31], std::regex("Nodes/second: [0-9]+"))) << a[31];
+  for (int i = 0; i <= 30; i++) EXPECT_EQ(a[i], b[i]);
+}
