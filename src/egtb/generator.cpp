@@ -1043,13 +1043,15 @@ bool generateTableClasses(const std::string& dir, const std::vector<int>& classe
       ready = ready && m && m->solved;
     }
     if (!ready) continue;
+    bool written = true;
     for (int p = 0; p < c.pairs; p++)
       for (int f = 0; f < 2; f++)
         if (!writeFile(c.fileNames[2 * p + f], fileBytes(c, p, f))) {
           report("cannot write %s\n", joinPath(c.fileNames[2 * p + f]).c_str());
-          ok = false;
+          written = false;
         }
-    printStats(c);
+    if (written) printStats(c);
+    ok = ok && written;
   }
   return ok;
 }
