@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench bench-perft bench-eval perft-deep fuzz soak tables clean
+.PHONY: all build run test bench bench-perft bench-eval perft-deep fuzz soak tables tables-verify clean
 
 all: build
 
@@ -25,6 +25,13 @@ bench-perft: build
 
 bench: build
 	@$(BUILD)/kalvo bench
+
+# Endgame tables: every class into tables/, then a check of the files.
+tables: build
+	@$(BUILD)/tools/kalvo-tablegen -o tables
+
+tables-verify: build
+	@$(BUILD)/tools/kalvo-tablegen --verify -o tables
 
 clean:
 	rm -rf build build-*

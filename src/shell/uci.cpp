@@ -4,6 +4,7 @@
 
 #include "board/output.h"
 #include "board/settings.h"
+#include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/search.h"
 #include "shell/commands.h"
@@ -36,6 +37,8 @@ void uciCommand() {
   pawnHashMask = pawnHashEntries - 1;
   resizePawnHash();
   egtbPath = "\\";
+  distanceTablesPresent = testDistanceTables();
+  releaseEndgameClasses();
   sendLine("uciok");
 }
 
@@ -58,7 +61,11 @@ void setoptionCommand(const std::string& line) {
     pawnHashMask = pawnHashEntries - 1;
     resizePawnHash();
   } else if (id == "kalvoegtbpath") {
+    // A new folder: look for the distance tables there and forget what was
+    // loaded from the old one.
     egtbPath = t[4];
+    distanceTablesPresent = testDistanceTables();
+    releaseEndgameClasses();
   }
 }
 
