@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  char dirTemplate[] = "/tmp/kalvo-transcript-XXXXXX";
-  if (!mkdtemp(dirTemplate)) {
+  const char* tmp = getenv("TMPDIR");
+  std::string dirTemplate = std::string(tmp && *tmp ? tmp : P_tmpdir) + "/kalvo-transcript-XXXXXX";
+  if (!mkdtemp(&dirTemplate[0])) {
     perror("mkdtemp");
     return 2;
   }
