@@ -6,12 +6,15 @@
 
 #include "board/output.h"
 #include "board/settings.h"
+#include "eval/pawnhash.h"
+#include "search/search.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
 #include "shell/startup.h"
 
 static const size_t maxLines = 48;
 static const int searchDepth = 3;
+static const long smallTableSize = 1024;
 
 // Commands that read files or run without bound are left to their own targets.
 static bool allowed(const std::string& line) {
@@ -26,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     boardGuard = true;
     ready = true;
   }
+  // Small tables keep the new-game reset cheap ("uci" and "setoption" in the
+  // input still resize them).
+  if (transTableBuckets > smallTableSize || pawnHashEntries > smallTableSize) {
+    transTableBuckets = pawnHashEntries = smallTableSize;
+    transTableMask = pawnHashMask = smallTableSize - 1;
+    resizeTransTable();
+    resizePawnHash();
+  }
   if (size == 0) return 0;
   sink.clear();
   outputCapture = &sink;
@@ -38,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The first byte chooses the mode the lines are read in.
   switch (data[0] % 4) {
-    case 1: interpretLine("uci"); break;
+    case 1: uciMode = true; break;
     case 2: interpretLine("xboard"); break;
     case 3: interpretLine("xboard"); interpretLine("edit"); break;
     default: break;

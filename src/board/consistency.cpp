@@ -50,6 +50,18 @@ std::string positionInconsistency(int ply, int side) {
 
 bool positionIsConsistent(int ply, int side) { return positionInconsistency(ply, side).empty(); }
 
+// Whether a side's men could stand on the board in a game: at most eight
+// pawns, and no more pieces beyond the original set than pawns have been lost.
+static bool materialPossible(Side side) {
+  const int pawns = popCount(*pieceSet[side][pawn]);
+  const int extra[4] = {popCount(*pieceSet[side][queen]) - 1, popCount(*pieceSet[side][rook]) - 2,
+                        popCount(*pieceSet[side][bishop]) - 2, popCount(*pieceSet[side][knight]) - 2};
+  int promoted = 0;
+  for (int e : extra)
+    if (e > 0) promoted += e;
+  return pawns <= 8 && promoted <= 8 - pawns;
+}
+
 bool positionIsPlayable() {
   const Position& p = position;
   const PlyState& ps = plyStack[1];
@@ -58,6 +70,9 @@ bool positionIsPlayable() {
   if (ps.blackKingSquare != firstSquare(p.blackKing)) return false;
   const Bitboard backRanks = 0xFFull | (0xFFull << 56);
   if ((p.whitePawns | p.blackPawns) & backRanks) return false;
+  // More men than a game can have would let the capture searches grow
+  // without bound.
+  if (!materialPossible(white) || !materialPossible(black)) return false;
   const Side notToMove = p.sideToMove ^ 1;
   const Square k = notToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
   return !attackedBy(p.sideToMove, k);

@@ -11,6 +11,7 @@ std::string positionInconsistency(int ply, int side);
 // True when positionInconsistency finds nothing.
 bool positionIsConsistent(int ply, int side);
 // True when the game position (record 1) can be searched: one king per side
-// matching the recorded squares, no pawn on the first or last rank, and the
-// side not to move not in check.
+// matching the recorded squares, no pawn on the first or last rank, material
+// a game can reach (at most eight pawns, no more extra pieces than missing
+// pawns), and the side not to move not in check.
 bool positionIsPlayable();

@@ -95,12 +95,24 @@ TEST(Fen, UnplayablePositionsLeaveTheBoardUnchanged) {
       "4k3/8/8/8/8/8/8/4K2r b - -",              // the side not to move is in check
       "4k3/4Q3/8/8/8/8/8/4K3 w - -",             // the black king in check, white to move
       "kK6/8/8/8/8/8/8/8 w - -",                 // kings side by side
+      "4k3/pppppppp/p7/8/8/8/8/4K3 w - -",       // nine pawns
+      "4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - -",      // a second queen with eight pawns
   };
   for (const char* fen : bad) {
     EXPECT_FALSE(setUp(fen)) << fen;
     EXPECT_EQ(plyStack[1].hashKey, before) << fen;
     EXPECT_TRUE(positionIsConsistent(1, position.sideToMove)) << fen;
   }
+}
+
+TEST(Fen, MoreMenThanAGameCanHaveAreRefused) {
+  // Found by fuzzing: a text whose board holds twenty black men and sixteen
+  // white pawns, many in contact, made the root's capture search run for
+  // minutes; such material is refused like a missing king.
+  ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+  static const char text[] = "n\377\377rbqkbnr/pzpp\000p\000=\000ppp/PPPPPPPP/[N\377\377\377\377pp`pp\000=/PPPPPPPP/\250 w\0016\000\000 KQ 0 q";
+  EXPECT_FALSE(setUp(std::string(text, sizeof text - 1)));
+  EXPECT_EQ(position.whitePawns, 0u);
 }
 
 TEST(Fen, OverfullRanksRunOnWithoutLeavingTheBoard) {
