@@ -40,15 +40,30 @@ clean:
 # copy of its seed corpus.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
-fuzz:
+fuzz-build:
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKALVO_FUZZ=ON > /dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus/$$t && \
 	  echo "== $$t for $(FUZZ_SECONDS) s" && \
 	  build-fuzz/fuzz/$$t build-fuzz/corpus/$$t fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 > build-fuzz/$$t.log 2>&1; \
 	  status=$$?; tail -n 12 build-fuzz/$$t.log; [ $$status -eq 0 ] || exit 1; \
+	done
+
+# The short run of CI: every target from its seeds alone with a fixed random
+# seed, so a run repeats what an earlier run of the same length explored.
+FUZZ_CI_SECONDS ?= 45
+fuzz-ci: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  rm -rf build-fuzz/ci-corpus/$$t && mkdir -p build-fuzz/ci-corpus/$$t && \
+	  echo "== $$t for $(FUZZ_CI_SECONDS) s" && \
+	  build-fuzz/fuzz/$$t build-fuzz/ci-corpus/$$t fuzz/corpus/$$t -seed=1 -max_total_time=$(FUZZ_CI_SECONDS) \
+	    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 > build-fuzz/$$t.ci.log 2>&1; \
+	  status=$$?; grep -E '^(stat::number_of_executed_units|SUMMARY)' build-fuzz/$$t.ci.log; \
+	  [ $$status -eq 0 ] || { tail -n 40 build-fuzz/$$t.ci.log; exit 1; }; \
 	done
 
 # Soak tests through the protocols (not part of make test).
