@@ -27,7 +27,7 @@ static const char defaultConfig[] =
 // side table (8 units), at least one pawn entry; and no more than the
 // tables can address.
 static const long long minHashSize = 8;
-static const long long maxHashSize = 1LL << 27;
+static const long long maxHashSize = 1LL << 25;   // 1 GiB in all
 static const long long minPawnSize = 1;
 static const long long maxPawnSize = 1LL << 24;
 // Values used when a size is not a decimal integer.
@@ -71,7 +71,7 @@ static bool parseDecimal(const std::string& text, long long& value) {
   long long v = 0;
   for (; i < text.size(); i++) {
     if (text[i] < '0' || text[i] > '9') return false;
-    if (v < (1LL << 60)) v = v * 10 + (text[i] - '0');
+    if (v < (1LL << 59)) v = v * 10 + (text[i] - '0');
   }
   value = negative ? -v : v;
   return true;

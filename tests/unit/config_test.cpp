@@ -113,3 +113,15 @@ TEST_F(ConfigTest, UnworkableValuesAreRaised) {
     EXPECT_EQ(resignEnabled, c.resign) << c.lines;
   }
 }
+
+TEST(ConfigText, NumbersBeyondEveryRangeSaturate) {
+  // Found by fuzzing: a value of eighteen nines overflowed while it was read.
+  applyConfigText("HashSize=999999999999999999\nPSize=99999999999999999999999\nResign=999999999999999999\n");
+  EXPECT_EQ(transTableBuckets, (1L << 25) / 8);
+  EXPECT_EQ(pawnHashEntries, 1L << 24);
+  EXPECT_TRUE(resignEnabled);
+  EXPECT_EQ(resignThreshold, 32700);
+  applyConfigText("HashSize=-999999999999999999999\nPSize=-1\n");
+  EXPECT_EQ(transTableBuckets, 1);
+  EXPECT_EQ(pawnHashEntries, 1);
+}
