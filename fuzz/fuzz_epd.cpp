@@ -5,21 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_support.h"
 #include "board/consistency.h"
 #include "board/output.h"
 #include "shell/epd.h"
 #include "shell/fen.h"
-#include "shell/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::string sink;
-  static bool ready = false;
-  if (!ready) {
-    initTables();
-    outputCapture = &sink;
-    ready = true;
-  }
-  sink.clear();
+  quietEngine();
   const std::string line((const char*)data, size);
   const size_t bm = line.find("bm");
   if (bm == std::string::npos) return 0;

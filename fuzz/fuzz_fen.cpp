@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_support.h"
 #include "board/consistency.h"
 #include "board/evasions.h"
 #include "board/exchange.h"
@@ -16,21 +17,13 @@
 #include "eval/evaluate.h"
 #include "search/search.h"
 #include "shell/fen.h"
-#include "shell/startup.h"
 
 static void check(int ply, Side side) {
   if (!positionIsConsistent(ply, side)) abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::string sink;
-  static bool ready = false;
-  if (!ready) {
-    initTables();
-    outputCapture = &sink;
-    ready = true;
-  }
-  sink.clear();
+  quietEngine();
   if (!setPositionFromFen(std::string((const char*)data, size))) return 0;
   const Side side = position.sideToMove;
   check(1, side);

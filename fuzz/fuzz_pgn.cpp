@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "board/consistency.h"
 #include "board/output.h"
 #include "board/types.h"
@@ -14,20 +15,12 @@
 #include "shell/pgn.h"
 #include "shell/san.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 // Plies played per game at most.
 static const size_t maxFuzzPlies = 60;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::string sink;
-  static bool ready = false;
-  if (!ready) {
-    initTables();
-    outputCapture = &sink;
-    ready = true;
-  }
-  sink.clear();
+  quietEngine();
   std::istringstream in(std::string((const char*)data, size));
   PgnReader reader;
   startPgnReader(reader, in);

@@ -35,6 +35,15 @@ static inline void toggleOccupancy(Square s) {
   p.occupiedA8H1 ^= a8h1Mask[s];
 }
 
+// The rook's corner and its square beside the king for a castling king move:
+// h-file rook to the f-file on the king side, a-file rook to the d-file on the
+// queen side.
+static inline void castlingRookSquares(Square from, Square to, Square& rookFrom, Square& rookTo) {
+  const bool kingSide = to - from == 2;
+  rookFrom = kingSide ? from + 3 : from - 4;
+  rookTo = kingSide ? from + 1 : from - 1;
+}
+
 // Toggles a man of a type on a set of squares in its own set and its slider sets.
 static inline void togglePiece(Side side, int type, Bitboard b) {
   *pieceSet[side][type] ^= b;
@@ -129,13 +138,7 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
         n.blackKingSquare = to;
       if (move & castleFlag) {
         Square rookFrom, rookTo;
-        if (to - from == 2) {
-          rookFrom = from + 3;
-          rookTo = from + 1;
-        } else {
-          rookFrom = from - 4;
-          rookTo = from - 1;
-        }
+        castlingRookSquares(from, to, rookFrom, rookTo);
         togglePiece(side, rook, squareMask[rookFrom] | squareMask[rookTo]);
         toggleShared(side, rookFrom, rookTo);
         const int rookRow = keyRow(rook, side);
@@ -198,13 +201,7 @@ alwaysInline void unmakeMove(Side side, Move move, int ply) {
     togglePiece(side, piece, squareMask[from] | squareMask[to]);
     if (piece == king && (move & castleFlag)) {
       Square rookFrom, rookTo;
-      if (to - from == 2) {
-        rookFrom = from + 3;
-        rookTo = from + 1;
-      } else {
-        rookFrom = from - 4;
-        rookTo = from - 1;
-      }
+      castlingRookSquares(from, to, rookFrom, rookTo);
       togglePiece(side, rook, squareMask[rookFrom] | squareMask[rookTo]);
       toggleShared(side, rookFrom, rookTo);
     }
