@@ -1,6 +1,7 @@
 #include "search/quiesce.h"
 
 #include "board/attacks.h"
+#include "board/counters.h"
 #include "board/evasions.h"
 #include "board/exchange.h"
 #include "board/keys.h"
@@ -12,6 +13,8 @@
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/scores.h"
+#include "search/alphabeta.h"
+#include "search/timecontrol.h"
 
 // From this ply on the position is only evaluated.
 static const int staticPly = 49;
@@ -37,6 +40,10 @@ static inline void bringBestForward(Move* row, int* score, int i, int n) {
 }
 
 int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat) {
+  // Long capture sequences read the clock too; once it has run out every
+  // node fails high, as the full-width search does, and the result is unused.
+  if (nodesToTimeCheck <= 0 && timeUp()) stopSearch = true;
+  if (stopSearch) return beta;
   // 1. Deep lines are evaluated statically.
   clearPv(ply);
   if (ply >= staticPly) return evaluate(side, ply, alpha, beta);

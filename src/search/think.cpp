@@ -24,6 +24,8 @@ static const int firstIteration = 3;
 static const int maxIteration = 50;
 // Score given to root moves that make-move rejects.
 static const int illegalRootScore = -32701;
+// Score of a legal root move whose capture search the clock cut short.
+static const int unscoredRootScore = -infinityScore + 1;
 // Quiescence lead of the first root move that makes it an easy move.
 static const int easyMoveMargin = 150;
 // Drop of the first root move that counts as a fail low.
@@ -65,7 +67,10 @@ void prepareRootMoves(Side side) {
     const Move m = row[i];
     if (makeMove(side, m, 1)) {
       plyStack[2].inCheck = (uint8_t)attackedBy(side, theirKing);
-      score[i] = -quiesce(side ^ 1, -infinityScore, infinityScore, 2, true, noStandPat);
+      const int v = -quiesce(side ^ 1, -infinityScore, infinityScore, 2, true, noStandPat);
+      // Once the clock has stopped the search, a move keeps its place behind
+      // the scored ones.
+      score[i] = stopSearch ? unscoredRootScore : v;
     } else {
       score[i] = illegalRootScore;
     }
@@ -196,6 +201,9 @@ int rootSearch(Side side, int depth) {
 
 Move think() {
   const Side side = position.sideToMove;
+  // The clock runs from here: the capture search that orders the root moves
+  // is part of the move's time and stops with it.
+  startSearchClock();
   // 1. and 2. The root list; no legal move ends the game.
   prepareRootMoves(side);
   const int n = (int)moveList[1][0];
@@ -208,11 +216,8 @@ Move think() {
   }
   // 3. and 4.
   clearSearchTables();
-  searchStart = wallClockDays();
   nodeCount = 0;
   tableHits = 0;
-  nodesToTimeCheck = timeCheckInterval;
-  stopSearch = false;
   mateFound = false;
   rootScore = 0;
   // 5. A single legal move is played at once.

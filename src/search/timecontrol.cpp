@@ -3,6 +3,7 @@
 #include "board/clock.h"
 #include "board/counters.h"
 #include "board/settings.h"
+#include "search/alphabeta.h"
 #include "search/search.h"
 
 static const long long centisecondsPerSecond = 100;
@@ -85,6 +86,12 @@ void timeBudget() {
   wholeGameAllowance(clock);
   timeCheckInterval = timeAllowance < shortAllowance ? mediumInterval : longInterval;
   setExtension(clock);
+}
+
+void startSearchClock() {
+  searchStart = wallClockDays();
+  nodesToTimeCheck = timeCheckInterval;
+  stopSearch = false;
 }
 
 double elapsedCentiseconds() { return (wallClockDays() - searchStart) * centisecondsPerDay; }

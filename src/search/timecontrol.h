@@ -17,6 +17,9 @@ extern bool timeExtended;
 // The normal allowance kept while the extended one is in force.
 extern int savedAllowance;
 
+// Starts the move's clock: the allowance counts from now, and the search is
+// not stopped.
+void startSearchClock();
 // Reads the clock, reloads the node countdown and reports whether the
 // allowance is used up.
 bool timeUp();

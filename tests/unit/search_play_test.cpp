@@ -13,7 +13,12 @@
 #include "board/output.h"
 #include "board/plystate.h"
 #include "board/settings.h"
+#include "board/counters.h"
+#include "search/alphabeta.h"
 #include "search/repetition.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "search/timecontrol.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
 #include "shell/startup.h"
@@ -102,6 +107,42 @@ TEST(SearchPlay, SingleLegalMoveIsPlayedAtOnceWithoutThinking) {
 TEST(SearchPlay, DepthBelowThreeRunsNoIteration) {
   const std::string out = engineMove("position startpos", "go depth 2");
   EXPECT_TRUE(std::regex_match(out, std::regex("bestmove [a-h][1-8][a-h][1-8]\n"))) << out;
+}
+
+// Three white queens against four black rooks and four bishops: the capture
+// search that orders the root moves alone runs to millions of nodes.
+static const char* crowdedBoard = "3q1rk1/BrpRBr2/BrNQ4/pPPQ4/1PNQ4/4b3/8/K3bRbb b - - 0 1";
+
+TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
+  ASSERT_TRUE(setUp(crowdedBoard));
+  generateAllMoves(black, 1);
+  std::vector<Move> legal;
+  for (Move i = 1; i <= moveList[1][0]; i++) {
+    const Move m = moveList[1][i];
+    if (makeMove(black, m, 1)) legal.push_back(m);
+    unmakeMove(black, m, 1);
+  }
+  // An allowance of nothing: the first clock reading stops the search, and
+  // every legal move stays in the list.
+  timeMode = 3;
+  secondsPerMove = 0;
+  timeBudget();
+  startSearchClock();
+  nodeCount = 0;
+  prepareRootMoves(black);
+  EXPECT_TRUE(stopSearch);
+  EXPECT_LT(nodeCount, 2u * (uint64_t)timeCheckInterval);
+  std::vector<Move> kept(moveList[1] + 1, moveList[1] + 1 + moveList[1][0]);
+  std::sort(kept.begin(), kept.end());
+  std::sort(legal.begin(), legal.end());
+  EXPECT_EQ(kept, legal);
+
+  const std::string out = engineMove(std::string("position fen ") + crowdedBoard, "go movetime 500");
+  const std::vector<std::string> lines = linesOf(out);
+  ASSERT_FALSE(lines.empty());
+  bool isLegal = false;
+  for (Move m : legal) isLegal |= lines.back() == "bestmove " + moveText(m);
+  EXPECT_TRUE(isLegal) << out;
 }
 
 // Knights out and back: the start position returns every four plies.

@@ -286,6 +286,8 @@ TEST(Quiescence, MateAndCheckEdgeCases) {
 TEST(Quiescence, StandPatAndCapturesOnly) {
   // White can win a rook with a pawn: quiescence sees it; with the stand pat
   // already above beta it returns at once.
+  stopSearch = false;
+  nodesToTimeCheck = 1000000;
   ASSERT_TRUE(setUp("4k3/8/8/3r4/4P3/8/8/4K3 w - - 0 1"));
   historyBase = 0;
   plyStack[2] = plyStack[1];
