@@ -9,11 +9,11 @@
 #include "board/movegen.h"
 #include "board/plystate.h"
 #include "eval/evaluate.h"
+#include "search/alphabeta.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/scores.h"
-#include "search/alphabeta.h"
 #include "search/timecontrol.h"
 
 // From this ply on the position is only evaluated.

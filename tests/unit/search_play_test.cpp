@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "board/counters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/output.h"
 #include "board/plystate.h"
 #include "board/settings.h"
-#include "board/counters.h"
 #include "search/alphabeta.h"
 #include "search/repetition.h"
 #include "search/search.h"
