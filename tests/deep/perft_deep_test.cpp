@@ -33,17 +33,6 @@ const KnownCase knownCases[] = {
      164075551ull, 3894594ull},
 };
 
-unsigned long long perftFrom(const std::string& fen, int depth, bool verify) {
-  EXPECT_TRUE(setUp(fen)) << fen;
-  perftVerify = verify;
-  perftFailure.clear();
-  perftNodes = 0;
-  perftNode(position.sideToMove, depth, 1);
-  perftVerify = false;
-  EXPECT_EQ(perftFailure, "") << fen;
-  return perftNodes;
-}
-
 }  // namespace
 
 TEST(PerftDeep, WellKnownPositions) {

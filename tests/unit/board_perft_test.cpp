@@ -6,17 +6,6 @@
 #include "shell/perft.h"
 #include "test_support.h"
 
-static unsigned long long perftFrom(const std::string& fen, int depth, bool verify) {
-  EXPECT_TRUE(setUp(fen)) << fen;
-  perftVerify = verify;
-  perftFailure.clear();
-  perftNodes = 0;
-  perftNode(position.sideToMove, depth, 1);
-  perftVerify = false;
-  EXPECT_EQ(perftFailure, "") << fen;
-  return perftNodes;
-}
-
 TEST(Perft, SuiteToDepthThreeWithConsistencyChecks) {
   auto suite = loadPerftSuite();
   ASSERT_EQ(suite.size(), 126u);

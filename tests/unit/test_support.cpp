@@ -1,10 +1,13 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 
 #include "board/output.h"
 #include "shell/fen.h"
+#include "shell/perft.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
 #include "shell/startup.h"
@@ -59,4 +62,15 @@ std::vector<PerftCase> loadPerftSuite() {
     cases.push_back(c);
   }
   return cases;
+}
+
+unsigned long long perftFrom(const std::string& fen, int depth, bool verify) {
+  EXPECT_TRUE(setUp(fen)) << fen;
+  perftVerify = verify;
+  perftFailure.clear();
+  perftNodes = 0;
+  perftNode(position.sideToMove, depth, 1);
+  perftVerify = false;
+  EXPECT_EQ(perftFailure, "") << fen;
+  return perftNodes;
 }

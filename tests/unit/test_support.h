@@ -10,6 +10,9 @@ void initTestEngine();
 bool setUp(const std::string& fen);
 // Runs one command line through the interpreter and returns what it printed.
 std::string runCommand(const std::string& line);
+// Perft of a FEN to a depth, with the board checked after every make and
+// unmake when asked; a refused FEN or a failed check fails the test.
+unsigned long long perftFrom(const std::string& fen, int depth, bool verify);
 // One position of the perft suite with its published counts by depth.
 struct PerftCase {
   std::string fen;
