@@ -13,8 +13,12 @@ build:
 run: build
 	@$(BUILD)/kalvo
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The tests need GoogleTest: installed through the CI's script when run as
+# root, otherwise the script names the packages to install.
+test:
+	@bash .ci/install-deps
+	@$(MAKE) --no-print-directory build
+	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 perft-deep: build
 	@cmake --build $(BUILD) --target kalvo-perft-deep -j $(JOBS)
@@ -48,7 +52,8 @@ fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus/$$t && \
 	  echo "== $$t for $(FUZZ_SECONDS) s" && \
-	  build-fuzz/fuzz/$$t build-fuzz/corpus/$$t fuzz/corpus/$$t -max_total_time=$(FUZZ_SECONDS) \
+	  mkdir -p build-fuzz/artifacts/$$t && \
+	  build-fuzz/fuzz/$$t build-fuzz/corpus/$$t fuzz/corpus/$$t -artifact_prefix=build-fuzz/artifacts/$$t/ -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 > build-fuzz/$$t.log 2>&1; \
 	  status=$$?; tail -n 12 build-fuzz/$$t.log; [ $$status -eq 0 ] || exit 1; \
 	done
@@ -60,7 +65,8 @@ fuzz-ci: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  rm -rf build-fuzz/ci-corpus/$$t && mkdir -p build-fuzz/ci-corpus/$$t && \
 	  echo "== $$t for $(FUZZ_CI_SECONDS) s" && \
-	  build-fuzz/fuzz/$$t build-fuzz/ci-corpus/$$t fuzz/corpus/$$t -seed=1 -max_total_time=$(FUZZ_CI_SECONDS) \
+	  mkdir -p build-fuzz/artifacts/$$t && \
+	  build-fuzz/fuzz/$$t build-fuzz/ci-corpus/$$t fuzz/corpus/$$t -artifact_prefix=build-fuzz/artifacts/$$t/ -seed=1 -max_total_time=$(FUZZ_CI_SECONDS) \
 	    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 > build-fuzz/$$t.ci.log 2>&1; \
 	  status=$$?; grep -E '^(stat::number_of_executed_units|SUMMARY)' build-fuzz/$$t.ci.log; \
 	  [ $$status -eq 0 ] || { tail -n 40 build-fuzz/$$t.ci.log; exit 1; }; \
@@ -74,4 +80,4 @@ soak: build
 
 # Evaluations per second over the perft suite positions, pawn hash warm.
 bench-eval: build
-	@$(BUILD)/tools/evalbench ../shared/suites/perftsuite.epd
+	@$(BUILD)/tools/evalbench tests/data/perftsuite.epd

@@ -46,6 +46,7 @@ std::string suitePath(const std::string& name) { return std::string(KALVO_SUITES
 std::vector<PerftCase> loadPerftSuite() {
   std::vector<PerftCase> cases;
   std::ifstream in(suitePath("perftsuite.epd"));
+  if (!in) ADD_FAILURE() << "cannot read " << suitePath("perftsuite.epd");
   std::string line;
   while (std::getline(in, line)) {
     size_t semi = line.find(';');

@@ -20,5 +20,5 @@ struct PerftCase {
 };
 // The perft suite; empty when its file cannot be read.
 std::vector<PerftCase> loadPerftSuite();
-// Path of a file in the shared suites folder.
+// Path of a public test suite in tests/data.
 std::string suitePath(const std::string& name);
