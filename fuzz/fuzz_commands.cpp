@@ -7,9 +7,13 @@
 #include "board/output.h"
 #include "board/settings.h"
 #include "eval/pawnhash.h"
+#include "search/limits.h"
 #include "search/search.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
+#include "shell/engineturn.h"
+#include "shell/input.h"
+#include "shell/listening.h"
 #include "shell/startup.h"
 
 static const size_t maxLines = 48;
@@ -27,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) {
     initTables();
     boardGuard = true;
+    pollInput = serviceSearchInput;
     ready = true;
   }
   // Small tables keep the new-game reset cheap ("uci" and "setoption" in the
@@ -40,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   sink.clear();
   outputCapture = &sink;
-  uciMode = xboardMode = editMode = forceMode = false;
+  uciMode = xboardMode = editMode = forceMode = analyzeMode = ponderEnabled = false;
   quitRequested = searchRequested = false;
   depthLimited = false;
   timeMode = 3;
@@ -54,26 +59,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3: interpretLine("xboard"); interpretLine("edit"); break;
     default: break;
   }
+  // The lines go through the input queue as the reader would queue them, so
+  // that a search sees the ones that follow its "go" ("stop", "?", "ponderhit",
+  // analysis and ponder commands) exactly as it would in a session.
+  resetInput();
   std::string text((const char*)data + 1, size - 1);
   size_t start = 0, lines = 0;
-  while (start <= text.size() && lines++ < maxLines && !quitRequested) {
+  while (start <= text.size() && lines++ < maxLines) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (!allowed(line)) continue;
-    interpretLine(line);
-    guardBoard("a fuzzed command");
-    if (searchRequested && !forceMode && !quitRequested) {
+    if (allowed(line)) queueInputLine(line);
+  }
+  closeInput();
+  std::string line;
+  while (!quitRequested) {
+    if (engineTurnDue()) {
       depthLimited = true;
       depthLimit = searchDepth;
       timeMode = 3;
       secondsPerMove = 1;
-      playEngineMove();
-      guardBoard("the engine's move");
+      takeEngineTurn();
+    } else if (nextInputLine(line)) {
+      serveInputLine(line);
+    } else {
+      break;
     }
     sink.clear();
   }
+  resetInput();
   outputCapture = nullptr;
   return 0;
 }

@@ -11,8 +11,13 @@
 //   @ NAME [AS TARGET]   copy fixture NAME into the engine's working folder
 //   ! exit N   the exit code expected (0 by default)
 //   ! sigint   send SIGINT to the engine once its first output has arrived
+//   ! sleep MS wait MS milliseconds before sending the next input line
+//   ! timeout S   give up after S seconds (default 240)
 //   # ...      a comment
-// The engine runs in a fresh temporary folder; all input is sent at once.
+// The engine runs in a fresh temporary folder. The transcript is a
+// conversation: an input line is sent once the output expected before it has
+// arrived (a '*' line is content with what has arrived so far), so that a
+// command written after a search's "bestmove" reaches the engine after it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,6 +44,78 @@ struct Expectation {
   std::string text;   // exact text (escapes resolved) or the regex
   int sourceLine;
 };
+
+// One thing to send: input text, or a pause; gate is the number of
+// expectations that must be met by the output before it is sent.
+struct Step {
+  bool pause;
+  std::string text;
+  int milliseconds;
+  size_t gate;
+};
+
+enum MatchResult { matched, outputEndedEarly, lineDiffers };
+
+// Matches the first count expectations against the lines in order; a is left
+// at the first line not consumed and failedAt at the failing expectation.
+MatchResult matchLines(const std::vector<Expectation>& expected, size_t count,
+                       const std::vector<std::string>& actual, size_t& a, int& failedAt) {
+  a = 0;
+  failedAt = -1;
+  for (size_t e = 0; e < count; e++) {
+    const Expectation& x = expected[e];
+    if (x.kind == '?') {
+      size_t skip = (size_t)atoi(x.text.c_str());
+      if (a + skip > actual.size()) {
+        failedAt = (int)e;
+        return outputEndedEarly;
+      }
+      a += skip;
+      continue;
+    }
+    if (x.kind == '*') {
+      std::regex re(x.text);
+      while (a < actual.size() && std::regex_match(actual[a], re)) {
+        // Leave the line for the next expectation when it matches that one exactly.
+        if (e + 1 < expected.size() && expected[e + 1].kind == '<' && expected[e + 1].text == actual[a]) break;
+        a++;
+      }
+      continue;
+    }
+    if (a >= actual.size()) {
+      failedAt = (int)e;
+      return outputEndedEarly;
+    }
+    bool ok = x.kind == '<' ? actual[a] == x.text : std::regex_match(actual[a], std::regex(x.text));
+    if (!ok) {
+      failedAt = (int)e;
+      return lineDiffers;
+    }
+    a++;
+  }
+  return matched;
+}
+
+// The complete lines of the output; unterminated tells whether a partial
+// line follows them.
+std::vector<std::string> splitLines(const std::string& output, bool* unterminated) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  if (unterminated) *unterminated = false;
+  while (start < output.size()) {
+    size_t nl = output.find('\n', start);
+    if (nl == std::string::npos) {
+      if (unterminated) {
+        lines.push_back(output.substr(start));
+        *unterminated = true;
+      }
+      break;
+    }
+    lines.push_back(output.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return lines;
+}
 
 std::string unescape(const std::string& s) {
   std::string out;
@@ -90,7 +167,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string input;
+  std::vector<Step> steps;
   std::vector<Expectation> expected;
   std::vector<std::pair<std::string, std::string>> fixtures;
   int expectedExit = 0, timeoutSeconds = 240;
@@ -102,15 +179,16 @@ int main(int argc, char** argv) {
     if (line.empty() || line[0] == '#') continue;
     const char kind = line[0];
     const std::string rest = line.size() > 2 ? line.substr(2) : std::string();
-    if (kind == '>') input += rest + "\n";
+    if (kind == '>') steps.push_back({false, rest + "\n", 0, expected.size()});
     else if (kind == '<') expected.push_back({'<', unescape(rest), lineNumber});
     else if (kind == '~' || kind == '*' || kind == '?') expected.push_back({kind, rest, lineNumber});
     else if (kind == '%') {
       size_t space = rest.find(' ');
       int count = atoi(rest.c_str());
       std::string unit = space == std::string::npos ? std::string() : rest.substr(space + 1);
-      for (int i = 0; i < count; i++) input += unit;
-      input += "\n";
+      std::string text;
+      for (int i = 0; i < count; i++) text += unit;
+      steps.push_back({false, text + "\n", 0, expected.size()});
     }
     else if (kind == '@') {
       size_t as = rest.find(" as ");
@@ -120,6 +198,7 @@ int main(int argc, char** argv) {
       if (rest.rfind("exit ", 0) == 0) expectedExit = atoi(rest.c_str() + 5);
       if (rest.rfind("timeout ", 0) == 0) timeoutSeconds = atoi(rest.c_str() + 8);
       if (rest == "sigint") sendInterrupt = true;
+      if (rest.rfind("sleep ", 0) == 0) steps.push_back({true, "", atoi(rest.c_str() + 6), expected.size()});
     } else {
       std::cerr << transcriptPath << ":" << lineNumber << ": unknown directive\n";
       return 2;
@@ -157,30 +236,53 @@ int main(int argc, char** argv) {
   fcntl(toChild[1], F_SETFL, O_NONBLOCK);
 
   std::string output;
-  size_t written = 0;
+  std::string pending;   // input of the current step not yet written
+  size_t written = 0, nextStep = 0;
   bool inputOpen = true;
+  std::chrono::steady_clock::time_point pauseUntil{};
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   bool timedOut = false;
   for (;;) {
-    if (inputOpen && written == input.size()) {
+    const auto now = std::chrono::steady_clock::now();
+    // The next step goes when the current one is written, any pause is over,
+    // and the output expected before it has arrived (or can no longer).
+    while (written == pending.size() && nextStep < steps.size() && now >= pauseUntil) {
+      const Step& step = steps[nextStep];
+      size_t a = 0;
+      int failed = -1;
+      if (matchLines(expected, step.gate, splitLines(output, nullptr), a, failed) == outputEndedEarly) break;
+      nextStep++;
+      if (step.pause) {
+        pauseUntil = now + std::chrono::milliseconds(step.milliseconds);
+      } else {
+        pending = step.text;
+        written = 0;
+      }
+    }
+    if (inputOpen && written == pending.size() && nextStep == steps.size() && now >= pauseUntil) {
       close(toChild[1]);
       inputOpen = false;
     }
     struct pollfd fds[2];
     int n = 0;
     fds[n++] = {fromChild[0], POLLIN, 0};
-    if (inputOpen) fds[n++] = {toChild[1], POLLOUT, 0};
-    int r = poll(fds, n, 200);
+    if (inputOpen && written < pending.size()) fds[n++] = {toChild[1], POLLOUT, 0};
+    int r = poll(fds, n, 10);
     if (std::chrono::steady_clock::now() > deadline) {
       timedOut = true;
       kill(pid, SIGKILL);
       break;
     }
     if (r < 0 && errno == EINTR) continue;
-    if (inputOpen && n > 1 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t w = write(toChild[1], input.data() + written, input.size() - written);
-      if (w > 0) written += (size_t)w;
-      else if (w < 0 && errno != EAGAIN) written = input.size();
+    if (n > 1 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t w = write(toChild[1], pending.data() + written, pending.size() - written);
+      if (w > 0) {
+        written += (size_t)w;
+      } else if (w < 0 && errno != EAGAIN) {
+        // The engine stopped reading: nothing more can be sent.
+        written = pending.size();
+        nextStep = steps.size();
+      }
     }
     if (fds[0].revents & (POLLIN | POLLHUP)) {
       char buf[65536];
@@ -200,58 +302,16 @@ int main(int argc, char** argv) {
   std::string rm = "rm -rf '" + workDir + "'";
   if (system(rm.c_str()) != 0) {}
 
-  std::vector<std::string> actual;
-  size_t start = 0;
   bool unterminated = false;
-  while (start < output.size()) {
-    size_t nl = output.find('\n', start);
-    if (nl == std::string::npos) {
-      actual.push_back(output.substr(start));
-      unterminated = true;
-      break;
-    }
-    actual.push_back(output.substr(start, nl - start));
-    start = nl + 1;
-  }
+  const std::vector<std::string> actual = splitLines(output, &unterminated);
 
   // Match expectations against the actual lines in order.
   size_t a = 0;
   int failedAt = -1;
   std::string reason;
-  for (size_t e = 0; e < expected.size() && failedAt < 0; e++) {
-    const Expectation& x = expected[e];
-    if (x.kind == '?') {
-      size_t skip = (size_t)atoi(x.text.c_str());
-      if (a + skip > actual.size()) {
-        failedAt = (int)e;
-        reason = "output ended early";
-        break;
-      }
-      a += skip;
-      continue;
-    }
-    if (x.kind == '*') {
-      std::regex re(x.text);
-      while (a < actual.size() && std::regex_match(actual[a], re)) {
-        // Leave the line for the next expectation when it matches that one exactly.
-        if (e + 1 < expected.size() && expected[e + 1].kind == '<' && expected[e + 1].text == actual[a]) break;
-        a++;
-      }
-      continue;
-    }
-    if (a >= actual.size()) {
-      failedAt = (int)e;
-      reason = "output ended early";
-      break;
-    }
-    bool ok = x.kind == '<' ? actual[a] == x.text : std::regex_match(actual[a], std::regex(x.text));
-    if (!ok) {
-      failedAt = (int)e;
-      reason = "line differs";
-      break;
-    }
-    a++;
-  }
+  const MatchResult result = matchLines(expected, expected.size(), actual, a, failedAt);
+  if (result == outputEndedEarly) reason = "output ended early";
+  if (result == lineDiffers) reason = "line differs";
   if (failedAt < 0 && a < actual.size()) reason = "extra output";
   if (failedAt < 0 && unterminated) reason = "last line has no line feed";
   int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

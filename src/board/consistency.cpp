@@ -62,18 +62,31 @@ static bool materialPossible(Side side) {
   return pawns <= 8 && promoted <= 8 - pawns;
 }
 
-bool positionIsPlayable() {
+// Names a king count other than one: "no white king", "two black kings".
+static const char* kingCountProblem(Side side, int count) {
+  static const char* const none[2] = {"no white king", "no black king"};
+  static const char* const two[2] = {"two white kings", "two black kings"};
+  static const char* const more[2] = {"more than two white kings", "more than two black kings"};
+  return count == 0 ? none[side] : count == 2 ? two[side] : more[side];
+}
+
+const char* positionProblem() {
   const Position& p = position;
   const PlyState& ps = plyStack[1];
-  if (popCount(p.whiteKing) != 1 || popCount(p.blackKing) != 1) return false;
-  if (ps.whiteKingSquare != firstSquare(p.whiteKing)) return false;
-  if (ps.blackKingSquare != firstSquare(p.blackKing)) return false;
+  const int whiteKings = popCount(p.whiteKing), blackKings = popCount(p.blackKing);
+  if (whiteKings != 1) return kingCountProblem(white, whiteKings);
+  if (blackKings != 1) return kingCountProblem(black, blackKings);
+  if (ps.whiteKingSquare != firstSquare(p.whiteKing) || ps.blackKingSquare != firstSquare(p.blackKing))
+    return "the king squares do not match the kings";
   const Bitboard backRanks = 0xFFull | (0xFFull << 56);
-  if ((p.whitePawns | p.blackPawns) & backRanks) return false;
+  if ((p.whitePawns | p.blackPawns) & backRanks) return "a pawn on the first or last rank";
   // More men than a game can have would let the capture searches grow
   // without bound.
-  if (!materialPossible(white) || !materialPossible(black)) return false;
+  if (!materialPossible(white) || !materialPossible(black)) return "more men than a game can have";
   const Side notToMove = p.sideToMove ^ 1;
   const Square k = notToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
-  return !attackedBy(p.sideToMove, k);
+  if (attackedBy(p.sideToMove, k)) return "the side not to move is in check";
+  return nullptr;
 }
+
+bool positionIsPlayable() { return positionProblem() == nullptr; }

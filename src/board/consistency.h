@@ -15,3 +15,6 @@ bool positionIsConsistent(int ply, int side);
 // a game can reach (at most eight pawns, no more extra pieces than missing
 // pawns), and the side not to move not in check.
 bool positionIsPlayable();
+// Why positionIsPlayable refuses the game position ("two white kings", ...),
+// or null when it can be played.
+const char* positionProblem();

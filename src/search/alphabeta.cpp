@@ -12,6 +12,7 @@
 #include "egtb/tables.h"
 #include "eval/evaltables.h"
 #include "eval/evaluate.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
@@ -56,7 +57,6 @@ static const int reductionMinDepth = 3;
 static const int reductionMinMoves = 4;
 static const int reductionMinMovesPv = 11;
 
-bool stopSearch;
 uint64_t tableHits;
 
 bool passedPawnMove(Side side, int pieceType, Square to) {
@@ -81,7 +81,7 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
   // 1. Horizon: the quiescence search takes over.
   if (depth <= 0) return quiesce(side, alpha, beta, ply, true, noStandPat);
   // 2. Clock.
-  if (nodesToTimeCheck <= 0 && timeUp()) stopSearch = true;
+  if (nodesToTimeCheck <= 0) checkSearchLimits();
   // 3. Too deep, or out of time.
   if (ply >= maxSearchPly || stopSearch) return beta;
   // The line is emptied before the draw exits below, so that a parent taking

@@ -5,8 +5,6 @@
 
 #include "board/types.h"
 
-// The allowance is used up: every node entered from now on returns at once.
-extern bool stopSearch;
 // Successful endgame-table probes of the current search.
 extern uint64_t tableHits;
 

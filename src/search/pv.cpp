@@ -6,10 +6,14 @@
 
 #include "board/clock.h"
 #include "board/counters.h"
+#include "board/makemove.h"
 #include "board/masks.h"
 #include "board/output.h"
+#include "board/plystate.h"
 #include "board/settings.h"
+#include "board/validate.h"
 #include "search/alphabeta.h"
+#include "search/repetition.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
 
@@ -28,10 +32,15 @@ static const long minSpeedTime = 25;
 
 Move pvTable[pvRows][pvRows];
 int pvLength[pvRows];
+Move rootLine[pvRows];
+int rootLineLength;
 
 // One line buffer reused for every thinking line, so printing during a search
 // does not allocate once it has grown.
 static std::string infoLine;
+
+// Half-move clock at which the game is drawn by the fifty-move rule.
+static const int fiftyMoveDraw = 100;
 
 void updatePv(int ply, Move move) {
   pvTable[ply][ply] = move;
@@ -50,7 +59,48 @@ static void appendMove(std::string& out, Move m) {
   out += ' ';
 }
 
+int playablePvLength() {
+  const int count = rootLineLength;
+  // Walking the line makes moves: the search's counters must not see them.
+  const uint64_t savedNodes = nodeCount;
+  const int savedCountdown = nodesToTimeCheck;
+  Side side = position.sideToMove;
+  int made = 0;
+  bool drawn = false;
+  while (made < count && made < maxMakePly && !drawn) {
+    const int ply = made + 1;
+    const Move m = rootLine[ply];
+    if (m == 0 || !validateMove(side, m, ply)) break;
+    if (!makeMove(side, m, ply)) {
+      unmakeMove(side, m, ply);
+      break;
+    }
+    made++;
+    // The game ends in the position this move reaches: the line stops here.
+    recordKey(ply + 1);
+    drawn = halfmoveClock[ply] >= fiftyMoveDraw || isRepetition(ply + 1);
+    side ^= 1;
+  }
+  for (int ply = made; ply >= 1; ply--) {
+    side ^= 1;
+    unmakeMove(side, rootLine[ply], ply);
+  }
+  nodeCount = savedNodes;
+  nodesToTimeCheck = savedCountdown;
+  return made;
+}
+
+Move ponderMove(Move best) {
+  if (best == 0 || rootLineLength < 2 || rootLine[1] != best) return 0;
+  return playablePvLength() >= 2 ? rootLine[2] : 0;
+}
+
 void printInfo(int depth, int score) {
+  // The line is kept whether or not it is shown: the move played and the
+  // reply expected come from it.
+  rootLineLength = (uint8_t)pvLength[1];
+  if (rootLineLength >= pvRows) rootLineLength = pvRows - 1;
+  for (int j = 1; j <= rootLineLength; j++) rootLine[j] = pvTable[1][j];
   if (!showThinking) return;
   lastClockReading = wallClockDays();
   int s = score;
@@ -84,8 +134,8 @@ void printInfo(int depth, int score) {
     }
     infoLine += "pv ";
   }
-  const int count = (uint8_t)pvLength[1];
-  for (int j = 1; j <= count && j < pvRows; j++) appendMove(infoLine, pvTable[1][j]);
+  const int count = playablePvLength();
+  for (int j = 1; j <= count; j++) appendMove(infoLine, rootLine[j]);
   sendLine(infoLine);
 }
 

@@ -10,6 +10,7 @@
 #include "board/plystate.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/repetition.h"
@@ -42,7 +43,7 @@ static inline void bringBestForward(Move* row, int* score, int i, int n) {
 int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat) {
   // Long capture sequences read the clock too; once it has run out every
   // node fails high, as the full-width search does, and the result is unused.
-  if (nodesToTimeCheck <= 0 && timeUp()) stopSearch = true;
+  if (nodesToTimeCheck <= 0) checkSearchLimits();
   if (stopSearch) return beta;
   // 1. Deep lines are evaluated statically.
   clearPv(ply);

@@ -12,6 +12,7 @@
 #include "board/settings.h"
 #include "egtb/tables.h"
 #include "search/alphabeta.h"
+#include "search/limits.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
@@ -199,13 +200,39 @@ int rootSearch(Side side, int depth) {
   return alpha;
 }
 
+// Keeps only the root moves that a "searchmoves" list names, in their order;
+// a list that names none of them leaves the root list whole.
+static void keepSearchMoves() {
+  Move* row = moveList[1];
+  int* score = tacticalScore[1];
+  const int n = (int)row[0];
+  int kept = 0;
+  for (int i = 1; i <= n; i++) {
+    bool named = false;
+    for (int k = 0; k < searchLimits.searchMoveCount && !named; k++) named = searchLimits.searchMoves[k] == row[i];
+    if (!named) continue;
+    kept++;
+    row[kept] = row[i];
+    score[kept] = score[i];
+  }
+  if (kept == 0) return;
+  row[0] = (Move)kept;
+  easyMove = false;
+}
+
+// Root score of a mate in the given number of moves.
+static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
+
 Move think() {
   const Side side = position.sideToMove;
   // The clock runs from here: the capture search that orders the root moves
   // is part of the move's time and stops with it.
   startSearchClock();
+  // No line from an earlier search may stand for this one's (ponder move).
+  rootLineLength = 0;
   // 1. and 2. The root list; no legal move ends the game.
   prepareRootMoves(side);
+  if (searchLimits.searchMoveCount > 0) keepSearchMoves();
   const int n = (int)moveList[1][0];
   if (n == 0) {
     if (!plyStack[1].inCheck)
@@ -238,16 +265,25 @@ Move think() {
     if (rootTableWin) break;
     rootFailLow = false;
     rootResearched = false;
+    const Move previousBest = rootBestMove;
     const int s = rootSearch(side, iterationDepth);
     // 10.4 An interrupted iteration still counts when it found a best move.
     if (plyStack[1].bestMove != 0) {
       rootBestMove = plyStack[1].bestMove;
       rootScore = s;
     }
-    // 10.5 to 10.7
-    if (stopSearch) break;
+    // 10.5 The last thinking line always shows the move played: an
+    // interrupted iteration that changed it without saying so prints it now.
+    if (stopSearch) {
+      if (rootBestMove != previousBest && iterationDepth <= bestMoveInfoDepth) printInfo(iterationDepth, s);
+      break;
+    }
+    // 10.6 and 10.7 A mate score ends the search once it has been printed.
     if (s == mateInOneScore) mateFound = true;
-    if (iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) break;
+    if (iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) {
+      printInfo(iterationDepth, s);
+      break;
+    }
     // 10.8 and 10.9 Back to the normal allowance after an iteration without a fail low.
     lastIterationFailLow = rootFailLow;
     rootFailLow = false;
@@ -258,7 +294,10 @@ Move think() {
     // 10.10 and 10.11
     printInfo(iterationDepth, s);
     moveToFront(rootBestMove);
-    // 10.12 to 10.14 Soft stopping rules.
+    // A "go mate N" ends when a mate that short is proven.
+    if (searchLimits.mateMoves > 0 && s >= mateInMovesScore(searchLimits.mateMoves)) break;
+    // 10.12 to 10.14 Soft stopping rules; an infinite search has none.
+    if (searchLimits.infinite) continue;
     const double t = elapsedCentiseconds();
     if (iterationDepth > softRuleDepth && easyMove && t > timeAllowance / 6 && timeMode != 3) break;
     if (iterationDepth > softRuleDepth && !lastIterationFailLow && !rootResearched && t > timeAllowance / 2 &&

@@ -4,17 +4,10 @@
 #include "board/counters.h"
 #include "board/settings.h"
 #include "search/alphabeta.h"
+#include "search/limits.h"
 #include "search/search.h"
 
 static const long long centisecondsPerSecond = 100;
-// Fixed time per move: clock readings every this many nodes.
-static const int fixedTimeInterval = 50000;
-// Moves per period: clock reading intervals by allowance.
-static const int longAllowance = 500;
-static const int shortAllowance = 200;
-static const int longInterval = 250000;
-static const int mediumInterval = 100000;
-static const int shortInterval = 1000;
 // Part of the clock spent on the last move of a period.
 static const double lastMoveShare = 0.7;
 // Whole game: share of the clock per move, with and without increment.
@@ -28,7 +21,6 @@ static const int minExtendedAllowance = 1000;
 double searchStart;
 double lastClockReading;
 int timeAllowance;
-int timeCheckInterval;
 int extendedAllowance;
 bool extensionAllowed;
 bool timeExtended;
@@ -62,7 +54,6 @@ void timeBudget() {
   const int clock = clockCentiseconds > 0 ? clockCentiseconds : 0;
   if (timeMode == 3) {
     timeAllowance = clampAllowance(centisecondsPerSecond * secondsPerMove);
-    timeCheckInterval = fixedTimeInterval;
     return;
   }
   if (timeMode == 0) {
@@ -73,33 +64,34 @@ void timeBudget() {
       timeAllowance = clock / movesToGo;
     else
       wholeGameAllowance(clock);   // a period of zero moves: spend as in a whole game
-    if (timeAllowance > longAllowance)
-      timeCheckInterval = longInterval;
-    else if (timeAllowance > shortAllowance)
-      timeCheckInterval = mediumInterval;
-    else
-      timeCheckInterval = shortInterval;
     setExtension(clock);
     movesToGo -= 1;
     return;
   }
   wholeGameAllowance(clock);
-  timeCheckInterval = timeAllowance < shortAllowance ? mediumInterval : longInterval;
   setExtension(clock);
 }
 
 void startSearchClock() {
   searchStart = wallClockDays();
-  nodesToTimeCheck = timeCheckInterval;
+  nodesToTimeCheck = nodesPerCheck;
   stopSearch = false;
 }
+
+void restartSearchClock() { searchStart = wallClockDays(); }
 
 double elapsedCentiseconds() { return (wallClockDays() - searchStart) * centisecondsPerDay; }
 
 bool timeUp() {
   lastClockReading = wallClockDays();
-  nodesToTimeCheck = timeCheckInterval;
   return (lastClockReading - searchStart) * centisecondsPerDay >= (double)timeAllowance;
+}
+
+void checkSearchLimits() {
+  nodesToTimeCheck = nodesPerCheck;
+  if (inputWaiting.load(std::memory_order_relaxed) && pollInput) pollInput();
+  if (searchLimits.nodes != 0 && nodeCount >= searchLimits.nodes) stopSearch = true;
+  if (!searchLimits.infinite && timeUp()) stopSearch = true;
 }
 
 void extendTime() {

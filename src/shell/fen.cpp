@@ -57,7 +57,7 @@ void completeSetUp() {
   ps.inCheck = (uint8_t)attackedBy(position.sideToMove ^ 1, ownKing);
 }
 
-bool setPositionFromFen(const std::string& text) {
+bool setPositionFromFen(const std::string& text, const char** problem) {
   const Position savedPosition = position;
   const PlyState savedState = plyStack[1];
 
@@ -144,7 +144,9 @@ bool setPositionFromFen(const std::string& text) {
   ps.castleRights = honourableRights(rights);
   ps.epSquare = honourableEpSquare(ep, position.sideToMove);
   completeSetUp();
-  if (!positionIsPlayable()) {
+  const char* refusal = positionProblem();
+  if (problem) *problem = refusal;
+  if (refusal) {
     position = savedPosition;
     plyStack[1] = savedState;
     return false;

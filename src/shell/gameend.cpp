@@ -12,10 +12,16 @@ bool insufficientMaterial() {
   return w <= 3 && b <= 3 && !(w == 3 && b == 3);
 }
 
+std::vector<std::string> drawAnnouncements() {
+  std::vector<std::string> lines;
+  if (halfmoveClock[0] >= 100) lines.push_back("1/2-1/2 {50 Moves Rule}");
+  if (gameRepetition()) lines.push_back("1/2-1/2 {Repetition}");
+  if (insufficientMaterial()) lines.push_back("1/2-1/2 {Insufficient Material}");
+  return lines;
+}
+
 void announceDraws() {
-  if (halfmoveClock[0] >= 100) sendLine("1/2-1/2 {50 Moves Rule}");
-  if (gameRepetition()) sendLine("1/2-1/2 {Repetition}");
-  if (insufficientMaterial()) sendLine("1/2-1/2 {Insufficient Material}");
+  for (const std::string& line : drawAnnouncements()) sendLine(line);
 }
 
 void announceAfterEngineMove() {

@@ -1,9 +1,14 @@
 // Game-end announcements and resigning.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // True when neither side can mate: no pawns, each side at most a minor piece,
 // and not a minor piece on each side.
 bool insufficientMaterial();
+// The draw lines that follow a move in the game position, in the order below.
+std::vector<std::string> drawAnnouncements();
 // Prints the draw lines that follow a move: fifty moves, repetition,
 // insufficient material, in that order.
 void announceDraws();

@@ -40,6 +40,36 @@ Move findLegalMove(Square from, Square to, int promotion) {
   return 0;
 }
 
+Move legalMoveFromText(const std::string& token) {
+  if (token.size() < 4) return 0;
+  const Square from = squareFromName(token.c_str());
+  const Square to = squareFromName(token.c_str() + 2);
+  if (from == noSquare || to == noSquare) return 0;
+  int promotion = queen;
+  if (token.size() >= 5) {
+    switch (token[4]) {
+      case 'q': case 'Q': promotion = queen; break;
+      case 'r': case 'R': promotion = rook; break;
+      case 'b': case 'B': promotion = bishop; break;
+      case 'n': case 'N': promotion = knight; break;
+      default: promotion = 0; break;
+    }
+  }
+  return findLegalMove(from, to, promotion);
+}
+
+bool sideHasLegalMove() {
+  const Side side = position.sideToMove;
+  generateAllMoves(side, 1);
+  const Move* row = moveList[1];
+  for (Move i = 1; i <= row[0]; i++) {
+    const int legal = makeMove(side, row[i], 1);
+    unmakeMove(side, row[i], 1);
+    if (legal) return true;
+  }
+  return false;
+}
+
 void playGameMove(Move move) {
   const Side side = position.sideToMove;
   makeMove(side, move, 1);

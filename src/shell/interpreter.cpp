@@ -45,23 +45,9 @@ bool isMoveText(const std::string& token) {
 }
 
 bool applyMoveText(const std::string& token) {
-  if (token.size() < 4) return false;
-  const Square from = squareFromName(token.c_str());
-  const Square to = squareFromName(token.c_str() + 2);
-  if (from == noSquare || to == noSquare) return false;
-  int promotion = queen;
-  if (token.size() >= 5) {
-    switch (token[4]) {
-      case 'q': case 'Q': promotion = queen; break;
-      case 'r': case 'R': promotion = rook; break;
-      case 'b': case 'B': promotion = bishop; break;
-      case 'n': case 'N': promotion = knight; break;
-      default: promotion = 0; break;
-    }
-  }
   // Only a legal move is played: a move the position cannot hold would
   // corrupt the board for every later command.
-  Move move = findLegalMove(from, to, promotion);
+  const Move move = legalMoveFromText(token);
   if (move == 0) return false;
   playGameMove(move);
   return true;
@@ -85,6 +71,7 @@ void interpretLine(const std::string& line) {
   }
   if (word == "uci" || word == "Uci" || word == "UCI") return uciCommand();
   if (word == "isready" && uciMode) return sendLine("readyok");
+  if (word == "ucinewgame" && uciMode) return newGame();
   if (word == "setoption" && uciMode) return setoptionCommand(line);
   if (word == "position" && uciMode) return positionCommand(line);
   if (word == "protover" && xboardMode) return protoverCommand();
@@ -99,8 +86,23 @@ void interpretLine(const std::string& line) {
     quitRequested = true;
     return;
   }
+  if ((word == "hard" || word == "easy") && xboardMode) {
+    ponderEnabled = word == "hard";
+    return;
+  }
+  if (word == "analyze" && xboardMode) {
+    analyzeMode = true;
+    return;
+  }
+  if (word == "exit" && analyzeMode) {
+    analyzeMode = false;
+    return;
+  }
+  // Words that need no answer here; "stop", "ponderhit" and "?" matter only
+  // while the engine searches, where they are read before the search ends.
   if (word == "random" || word == "otim" || word == "?" || word == "draw" || word == "result" ||
-      word == "accepted" || word == "easy" || word == "hard" || word == "stop")
+      word == "accepted" || word == "rejected" || word == "easy" || word == "hard" || word == "stop" ||
+      word == "ponderhit")
     return;
   if (word == "force" && xboardMode) {
     forceMode = true;
@@ -124,6 +126,7 @@ void interpretLine(const std::string& line) {
   }
   if ((word == "c" || word == "#" || word == ".") && editMode) return editModeCommand(word);
   if (editMode) return placePieceCommand(word);
+  if (word == "." && analyzeMode) return;   // a request for an analysis status line
   if (isMoveText(word) && xboardMode) return opponentMove(word);
   sendLine("Unknown command," + word);
 }

@@ -15,6 +15,10 @@ bool editMode = false;
 Side editColour = white;
 bool bookLoaded = false;
 bool bookActive = false;
+bool analyzeMode = false;
+bool ponderEnabled = false;
+bool ponderRequested = false;
+bool positionRefused = false;
 std::vector<int> moveHistory;
 
 GameRecord gameRecords[maxGameRecord + 1];

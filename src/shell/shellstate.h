@@ -12,6 +12,10 @@ extern bool editMode;          // xboard edit mode
 extern Side editColour;        // colour of the men placed in edit mode
 extern bool bookLoaded;        // book.bk was read at start-up
 extern bool bookActive;        // the book is consulted for the next engine move
+extern bool analyzeMode;       // xboard analyze: the engine thinks about the game position without moving
+extern bool ponderEnabled;     // xboard "hard": the engine thinks on the opponent's time
+extern bool ponderRequested;   // the UCI "go" asked for a ponder search
+extern bool positionRefused;   // the last UCI "position" could not be set up
 
 // Moves since the last new game as from + 256 * to, for the book.
 extern std::vector<int> moveHistory;

@@ -8,12 +8,8 @@ void initTables();
 // Runs the engine: start-up, then the main loop (or a command-line tool such
 // as "bench"); returns the process exit code.
 int runEngine(int argc, char** argv);
-// One pass of the engine's move: book or search, play, print, announce.
-void playEngineMove();
 // When set, every command that can change the position is followed by a
 // from-scratch check of the board; a mismatch aborts. On in debug builds.
 extern bool boardGuard;
 // Runs the board check of boardGuard now.
 void guardBoard(const char* after);
-// Reads one line from standard input; false at the end of input.
-bool readInputLine(std::string& line);

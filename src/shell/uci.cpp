@@ -6,9 +6,11 @@
 #include "board/settings.h"
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
+#include "search/limits.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/fen.h"
+#include "shell/gamemove.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
 
@@ -18,8 +20,8 @@ static const int bucketsPerMegabyte = 4096;
 static const int maxPawnHashUnits = 8;
 static const int pawnEntriesPerUnit = 65536;
 static const int maxDepthLimit = 50;   // no search goes deeper than its ply stack
-// A "go depth N" without any clock field is a search to that depth: its time
-// bound is this many seconds, not whatever clock an earlier command left.
+// A "go" limited by depth, nodes or mate without any clock field is bounded
+// by this many seconds, not by whatever clock an earlier command left.
 static const int depthOnlySeconds = 86400;
 
 void uciCommand() {
@@ -30,6 +32,7 @@ void uciCommand() {
   sendLine("option name Hash type spin default  32 min 1 max 256");
   sendLine("option name Phash type spin default 4 min 1 max 8");
   sendLine("option name kalvoegtbpath type string default \\");
+  sendLine("option name Ponder type check default false");
   transTableBuckets = (long)defaultHashMegabytes * bucketsPerMegabyte;
   transTableMask = transTableBuckets - 1;
   resizeTransTable();
@@ -86,9 +89,16 @@ void positionCommand(const std::string& line) {
     }
     newGame();
     bookActive = false;
-    setPositionFromFen(fen);
+    const char* problem = nullptr;
+    positionRefused = !setPositionFromFen(fen, &problem);
+    if (positionRefused) {
+      // The GUI learns why; a following "go" is answered with no move.
+      sendLine(std::string("info string position refused: ") + (problem ? problem : "unreadable"));
+      return;
+    }
   } else {
     newGame();
+    positionRefused = false;
   }
   if (movesAt == std::string::npos) return;
   for (const std::string& token : splitTokens(line.substr(movesAt + 5))) {
@@ -99,24 +109,65 @@ void positionCommand(const std::string& line) {
   }
 }
 
+// Reads a count of nodes: decimal digits only, at most 18 of them.
+static bool parseCount(const std::string& text, uint64_t& value) {
+  if (text.empty() || text.size() > 18) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (uint64_t)(c - '0');
+  }
+  value = v;
+  return true;
+}
+
 void uciGoCommand(const std::string& line) {
   incrementSeconds = 0;
   timeMode = 1;
   secondsPerMove = 0;
+  clearSearchLimits();
+  ponderRequested = false;
   const std::vector<std::string> t = splitTokens(line);
   const bool whiteToMove = position.sideToMove == white;
-  bool clockGiven = false, depthGiven = false;
+  bool clockGiven = false, otherLimitGiven = false;
   for (size_t i = 1; i < t.size(); i++) {
     const std::string& key = t[i];
+    if (key == "infinite") {
+      searchLimits.infinite = true;
+      otherLimitGiven = true;
+      continue;
+    }
+    if (key == "ponder") {
+      ponderRequested = true;
+      continue;
+    }
+    if (key == "searchmoves") {
+      // The moves run to the next word that is not a move text.
+      for (; i + 1 < t.size() && isMoveText(t[i + 1]); i++) {
+        const Move m = legalMoveFromText(t[i + 1]);
+        if (m != 0 && searchLimits.searchMoveCount < maxSearchMoves)
+          searchLimits.searchMoves[searchLimits.searchMoveCount++] = m;
+      }
+      continue;
+    }
     const bool hasValue = i + 1 < t.size();
+    if (key == "nodes") {
+      uint64_t n = 0;
+      if (hasValue) i++;
+      if (hasValue && parseCount(t[i], n) && n > 0) {
+        searchLimits.nodes = n;
+        otherLimitGiven = true;
+      }
+      continue;
+    }
     int x = 0;
     const bool numeric = hasValue && parseInt(t[i + 1], x);
-    if (key == "wtime" || key == "btime" || key == "winc" || key == "binc" ||
-        key == "movestogo" || key == "movetime" || key == "depth") {
+    if (key == "wtime" || key == "btime" || key == "winc" || key == "binc" || key == "movestogo" ||
+        key == "movetime" || key == "depth" || key == "mate") {
       if (hasValue) i++;
       if (!numeric) continue;
-      if (key == "depth")
-        depthGiven = true;
+      if (key == "depth" || key == "mate")
+        otherLimitGiven = true;
       else
         clockGiven = true;
       if (key == "wtime" && whiteToMove) clockCentiseconds = x / 10;
@@ -136,9 +187,14 @@ void uciGoCommand(const std::string& line) {
         depthLimit = x < maxDepthLimit ? x : maxDepthLimit;
         depthLimited = true;
       }
+      if (key == "mate" && x > 0) searchLimits.mateMoves = x;
     }
   }
-  if (depthGiven && !clockGiven) {
+  // A ponder search runs until "ponderhit" or "stop", then on the clock.
+  if (ponderRequested) searchLimits.infinite = true;
+  // A search limited by depth, nodes or mate alone is not cut short by
+  // whatever clock an earlier command left.
+  if (otherLimitGiven && !clockGiven) {
     timeMode = 3;
     secondsPerMove = depthOnlySeconds;
   }

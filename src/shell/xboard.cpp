@@ -26,6 +26,7 @@ void protoverCommand() {
   sendLine("feature setboard=1");
   sendLine("feature ping=1");
   sendLine("feature myname=\"Kalvo 4.15.0\"");
+  sendLine("feature analyze=1 colors=0 sigint=0");
   sendLine("feature done=1");
 }
 
@@ -105,6 +106,8 @@ void opponentMove(const std::string& token) {
     return;
   }
   pushGameRecord();
+  // In analysis the moves only set up the position to think about.
+  if (analyzeMode) return;
   announceDraws();
   if (forceMode) {
     if (position.sideToMove == black)

@@ -10,6 +10,7 @@
 #include "board/settings.h"
 #include "shell/book.h"
 #include "shell/shellstate.h"
+#include "shell/engineturn.h"
 #include "shell/startup.h"
 #include "test_support.h"
 

@@ -15,38 +15,16 @@
 #include "board/plystate.h"
 #include "board/settings.h"
 #include "search/alphabeta.h"
+#include "search/limits.h"
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timecontrol.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
+#include "shell/engineturn.h"
 #include "shell/startup.h"
 #include "test_support.h"
-
-// Sets up a position through UCI and lets the engine move; returns all output.
-static std::string engineMove(const std::string& setUpCommand, const std::string& go) {
-  runCommand("uci");
-  runCommand(setUpCommand);
-  runCommand(go);
-  std::string out;
-  outputCapture = &out;
-  playEngineMove();
-  outputCapture = nullptr;
-  return out;
-}
-
-static std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 static std::string lastInfoLine(const std::string& out) {
   std::string last;
@@ -71,7 +49,10 @@ TEST(SearchPlay, FindsKnownMates) {
     const std::string out =
         engineMove(std::string("position fen ") + c.fen, "go depth 8 wtime 600000 btime 600000");
     EXPECT_NE(lastInfoLine(out).find(c.score), std::string::npos) << c.fen << "\n" << out;
-    EXPECT_NE(out.find(std::string(c.move) + "\n"), std::string::npos) << c.fen << "\n" << out;
+    bool played = false;
+    for (const std::string& line : linesOf(out))
+      played |= line == c.move || line.rfind(std::string(c.move) + " ponder ", 0) == 0;
+    EXPECT_TRUE(played) << c.fen << "\n" << out;
   }
 }
 
@@ -85,14 +66,14 @@ TEST(SearchPlay, MateInOneIsAnnouncedAfterTheMove) {
   EXPECT_EQ(rootScore, 32699);
 }
 
-TEST(SearchPlay, RootWithoutLegalMovesPrintsOnlyTheResult) {
+TEST(SearchPlay, RootWithoutLegalMovesPrintsTheResultAndTheNullMove) {
   struct Case {
     const char* fen;
     const char* result;
   } cases[] = {
-      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "1-0 {White Mates}\n"},
-      {"6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1", "0-1 {Black Mates}\n"},
-      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {StaleMate}\n"},
+      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "1-0 {White Mates}\nbestmove 0000\n"},
+      {"6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1", "0-1 {Black Mates}\nbestmove 0000\n"},
+      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {StaleMate}\nbestmove 0000\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(engineMove(std::string("position fen ") + c.fen, "go wtime 300000 btime 300000"), c.result) << c.fen;
@@ -131,7 +112,7 @@ TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   nodeCount = 0;
   prepareRootMoves(black);
   EXPECT_TRUE(stopSearch);
-  EXPECT_LT(nodeCount, 2u * (uint64_t)timeCheckInterval);
+  EXPECT_LT(nodeCount, 2u * (uint64_t)nodesPerCheck);
   std::vector<Move> kept(moveList[1] + 1, moveList[1] + 1 + moveList[1][0]);
   std::sort(kept.begin(), kept.end());
   std::sort(legal.begin(), legal.end());

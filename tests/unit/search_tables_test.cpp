@@ -7,6 +7,7 @@
 #include "board/plystate.h"
 #include "board/settings.h"
 #include "search/alphabeta.h"
+#include "search/limits.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"

@@ -5,8 +5,11 @@
 #include "board/counters.h"
 #include "board/output.h"
 #include "board/settings.h"
+#include "board/plystate.h"
 #include "search/alphabeta.h"
+#include "search/limits.h"
 #include "search/pv.h"
+#include "search/repetition.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "test_support.h"
@@ -45,7 +48,6 @@ TEST(TimeBudget, AllowancesAndClockIntervals) {
     incrementSeconds = c.increment;
     timeBudget();
     EXPECT_EQ(timeAllowance, c.allowance) << c.mode << " " << c.toGo << " " << c.clock;
-    EXPECT_EQ(timeCheckInterval, c.interval) << c.mode << " " << c.toGo << " " << c.clock;
     EXPECT_EQ(extendedAllowance, c.extended) << c.mode << " " << c.toGo << " " << c.clock;
     EXPECT_EQ(extensionAllowed, c.extension) << c.mode << " " << c.toGo << " " << c.clock;
     EXPECT_EQ(movesToGo, c.toGoAfter) << c.mode << " " << c.toGo << " " << c.clock;
@@ -59,7 +61,6 @@ TEST(TimeBudget, FixedTimePerMove) {
   movesToGo = 5;
   timeBudget();
   EXPECT_EQ(timeAllowance, 1000);
-  EXPECT_EQ(timeCheckInterval, 50000);
   EXPECT_FALSE(extensionAllowed);
   EXPECT_EQ(movesToGo, 5);
   secondsPerMove = 2000000000;   // no overflow into a negative allowance
@@ -84,13 +85,21 @@ TEST(TimeBudget, ExtensionOnceAndClockCheck) {
   nodesToTimeCheck = -3;
   timeAllowance = 1000;
   EXPECT_FALSE(timeUp());
-  EXPECT_EQ(nodesToTimeCheck, timeCheckInterval);
+  checkSearchLimits();
+  EXPECT_EQ(nodesToTimeCheck, nodesPerCheck);
+  EXPECT_FALSE(stopSearch);
   searchStart = wallClockDays() - 2000.0 / centisecondsPerDay;
   EXPECT_TRUE(timeUp());
+  checkSearchLimits();
+  EXPECT_TRUE(stopSearch);
+  stopSearch = false;
 }
 
 // Prints one info line for a root line of the given moves after t centiseconds.
-static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::vector<Move> line) {
+static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::vector<Move> line,
+                           const char* fen = "4k3/P7/8/8/8/8/4P3/4K1N1 w - - 0 1") {
+  setUp(fen);
+  historyBase = 0;
   searchStart = wallClockDays() - centiseconds / centisecondsPerDay;
   nodeCount = nodes;
   pvLength[1] = (int)line.size();
@@ -102,18 +111,52 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
   return out;
 }
 
-TEST(InfoLine, UciAndXboardForms) {
+// The line shown stops after a move that ends the game in a draw and before
+// one that cannot be played; the expected reply comes from the same line.
+TEST(InfoLine, LineStopsWhereTheGameEnds) {
   initTestEngine();
-  const Move e2e4 = makeMoveWord(12, 28, 1, 0, 0), e7e5 = makeMoveWord(52, 36, 1, 0, 0),
-             g1f3 = makeMoveWord(6, 21, 2, 0, 0);
-  const Move e7e8r = makeMoveWord(52, 60, 1, 0, 4) | promotionFlag;
   showThinking = true;
   xboardMode = false;
   tableHits = 0;
-  EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e7e5, g1f3}),
-            "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e7e5 g1f3 \n");
+  const Move g1f3 = makeMoveWord(6, 21, 2, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
+             f3g1 = makeMoveWord(21, 6, 2, 0, 0), d8e8 = makeMoveWord(59, 60, 6, 0, 0);
+  const char* start = "4k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
+  // Back to the start position: a repetition.
+  EXPECT_EQ(infoFor(0.5, 9, 0, {g1f3, e8d8, f3g1, d8e8, g1f3}, start),
+            "info depth 7 time 0 nodes 9 score cp 0 pv g1f3 e8d8 f3g1 d8e8 \n");
+  EXPECT_EQ(ponderMove(g1f3), e8d8);
+  EXPECT_EQ(ponderMove(f3g1), 0u);
+  // A move that is not legal where it stands ends the line before it.
+  EXPECT_EQ(infoFor(0.5, 9, 0, {g1f3, g1f3}, start), "info depth 7 time 0 nodes 9 score cp 0 pv g1f3 \n");
+  EXPECT_EQ(ponderMove(g1f3), 0u);
+  // The hundredth half-move without a capture or pawn move: fifty-move rule.
+  setUp(start);
+  halfmoveClock[0] = 98;
+  nodeCount = 9;
+  pvLength[1] = 3;
+  pvTable[1][1] = g1f3;
+  pvTable[1][2] = e8d8;
+  pvTable[1][3] = f3g1;
+  std::string out;
+  outputCapture = &out;
+  printInfo(7, 0);
+  outputCapture = nullptr;
+  EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
+  halfmoveClock[0] = 0;
+}
+
+TEST(InfoLine, UciAndXboardForms) {
+  initTestEngine();
+  const Move e2e4 = makeMoveWord(12, 28, 1, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
+             g1f3 = makeMoveWord(6, 21, 2, 0, 0);
+  const Move a7a8r = makeMoveWord(48, 56, 1, 0, 4) | promotionFlag;
+  showThinking = true;
+  xboardMode = false;
+  tableHits = 0;
+  EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
+            "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
   EXPECT_EQ(infoFor(0.5, 1000, 32699, {}), "info depth 7 time 0 nodes 1000 score mate 1 pv \n");
-  EXPECT_EQ(infoFor(0.5, 1000, -32698, {e7e8r}), "info depth 7 time 0 nodes 1000 score mate -1 pv e7e8r \n");
+  EXPECT_EQ(infoFor(0.5, 1000, -32698, {a7a8r}), "info depth 7 time 0 nodes 1000 score mate -1 pv a7a8r \n");
   EXPECT_EQ(infoFor(0.5, 10, 32000, {}), "info depth 7 time 0 nodes 10 score cp 32000 pv \n");
   EXPECT_EQ(infoFor(0.5, 10, 32001, {}), "info depth 7 time 0 nodes 10 score mate 383 pv \n");
   EXPECT_EQ(infoFor(0.5, 10, 32697, {}), "info depth 7 time 0 nodes 10 score mate 2 pv \n");
@@ -125,7 +168,7 @@ TEST(InfoLine, UciAndXboardForms) {
   EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
             "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");
   xboardMode = true;
-  EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e7e5, g1f3}), "7 35 42 1234567 e2e4 e7e5 g1f3 \n");
+  EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}), "7 35 42 1234567 e2e4 e8d8 g1f3 \n");
   EXPECT_EQ(infoFor(0.5, 5, 32699, {}), "7 32766 0 5 \n");
   EXPECT_EQ(infoFor(0.5, 5, -32698, {}), "7 -32765 0 5 \n");
   showThinking = false;

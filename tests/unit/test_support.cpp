@@ -6,9 +6,13 @@
 #include <sstream>
 
 #include "board/output.h"
+#include "search/limits.h"
+#include "shell/engineturn.h"
 #include "shell/fen.h"
-#include "shell/perft.h"
+#include "shell/input.h"
 #include "shell/interpreter.h"
+#include "shell/listening.h"
+#include "shell/perft.h"
 #include "shell/shellstate.h"
 #include "shell/startup.h"
 
@@ -17,6 +21,7 @@ void initTestEngine() {
   if (done) return;
   done = true;
   initTables();
+  pollInput = serviceSearchInput;
   std::string sink;
   outputCapture = &sink;
   newGame();
@@ -39,6 +44,33 @@ std::string runCommand(const std::string& line) {
   interpretLine(line);
   outputCapture = nullptr;
   return out;
+}
+
+std::string engineMove(const std::string& setUpCommand, const std::string& go,
+                       const std::vector<std::string>& during) {
+  runCommand("uci");
+  runCommand(setUpCommand);
+  runCommand(go);
+  resetInput();
+  for (const std::string& line : during) queueInputLine(line);
+  std::string out;
+  outputCapture = &out;
+  playEngineMove();
+  outputCapture = nullptr;
+  resetInput();
+  return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 std::string suitePath(const std::string& name) { return std::string(KALVO_SUITES_DIR) + "/" + name; }

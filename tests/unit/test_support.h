@@ -10,6 +10,13 @@ void initTestEngine();
 bool setUp(const std::string& fen);
 // Runs one command line through the interpreter and returns what it printed.
 std::string runCommand(const std::string& line);
+// Sets up a position through UCI ("uci" first), sends the "go" line and lets
+// the engine take its move, with the lines of during queued as if they had
+// arrived while it searched; returns everything it printed.
+std::string engineMove(const std::string& setUpCommand, const std::string& go,
+                       const std::vector<std::string>& during = {});
+// The lines of a text, without their line feeds.
+std::vector<std::string> linesOf(const std::string& text);
 // Perft of a FEN to a depth, with the board checked after every make and
 // unmake when asked; a refused FEN or a failed check fails the test.
 unsigned long long perftFrom(const std::string& fen, int depth, bool verify);

@@ -1,0 +1,32 @@
+// The limits of one search and the signals that end it, shared by the search
+// and the protocol layer that starts, watches and stops it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/types.h"
+
+// Most root moves a "searchmoves" list can name.
+const int maxSearchMoves = 256;
+
+struct SearchLimits {
+  bool infinite;                     // no clock ends the search and no move is played before "stop"
+  uint64_t nodes;                    // stop after about this many nodes; 0: no limit
+  int mateMoves;                     // stop once a mate in this many moves is proven; 0: none
+  int searchMoveCount;               // above 0: only searchMoves[0 .. count) are searched at the root
+  Move searchMoves[maxSearchMoves];
+};
+
+// Limits of the search in progress or about to start; cleared by clearSearchLimits.
+extern SearchLimits searchLimits;
+// The search ends: set by the clock, the node limit or a command read meanwhile.
+extern std::atomic<bool> stopSearch;
+// A line of input arrived that the running search has not looked at yet.
+extern std::atomic<bool> inputWaiting;
+// Looks at the lines that arrived during a search; installed by the protocol
+// layer, called by the search's periodic check when inputWaiting is set.
+extern void (*pollInput)();
+
+// No limit beyond the clock and the depth: the state of every plain search.
+void clearSearchLimits();

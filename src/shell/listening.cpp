@@ -1,0 +1,138 @@
+#include "shell/listening.h"
+
+#include "board/masks.h"
+#include "board/output.h"
+#include "board/settings.h"
+#include "search/limits.h"
+#include "search/search.h"
+#include "search/timecontrol.h"
+#include "shell/commands.h"
+#include "shell/input.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+
+SearchPurpose searchPurpose = noSearch;
+Move predictedMove = 0;
+std::vector<std::string> predictedAnnouncements;
+bool ponderMissed = false;
+
+static std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+// Ends the search now; the move, if one is due, may then go out.
+static LineVerdict stopWith(LineVerdict verdict) {
+  stopSearch = true;
+  searchLimits.infinite = false;
+  return verdict;
+}
+
+// The ponder search becomes the search for the engine's move, timed from now.
+static void ponderHit() {
+  searchPurpose = moveSearch;
+  searchLimits.infinite = false;
+  restartSearchClock();
+}
+
+// True when a move text names the move: the same squares and, for a
+// promotion, the same piece (a queen when the text has no letter).
+static bool textNamesMove(const std::string& text, Move move) {
+  if (text.size() < 4 || move == 0) return false;
+  if (squareFromName(text.c_str()) != moveFrom(move) || squareFromName(text.c_str() + 2) != moveTo(move))
+    return false;
+  if (!(move & promotionFlag)) return text.size() == 4;
+  static const char letters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
+  const char letter = text.size() >= 5 ? (char)(text[4] | 0x20) : 'q';
+  return letter == letters[movePromotion(move)];
+}
+
+// UCI: "stop", "quit", "isready" and "ponderhit" are answered during the
+// search; a new "position" or "go" and whatever follows it belong to the
+// next search; everything else waits for the search to end.
+static LineVerdict judgeUciLine(const std::string& line) {
+  const std::string word = firstWord(line);
+  if (word == "stop") return stopWith(takeLineAndStop);
+  if (word == "quit") {
+    quitRequested = true;
+    return stopWith(takeLineAndStop);
+  }
+  if (word == "isready") {
+    sendLine("readyok");
+    return takeLine;
+  }
+  if (word == "ponderhit") {
+    if (searchPurpose == ponderSearch) ponderHit();
+    return takeLine;
+  }
+  if (word == "position" || word == "go" || word == "ucinewgame" || word == "uci") return leaveLineAndStop;
+  return leaveLine;
+}
+
+// xboard while the engine thinks on the opponent's time: the clock fields
+// and "ping" are answered at once; the predicted move turns the search into
+// the engine's move; any other line ends the ponder search unused.
+static LineVerdict judgeXboardPonderLine(const std::string& line) {
+  const std::string word = firstWord(line);
+  if (word == "time" || word == "otim") {
+    timeCommand(word, line);
+    return takeLine;
+  }
+  if (word == "ping") {
+    pingCommand(line);
+    return takeLine;
+  }
+  if (word == "." || word == "hard" || word == "post" || word == "nopost") {
+    if (word == "post" || word == "nopost") showThinking = word == "post";
+    return takeLine;
+  }
+  if (isMoveText(word) && textNamesMove(word, predictedMove)) {
+    for (const std::string& announcement : predictedAnnouncements) sendLine(announcement);
+    timeBudget();
+    ponderHit();
+    return takeLine;
+  }
+  ponderMissed = true;
+  return stopWith(leaveLineAndStop);
+}
+
+// xboard: "quit" ends everything; "?" plays the best move so far; analysis
+// restarts on any line but "."; the rest waits for the engine's move.
+static LineVerdict judgeXboardLine(const std::string& line) {
+  const std::string word = firstWord(line);
+  if (word == "quit") {
+    quitRequested = true;
+    return stopWith(takeLineAndStop);
+  }
+  switch (searchPurpose) {
+    case ponderSearch:
+      return judgeXboardPonderLine(line);
+    case analysisSearch:
+      if (word == ".") return takeLine;
+      return stopWith(leaveLineAndStop);
+    case moveSearch:
+      if (word == "?") return stopWith(takeLineAndStop);
+      return leaveLine;
+    default:
+      return leaveLineAndStop;
+  }
+}
+
+static LineVerdict leaveEveryLine(const std::string&) { return leaveLineAndStop; }
+
+void serviceSearchInput() {
+  if (searchPurpose == noSearch)
+    sortQueuedLines(leaveEveryLine);
+  else
+    sortQueuedLines(xboardMode ? judgeXboardLine : judgeUciLine);
+  // Once the input has ended nothing can stop a search that waits for a word.
+  if (searchLimits.infinite && inputClosed()) {
+    if (searchPurpose == ponderSearch && xboardMode) ponderMissed = true;
+    stopWith(takeLine);
+  }
+}
+
+void waitUntilMoveMayGo() {
+  while (searchLimits.infinite && !quitRequested) {
+    serviceSearchInput();
+    if (!searchLimits.infinite || quitRequested) break;
+    waitForNewInput();
+  }
+}

@@ -1,0 +1,167 @@
+// Input read while the engine searches: the UCI "go" limits (nodes, mate,
+// searchmoves, infinite, ponder), the words that stop or convert a running
+// search, and the xboard words that act during one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/output.h"
+#include "board/settings.h"
+#include "search/limits.h"
+#include "shell/engineturn.h"
+#include "shell/input.h"
+#include "shell/interpreter.h"
+#include "shell/listening.h"
+#include "shell/shellstate.h"
+#include "test_support.h"
+
+using Clock = std::chrono::steady_clock;
+
+static long millisecondsSince(Clock::time_point start) {
+  return (long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+static std::string lastLineStarting(const std::string& out, const std::string& prefix) {
+  std::string last;
+  for (const std::string& line : linesOf(out))
+    if (line.rfind(prefix, 0) == 0) last = line;
+  return last;
+}
+
+static int countLinesStarting(const std::string& out, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : linesOf(out)) n += line.rfind(prefix, 0) == 0;
+  return n;
+}
+
+// Takes the engine's move while another thread sends lines after the given
+// delays; returns the output and the time the move took.
+static std::string moveWithLinesLater(const std::vector<std::pair<int, std::string>>& later, long& elapsed) {
+  resetInput();
+  std::thread sender([later] {
+    for (const auto& item : later) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(item.first));
+      queueInputLine(item.second);
+    }
+  });
+  std::string out;
+  const Clock::time_point start = Clock::now();
+  outputCapture = &out;
+  takeEngineTurn();
+  outputCapture = nullptr;
+  elapsed = millisecondsSince(start);
+  sender.join();
+  resetInput();
+  return out;
+}
+
+TEST(Listening, UciWordsDuringTheSearch) {
+  // "isready" is answered without stopping; "stop" ends the search with one move.
+  std::string out = engineMove("position startpos", "go infinite", {"isready", "stop"});
+  std::vector<std::string> lines = linesOf(out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(countLinesStarting(out, "readyok"), 1) << out;
+  EXPECT_EQ(countLinesStarting(out, "bestmove"), 1) << out;
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex("bestmove [a-h][1-8][a-h][1-8]( ponder .*)?"))) << out;
+  // "quit" ends the search with no move at all.
+  out = engineMove("position startpos", "go infinite", {"quit"});
+  EXPECT_EQ(countLinesStarting(out, "bestmove"), 0) << out;
+  EXPECT_TRUE(quitRequested);
+  quitRequested = false;
+  // A new "position" or "go" waits for the next search, with what follows it.
+  resetInput();
+  queueInputLine("go depth 3");
+  queueInputLine("stop");
+  runCommand("position startpos");
+  runCommand("go infinite");
+  searchLimits.infinite = false;   // let the first search end by itself
+  depthLimited = true;
+  depthLimit = 3;
+  std::string first;
+  outputCapture = &first;
+  playEngineMove();
+  outputCapture = nullptr;
+  std::string line;
+  ASSERT_TRUE(nextInputLine(line));
+  EXPECT_EQ(line, "go depth 3");
+  ASSERT_TRUE(nextInputLine(line));
+  EXPECT_EQ(line, "stop");
+  resetInput();
+  depthLimited = false;
+}
+
+TEST(Listening, GoLimitsNodesMateAndSearchMoves) {
+  // Nodes: the search stops within one check interval of the limit.
+  std::string out = engineMove("position startpos", "go nodes 30000");
+  std::smatch m;
+  const std::string info = lastLineStarting(out, "info depth");
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("nodes (\\d+)"))) << out;
+  EXPECT_LE(std::stoull(m[1].str()), 30000u + 2048u) << out;
+  // Mate: a mate in two ends the search at once, and its line is the last.
+  out = engineMove("position fen 1rk2b2/2P4p/p3p3/n3Rpr1/5P2/1NQB4/3RN3/2B1K3 w - - 3 38", "go mate 2");
+  EXPECT_NE(lastLineStarting(out, "info depth").find("score mate 2 pv d3a6 "), std::string::npos) << out;
+  EXPECT_EQ(lastLineStarting(out, "bestmove").rfind("bestmove d3a6", 0), 0u) << out;
+  // Searchmoves: only the named moves are searched; illegal ones are skipped.
+  out = engineMove("position startpos", "go depth 5 searchmoves a2a3 e2e5 h2h3");
+  EXPECT_TRUE(std::regex_match(lastLineStarting(out, "bestmove"), std::regex("bestmove (a2a3|h2h3).*"))) << out;
+  for (const std::string& line : linesOf(out))
+    if (line.rfind("info depth", 0) == 0) {
+      EXPECT_TRUE(std::regex_search(line, std::regex(" pv (a2a3|h2h3) "))) << line;
+    }
+  depthLimited = false;
+}
+
+TEST(Listening, InfiniteAndPonderSearchesWaitForTheirWord) {
+  // A mate in one is found at once; the move still waits for "stop".
+  runCommand("uci");
+  runCommand("position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  runCommand("go infinite");
+  long elapsed = 0;
+  std::string out = moveWithLinesLater({{300, "isready"}, {100, "stop"}}, elapsed);
+  EXPECT_GE(elapsed, 390) << out;
+  EXPECT_EQ(countLinesStarting(out, "bestmove a1a8"), 1) << out;
+  EXPECT_LT(out.find("readyok"), out.find("bestmove")) << out;
+  // A ponder search that has finished its depth moves on "ponderhit".
+  runCommand("position startpos");
+  runCommand("go ponder depth 4");
+  out = moveWithLinesLater({{300, "ponderhit"}}, elapsed);
+  EXPECT_GE(elapsed, 290) << out;
+  EXPECT_EQ(countLinesStarting(out, "bestmove"), 1) << out;
+  // "ponderhit" turns a running ponder search into a timed one: with two
+  // seconds on the clock it moves soon after the hit, not at once and not
+  // never.
+  runCommand("position startpos");
+  runCommand("go ponder wtime 2000 btime 2000");
+  out = moveWithLinesLater({{400, "ponderhit"}}, elapsed);
+  EXPECT_GE(elapsed, 390) << out;
+  EXPECT_LT(elapsed, 3000) << out;
+  EXPECT_EQ(countLinesStarting(out, "bestmove"), 1) << out;
+  depthLimited = false;
+}
+
+TEST(Listening, XboardMoveNowAndQuit) {
+  initTestEngine();
+  uciMode = false;
+  runCommand("xboard");
+  runCommand("new");
+  runCommand("st 30");
+  runCommand("go");
+  long elapsed = 0;
+  std::string out = moveWithLinesLater({{300, "?"}}, elapsed);
+  EXPECT_LT(elapsed, 5000) << out;
+  EXPECT_EQ(countLinesStarting(out, "move "), 1) << out;
+  runCommand("new");
+  runCommand("go");
+  out = moveWithLinesLater({{300, "quit"}}, elapsed);
+  EXPECT_LT(elapsed, 5000) << out;
+  EXPECT_EQ(countLinesStarting(out, "move "), 0) << out;
+  EXPECT_TRUE(quitRequested);
+  quitRequested = false;
+  xboardMode = false;
+  timeMode = 3;
+  secondsPerMove = 10;
+}
