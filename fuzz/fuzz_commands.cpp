@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uciMode = xboardMode = editMode = forceMode = analyzeMode = ponderEnabled = false;
   quitRequested = searchRequested = false;
   depthLimited = false;
-  timeMode = 3;
-  secondsPerMove = 1;
+  timeSettings.mode = fixedTimePerMove;
+  timeSettings.moveTime = 1000;
   newGame();
 
   // The first byte chooses the mode the lines are read in.
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (engineTurnDue()) {
       depthLimited = true;
       depthLimit = searchDepth;
-      timeMode = 3;
-      secondsPerMove = 1;
+      timeSettings.mode = fixedTimePerMove;
+      timeSettings.moveTime = 1000;
       takeEngineTurn();
     } else if (nextInputLine(line)) {
       serveInputLine(line);

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   depthLimited = true;
   depthLimit = 3;
-  timeMode = 3;
-  secondsPerMove = 1;
+  timeSettings.mode = fixedTimePerMove;
+  timeSettings.moveTime = 1000;
   timeBudget();
   think();
   check(1, side);

@@ -1,5 +1,8 @@
-// The wall clock, read as a count of days.
+// The engine's one clock: monotonic milliseconds, unaffected by changes of
+// the system's date and time.
 #pragma once
 
-// Local date and time in days, millisecond resolution.
-double wallClockDays();
+#include <cstdint>
+
+// Milliseconds since a fixed but arbitrary point; never goes backwards.
+int64_t nowMilliseconds();

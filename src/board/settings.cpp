@@ -4,12 +4,6 @@ bool uciMode = false;
 bool xboardMode = false;
 bool showThinking = true;
 
-int timeMode = 3;
-int movesPerControl = 0;
-int secondsPerMove = 10;
-int incrementSeconds = 0;
-int clockCentiseconds = 0;
-int movesToGo = 0;
 bool depthLimited = false;
 int depthLimit = 50;
 

@@ -8,13 +8,7 @@ extern bool uciMode;            // "uci" was received
 extern bool xboardMode;         // "xboard" was received
 extern bool showThinking;       // print thinking lines (xboard post / nopost)
 
-// Time settings: written by the protocol commands, read by the time budget.
-extern int timeMode;            // 0 moves per period, 3 fixed time per move, other: whole game
-extern int movesPerControl;
-extern int secondsPerMove;
-extern int incrementSeconds;
-extern int clockCentiseconds;   // the engine's remaining clock
-extern int movesToGo;
+// Depth limit of the searches: written by the protocol commands, read by the search.
 extern bool depthLimited;
 extern int depthLimit;
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "board/clock.h"
 #include "board/counters.h"
 #include "board/makemove.h"
 #include "board/masks.h"
@@ -102,11 +101,10 @@ void printInfo(int depth, int score) {
   if (rootLineLength >= pvRows) rootLineLength = pvRows - 1;
   for (int j = 1; j <= rootLineLength; j++) rootLine[j] = pvTable[1][j];
   if (!showThinking) return;
-  lastClockReading = wallClockDays();
   int s = score;
   if (score > mateThreshold) s += mateDisplayShift;
   if (score < -mateThreshold) s -= mateDisplayShift;
-  long t = (long)((lastClockReading - searchStart) * centisecondsPerDay);
+  long t = (long)(elapsedMilliseconds() / 10);
   if (t < 0 || t > maxShownTime) t = 0;
 
   char buffer[160];

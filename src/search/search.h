@@ -1,18 +1,14 @@
-// The engine's move choice.
+// What the layers above use of the search: the move choice, its limits and
+// time control, and the tables it keeps between moves.
 #pragma once
 
 #include "board/types.h"
-
-// Wall clock (days) when the current search started.
-extern double searchStart;
-// Wall clock (days) at the last info line or clock check of the search.
-extern double lastClockReading;
+#include "search/limits.h"
+#include "search/timecontrol.h"
 
 // Chooses the move for the side to move in the game position, or 0 when it
 // has none (after printing the result line).
 Move think();
-// Turns the time settings into the allowance of the next search.
-void timeBudget();
 // Reallocates both transposition side tables, cleared, to transTableBuckets.
 void resizeTransTable();
 // Empties the transposition table and the pawn hash table's keys.

@@ -2,7 +2,6 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
-#include "board/clock.h"
 #include "board/counters.h"
 #include "board/exchange.h"
 #include "board/makemove.h"
@@ -273,9 +272,13 @@ Move think() {
       rootScore = s;
     }
     // 10.5 The last thinking line always shows the move played: an
-    // interrupted iteration that changed it without saying so prints it now.
+    // interrupted iteration that changed it without saying so prints it now,
+    // and so does a search stopped before its first line.
     if (stopSearch) {
-      if (rootBestMove != previousBest && iterationDepth <= bestMoveInfoDepth) printInfo(iterationDepth, s);
+      if (rootBestMove != previousBest && iterationDepth <= bestMoveInfoDepth)
+        printInfo(iterationDepth, s);
+      else if (rootLineLength == 0)
+        printInfo(iterationDepth, rootScore);   // stopped before any line: the move still gets one
       break;
     }
     // 10.6 and 10.7 A mate score ends the search once it has been printed.
@@ -287,22 +290,23 @@ Move think() {
     // 10.8 and 10.9 Back to the normal allowance after an iteration without a fail low.
     lastIterationFailLow = rootFailLow;
     rootFailLow = false;
-    if (!lastIterationFailLow && extensionAllowed && timeExtended) {
-      timeExtended = false;
-      timeAllowance = savedAllowance;
-    }
+    if (!lastIterationFailLow && timeLimits.extended) endTimeExtension();
     // 10.10 and 10.11
     printInfo(iterationDepth, s);
     moveToFront(rootBestMove);
     // A "go mate N" ends when a mate that short is proven.
     if (searchLimits.mateMoves > 0 && s >= mateInMovesScore(searchLimits.mateMoves)) break;
-    // 10.12 to 10.14 Soft stopping rules; an infinite search has none.
+    // 10.12 to 10.14 Soft stopping rules; an infinite search has none, and
+    // a fixed time per move only its hard limit.
     if (searchLimits.infinite) continue;
-    const double t = elapsedCentiseconds();
-    if (iterationDepth > softRuleDepth && easyMove && t > timeAllowance / 6 && timeMode != 3) break;
-    if (iterationDepth > softRuleDepth && !lastIterationFailLow && !rootResearched && t > timeAllowance / 2 &&
-        timeMode != 3)
-      break;
+    if (timeLimits.softRules) {
+      const int64_t t = elapsedMilliseconds();
+      const int64_t allowance = timeLimits.soft;
+      if (iterationDepth > softRuleDepth && easyMove && t > allowance / 6) break;
+      if (iterationDepth > softRuleDepth && !lastIterationFailLow && !rootResearched && t > allowance / 2) break;
+      // No iteration starts past the allowance: it could not finish.
+      if (t > allowance) break;
+    }
     if (rootTableResolved && iterationDepth > softRuleDepth) break;
   }
   // 11.

@@ -2,90 +2,77 @@
 
 #include "board/clock.h"
 #include "board/counters.h"
-#include "board/settings.h"
-#include "search/alphabeta.h"
 #include "search/limits.h"
-#include "search/search.h"
 
-static const long long centisecondsPerSecond = 100;
-// Part of the clock spent on the last move of a period.
-static const double lastMoveShare = 0.7;
-// Whole game: share of the clock per move, with and without increment.
-static const int incrementDivisor = 20;
-static const int plainDivisor = 30;
-// The increment counts only with at least this much on the clock.
-static const int incrementMinimumClock = 1000;
-// The extended allowance must exceed this to be worth using.
-static const int minExtendedAllowance = 1000;
+// Moves the rest of the game is assumed to last when no period is given.
+static const int expectedMovesToGo = 20;
+// More moves to go than this count as this many.
+static const int maxMovesToGo = 50;
+// Most of the clock (after the overhead) one move's allowance may take, and
+// its hard limit: on the last move of a period, and on any other.
+static const int lastMoveSharePercent = 90;
+static const int allowanceSharePercent = 50;
+static const int hardSharePercent = 80;
+// The hard limit as a multiple of the allowance, and the extended allowance.
+static const int hardFactor = 3;
+static const int extensionFactor = 2;
 
-double searchStart;
-double lastClockReading;
-int timeAllowance;
-int extendedAllowance;
-bool extensionAllowed;
-bool timeExtended;
-int savedAllowance;
+TimeSettings timeSettings = startTimeSettings;
+TimeLimits timeLimits;
 
-// Allowances are kept within int range whatever the settings hold.
-static int clampAllowance(long long centiseconds) {
-  if (centiseconds < 0) return 0;
-  return centiseconds > 2000000000LL ? 2000000000 : (int)centiseconds;
-}
+int64_t searchStartMs;
 
-// Extension rule shared by both clock modes.
-static void setExtension(int clock) {
-  extendedAllowance = clock / 2;
-  extensionAllowed = extendedAllowance > timeAllowance && extendedAllowance > minExtendedAllowance;
-}
+static int64_t percentOf(int64_t value, int percent) { return value * percent / 100; }
 
-// Whole game, or a period whose move count is unknown: a share of the clock.
-static void wholeGameAllowance(int clock) {
-  if (incrementSeconds != 0 && clock >= incrementMinimumClock)
-    timeAllowance = clampAllowance(clock / incrementDivisor + centisecondsPerSecond * incrementSeconds);
-  else
-    timeAllowance = clock / plainDivisor;
+static int64_t atMost(int64_t a, int64_t b) { return a < b ? a : b; }
+
+TimeLimits computeTimeLimits(const TimeSettings& s) {
+  TimeLimits l;
+  l.extended = false;
+  const int64_t overhead = s.overhead > 0 ? s.overhead : 0;
+  if (s.mode == fixedTimePerMove) {
+    // The whole time of the move, less what the pipe may take.
+    const int64_t t = s.moveTime - overhead > 0 ? s.moveTime - overhead : 0;
+    l.soft = l.hard = l.normalSoft = l.extendedSoft = t;
+    l.softRules = false;
+    return l;
+  }
+  // What may be spent at most: the clock less the overhead.
+  const int64_t safe = s.clock - overhead > 0 ? s.clock - overhead : 0;
+  const int64_t increment = s.increment > 0 ? s.increment : 0;
+  int movesToGo = expectedMovesToGo;
+  if (s.mode == movesPerPeriod && s.movesToGo > 0) movesToGo = s.movesToGo < maxMovesToGo ? s.movesToGo : maxMovesToGo;
+  const bool lastMove = s.mode == movesPerPeriod && movesToGo == 1;
+  // The allowance: an even share of the clock plus the whole increment,
+  // within a share of what is there now.
+  int64_t allowance = safe / movesToGo + increment;
+  allowance = atMost(allowance, percentOf(safe, lastMove ? lastMoveSharePercent : allowanceSharePercent));
+  l.hard = atMost(allowance * hardFactor, percentOf(safe, lastMove ? lastMoveSharePercent : hardSharePercent));
+  if (l.hard < allowance) l.hard = allowance;
+  l.soft = l.normalSoft = allowance;
+  l.extendedSoft = atMost(allowance * extensionFactor, l.hard);
+  l.softRules = true;
+  return l;
 }
 
 void timeBudget() {
-  extensionAllowed = false;
-  timeExtended = false;
-  // An overrun clock counts as empty: the search then stops at its first
-  // clock reading with the best move found so far.
-  const int clock = clockCentiseconds > 0 ? clockCentiseconds : 0;
-  if (timeMode == 3) {
-    timeAllowance = clampAllowance(centisecondsPerSecond * secondsPerMove);
-    return;
-  }
-  if (timeMode == 0) {
-    if (movesToGo <= 0) movesToGo = movesPerControl;
-    if (movesToGo == 1)
-      timeAllowance = (int)(clock * lastMoveShare);
-    else if (movesToGo > 1)
-      timeAllowance = clock / movesToGo;
-    else
-      wholeGameAllowance(clock);   // a period of zero moves: spend as in a whole game
-    setExtension(clock);
-    movesToGo -= 1;
-    return;
-  }
-  wholeGameAllowance(clock);
-  setExtension(clock);
+  TimeSettings& s = timeSettings;
+  if (s.mode == movesPerPeriod && s.movesToGo <= 0) s.movesToGo = s.movesPerControl;
+  timeLimits = computeTimeLimits(s);
+  if (s.mode == movesPerPeriod) s.movesToGo -= 1;
 }
 
 void startSearchClock() {
-  searchStart = wallClockDays();
+  searchStartMs = nowMilliseconds();
   nodesToTimeCheck = nodesPerCheck;
   stopSearch = false;
 }
 
-void restartSearchClock() { searchStart = wallClockDays(); }
+void restartSearchClock() { searchStartMs = nowMilliseconds(); }
 
-double elapsedCentiseconds() { return (wallClockDays() - searchStart) * centisecondsPerDay; }
+int64_t elapsedMilliseconds() { return nowMilliseconds() - searchStartMs; }
 
-bool timeUp() {
-  lastClockReading = wallClockDays();
-  return (lastClockReading - searchStart) * centisecondsPerDay >= (double)timeAllowance;
-}
+bool timeUp() { return elapsedMilliseconds() >= timeLimits.hard; }
 
 void checkSearchLimits() {
   nodesToTimeCheck = nodesPerCheck;
@@ -95,8 +82,12 @@ void checkSearchLimits() {
 }
 
 void extendTime() {
-  if (!extensionAllowed || timeExtended) return;
-  savedAllowance = timeAllowance;
-  timeAllowance = extendedAllowance;
-  timeExtended = true;
+  if (timeLimits.extended || timeLimits.extendedSoft <= timeLimits.normalSoft) return;
+  timeLimits.soft = timeLimits.extendedSoft;
+  timeLimits.extended = true;
+}
+
+void endTimeExtension() {
+  timeLimits.soft = timeLimits.normalSoft;
+  timeLimits.extended = false;
 }

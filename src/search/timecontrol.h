@@ -1,37 +1,74 @@
-// Time control: the allowance of a search and the clock checks.
+// Time control: how the protocols give the engine its time, the soft and
+// hard limits of one search, and the clock checks during it. All times are
+// milliseconds of the engine's monotonic clock.
 #pragma once
 
-// Centiseconds in one day of the wall clock.
-const double centisecondsPerDay = 8640000.0;
+#include <cstdint>
 
-// Allowance of the current search in centiseconds.
-extern int timeAllowance;
-// Half the remaining clock: the allowance after a fail low or a new best move.
-extern int extendedAllowance;
-// The extended allowance may be used in this search.
-extern bool extensionAllowed;
-// The extended allowance is in force.
-extern bool timeExtended;
-// The normal allowance kept while the extended one is in force.
-extern int savedAllowance;
+// How the time is given.
+enum TimeMode {
+  movesPerPeriod = 0,     // a number of moves in each period of the clock (xboard level 40 5 0, UCI movestogo)
+  wholeGame = 1,          // the rest of the game, with an optional increment
+  fixedTimePerMove = 3    // the same time for every move (UCI movetime, xboard st)
+};
+
+// What the protocol commands said about the engine's time.
+struct TimeSettings {
+  int mode;              // a TimeMode
+  int movesPerControl;   // moves in each period
+  int movesToGo;         // moves left in the current period
+  int64_t clock;         // the engine's remaining clock
+  int64_t increment;     // added to the clock after each of the engine's moves
+  int64_t moveTime;      // the time of each move in fixedTimePerMove
+  int overhead;          // kept on the clock for the GUI and the pipe ("Move Overhead")
+};
+// Written by the protocol commands, read by timeBudget.
+extern TimeSettings timeSettings;
+
+// The limits of one search, from its start.
+struct TimeLimits {
+  int64_t soft;           // no new iteration starts past this (the allowance in force)
+  int64_t hard;           // the search stops here, never beyond the clock less the overhead
+  int64_t normalSoft;     // the allowance without an extension
+  int64_t extendedSoft;   // the allowance while the root fails low, at most hard
+  bool extended;          // extendedSoft is in force
+  bool softRules;         // the soft stops apply (not with a fixed time per move)
+};
+// Limits of the search in progress, set by timeBudget.
+extern TimeLimits timeLimits;
+// Clock reading at the start of the search, set by startSearchClock.
+extern int64_t searchStartMs;
+
+// Time settings of a new engine: ten seconds per move, the default overhead.
+const TimeSettings startTimeSettings = {fixedTimePerMove, 0, 0, 0, 0, 10000, 30};
+// Largest move overhead the option takes.
+const int maxMoveOverhead = 5000;
 
 // Nodes between two checks of the clock, the node limit and the input: few
-// enough that a "stop" or the end of the allowance is seen within a
-// millisecond or so.
+// enough that a "stop" or the end of the time is seen within a millisecond
+// or so at any speed the engine reaches.
 const int nodesPerCheck = 1024;
 
-// Starts the move's clock: the allowance counts from now, and the search is
-// not stopped.
+// The limits that settings give, with movesToGo as the moves left in the
+// period (at least 1 when the mode counts moves per period).
+TimeLimits computeTimeLimits(const TimeSettings& settings);
+// Sets timeLimits for the next search from timeSettings, and counts the move
+// against the period.
+void timeBudget();
+// Starts the move's clock: the limits count from now, and the search is not
+// stopped.
 void startSearchClock();
-// The allowance counts from now again (a ponder search that became the move's).
+// The limits count from now again (a ponder search that became the move's).
 void restartSearchClock();
-// Reads the clock and reports whether the allowance is used up.
+// Milliseconds since the search started.
+int64_t elapsedMilliseconds();
+// True once the hard limit is reached.
 bool timeUp();
 // The periodic check of a running search: reloads the node countdown, lets
 // the protocol layer read input that arrived, and sets stopSearch when the
-// node limit or (unless the search is infinite) the allowance is used up.
+// node limit or (unless the search is infinite) the hard limit is reached.
 void checkSearchLimits();
-// Centiseconds since the search started, unrounded.
-double elapsedCentiseconds();
-// Raises the allowance to the extended one once, when allowed.
+// A root fail low or re-search: the extended allowance comes into force, once.
 void extendTime();
+// An iteration without a fail low: back to the normal allowance.
+void endTimeExtension();

@@ -18,9 +18,8 @@
 // Depth of every benchmark search unless the command line gives another.
 static const int defaultBenchDepth = 9;
 static const int maxBenchDepth = 50;
-// Allowance large enough that the clock never ends a benchmark search.
-static const int benchSeconds = 1000000;
-static const double millisecondsPerDay = 86400000.0;
+// Time large enough that the clock never ends a benchmark search.
+static const int64_t benchMilliseconds = 1000000000000LL;
 
 // Openings, middlegames and endgames; none with a single legal move.
 static const char* const benchPositions[] = {
@@ -65,7 +64,7 @@ int runBench(int argc, char** argv) {
   resizeTransTable();
   resizePawnHash();
   uint64_t totalNodes = 0;
-  double totalDays = 0;
+  int64_t totalMilliseconds = 0;
   const int count = (int)(sizeof benchPositions / sizeof benchPositions[0]);
   char line[200];
   for (int i = 0; i < count; i++) {
@@ -74,21 +73,21 @@ int runBench(int argc, char** argv) {
     showThinking = false;
     uciMode = false;
     xboardMode = false;
-    timeMode = 3;
-    secondsPerMove = benchSeconds;
+    timeSettings.mode = fixedTimePerMove;
+    timeSettings.moveTime = benchMilliseconds;
     depthLimited = true;
     depthLimit = depth;
     timeBudget();
     searchGeneration = 1;
-    const double start = wallClockDays();
+    const int64_t start = nowMilliseconds();
     const Move move = think();
-    totalDays += wallClockDays() - start;
+    totalMilliseconds += nowMilliseconds() - start;
     totalNodes += nodeCount;
     snprintf(line, sizeof line, "Position %2d/%d: bestmove %s nodes %" PRIu64, i + 1, count,
              move ? moveText(move).c_str() : "(none)", nodeCount);
     sendLine(line);
   }
-  const uint64_t milliseconds = (uint64_t)(totalDays * millisecondsPerDay);
+  const uint64_t milliseconds = (uint64_t)totalMilliseconds;
   snprintf(line, sizeof line, "Nodes searched: %" PRIu64, totalNodes);
   sendLine(line);
   snprintf(line, sizeof line, "Nodes/second: %" PRIu64, totalNodes * 1000 / (milliseconds > 0 ? milliseconds : 1));

@@ -19,6 +19,7 @@ void uciGoCommand(const std::string& line);
 // xboard commands.
 void protoverCommand();
 void pingCommand(const std::string& line);
+void xboardNewCommand();
 void editCommand();
 void editModeCommand(const std::string& word);
 void placePieceCommand(const std::string& word);

@@ -47,7 +47,7 @@ static void saveGame(GameSnapshot& g) {
   g.historyLength = moveHistory.size();
   g.recordTop = gameRecordTop;
   g.ply = gamePly;
-  g.toGo = movesToGo;
+  g.toGo = timeSettings.movesToGo;
 }
 
 static void restoreGame(const GameSnapshot& g) {
@@ -58,7 +58,7 @@ static void restoreGame(const GameSnapshot& g) {
   moveHistory.resize(g.historyLength);
   gameRecordTop = g.recordTop;
   gamePly = g.ply;
-  movesToGo = g.toGo;
+  timeSettings.movesToGo = g.toGo;
 }
 
 // Searches for the side to move with the search state of a new move.
@@ -92,9 +92,9 @@ void playEngineMove() {
   mateFound = false;
   const Side side = position.sideToMove;
   if (side == white && forceMovesWhite > 0)
-    movesToGo -= forceMovesWhite;
+    timeSettings.movesToGo -= forceMovesWhite;
   else if (side == black && forceMovesBlack > 0)
-    movesToGo -= forceMovesBlack;
+    timeSettings.movesToGo -= forceMovesBlack;
   forceMovesWhite = forceMovesBlack = 0;
   searchPurpose = uciMode && ponderRequested ? ponderSearch : moveSearch;
 
@@ -104,12 +104,12 @@ void playEngineMove() {
   if (!(uciMode && positionRefused)) {
     const int total = bookActive ? probeBook((int)moveHistory.size()) : 0;
     if (total > 1) {
-      if (movesToGo <= 0) movesToGo = movesPerControl;
+      if (timeSettings.movesToGo <= 0) timeSettings.movesToGo = timeSettings.movesPerControl;
       move = bookMoveFromKey(pickBookCandidate(total));
-      movesToGo--;
+      timeSettings.movesToGo--;
       if (move == 0 || !validateMove(side, move, 1)) {
         move = 0;
-        movesToGo++;
+        timeSettings.movesToGo++;
         bookActive = false;
       }
     } else {

@@ -13,8 +13,6 @@
 #include "shell/fen.h"
 #include "shell/shellstate.h"
 
-// Seconds in a day, for the search's clock readings.
-static const double secondsPerDay = 86400.0;
 // The age stamp of the transposition table wraps after this value.
 static const int maxSearchGeneration = 100;
 
@@ -68,12 +66,8 @@ static bool moveSolves(Move move, const BestMove moves[], int count) {
   return false;
 }
 
-// Elapsed time of the last search in whole seconds, rounded to the nearest.
-static long searchSeconds() {
-  const double seconds = (lastClockReading - searchStart) * secondsPerDay;
-  if (!(seconds > 0)) return 0;
-  return (long)(seconds + 0.5);
-}
+// A time in whole seconds, rounded to the nearest.
+static long roundedSeconds(int64_t milliseconds) { return milliseconds > 0 ? (long)((milliseconds + 500) / 1000) : 0; }
 
 void runEpdTest(const std::string& fileName, int seconds) {
   struct stat info;
@@ -85,9 +79,9 @@ void runEpdTest(const std::string& fileName, int seconds) {
   }
   // The searches run at a fixed time per position; the settings of the game
   // come back afterwards.
-  const int savedTimeMode = timeMode, savedSecondsPerMove = secondsPerMove;
-  timeMode = 3;
-  secondsPerMove = seconds;
+  const TimeSettings savedSettings = timeSettings;
+  timeSettings.mode = fixedTimePerMove;
+  timeSettings.moveTime = (int64_t)seconds * 1000;
 
   unsigned long long nodes = 0;
   long totalSeconds = 0;
@@ -119,10 +113,10 @@ void runEpdTest(const std::string& fileName, int seconds) {
     timeBudget();
     searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
     nodeCount = 0;
-    searchStart = lastClockReading = wallClockDays();
+    const int64_t start = nowMilliseconds();
     const Move move = think();
     nodes += nodeCount;
-    totalSeconds += searchSeconds();
+    totalSeconds += roundedSeconds(nowMilliseconds() - start);
     // 5. The verdict and the running count.
     if (moveSolves(move, moves, count)) {
       solved++;
@@ -133,8 +127,7 @@ void runEpdTest(const std::string& fileName, int seconds) {
     }
     sendLine("Solved " + std::to_string(solved) + " from " + std::to_string(solved + unsolved));
   }
-  timeMode = savedTimeMode;
-  secondsPerMove = savedSecondsPerMove;
+  timeSettings = savedSettings;
   if (!summary) return;
   const unsigned long long speed = totalSeconds > 0 ? nodes / (unsigned long long)totalSeconds : 0;
   sendLine("Tested " + std::to_string(solved + unsolved) + " positions. Solved " +

@@ -9,6 +9,7 @@
 #include "board/settings.h"
 #include "egtb/tables.h"
 #include "search/repetition.h"
+#include "search/timecontrol.h"
 #include "shell/shellstate.h"
 
 // Clears castling rights whose king and rook are not on their squares, so
@@ -154,7 +155,7 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
 
   halfmoveClock[0] = 0;
   keyHistory[0] = ps.hashKey;
-  movesToGo = movesPerControl;
+  timeSettings.movesToGo = timeSettings.movesPerControl;
   bookActive = false;
   gameRecordTop = -1;
   pushGameRecord();

@@ -76,7 +76,7 @@ void interpretLine(const std::string& line) {
   if (word == "position" && uciMode) return positionCommand(line);
   if (word == "protover" && xboardMode) return protoverCommand();
   if (word == "ping" && xboardMode) return pingCommand(line);
-  if (word == "new" && xboardMode) return newGame();
+  if (word == "new" && xboardMode) return xboardNewCommand();
   if (word == "edit" && xboardMode) return editCommand();
   if (word == "undo") return takeBack(1);
   if (word == "remove") return takeBack(2);

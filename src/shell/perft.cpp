@@ -54,16 +54,12 @@ void perftNode(Side side, int depth, int ply) {
 
 void runPerft(Side side, int depth) {
   perftNodes = 0;
-  const double t0 = wallClockDays();
+  const int64_t t0 = nowMilliseconds();
   perftNode(side, depth, 1);
-  const double t1 = wallClockDays();
-  const long centiseconds = (long)((t1 - t0) * 8640000.0);
-  const double seconds = centiseconds / 100.0;
+  const int64_t milliseconds = nowMilliseconds() - t0;
+  const double seconds = (double)(milliseconds / 10) / 100.0;
   double speed = 0.0;
-  if (seconds != 0.0) {
-    const long milliseconds = (long)((t1 - t0) * 86400000.0);
-    speed = milliseconds > 0 ? (double)perftNodes / (double)milliseconds : 0.0;
-  }
+  if (seconds != 0.0) speed = (double)perftNodes / (double)milliseconds;
   char line[160];
   snprintf(line, sizeof line, "Depth-%d  %llu nodes%9.2f seconds %9.1f knps", depth,
            (unsigned long long)perftNodes, seconds, speed);

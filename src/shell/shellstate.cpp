@@ -38,7 +38,7 @@ void newGame() {
   showThinking = true;
   halfmoveClock[0] = 0;
   forceMode = false;
-  movesToGo = movesPerControl;
+  timeSettings.movesToGo = timeSettings.movesPerControl;
   bookActive = bookLoaded;
   moveHistory.clear();
   clearTransTable();
@@ -60,7 +60,7 @@ void pushGameRecord() {
   for (int i = 0; i < 12; i++) r.pieces[i] = sets[i];
   r.epSquare = plyStack[1].epSquare;
   r.castleRights = plyStack[1].castleRights;
-  r.movesToGo = movesToGo;
+  r.movesToGo = timeSettings.movesToGo;
 }
 
 Square squareFromName(const char* text) {

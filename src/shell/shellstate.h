@@ -39,7 +39,7 @@ extern int gamePly;
 extern int resignCounter;      // consecutive engine moves scored below the threshold
 extern bool resignEnabled;
 extern int resignThreshold;    // centipawns
-extern int forceMovesWhite;    // moves made in force mode not yet charged to movesToGo
+extern int forceMovesWhite;    // moves made in force mode not yet charged to the period
 extern int forceMovesBlack;
 
 // The new-game reset: start position, tables cleared, book on when loaded.

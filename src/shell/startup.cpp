@@ -64,10 +64,7 @@ int runEngine(int argc, char** argv) {
   readConfig();
   xboardMode = false;
   uciMode = false;
-  timeMode = 3;
-  movesPerControl = 0;
-  secondsPerMove = 10;
-  incrementSeconds = 0;
+  timeSettings = startTimeSettings;
   distanceTablesPresent = testDistanceTables();
   newGame();
 

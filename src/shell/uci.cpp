@@ -21,8 +21,8 @@ static const int maxPawnHashUnits = 8;
 static const int pawnEntriesPerUnit = 65536;
 static const int maxDepthLimit = 50;   // no search goes deeper than its ply stack
 // A "go" limited by depth, nodes or mate without any clock field is bounded
-// by this many seconds, not by whatever clock an earlier command left.
-static const int depthOnlySeconds = 86400;
+// by a day, not by whatever clock an earlier command left.
+static const int64_t untimedMilliseconds = 86400000;
 
 void uciCommand() {
   uciMode = true;
@@ -33,6 +33,7 @@ void uciCommand() {
   sendLine("option name Phash type spin default 4 min 1 max 8");
   sendLine("option name kalvoegtbpath type string default \\");
   sendLine("option name Ponder type check default false");
+  sendLine("option name Move Overhead type spin default 30 min 0 max 5000");
   transTableBuckets = (long)defaultHashMegabytes * bucketsPerMegabyte;
   transTableMask = transTableBuckets - 1;
   resizeTransTable();
@@ -42,6 +43,7 @@ void uciCommand() {
   egtbPath = "\\";
   distanceTablesPresent = testDistanceTables();
   releaseEndgameClasses();
+  timeSettings.overhead = startTimeSettings.overhead;
   sendLine("uciok");
 }
 
@@ -50,23 +52,30 @@ void uciCommand() {
 void setoptionCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
   if (t.size() < 3 || t[1] != "name") return;
-  const std::string& id = t[2];
-  if (t.size() < 5 || t[3] != "value") return;
+  // The name runs to the word "value" (names may hold spaces).
+  size_t v = 2;
+  std::string id = t[2];
+  while (++v < t.size() && t[v] != "value") id += " " + t[v];
+  if (v + 1 >= t.size()) return;
+  const std::string& value = t[v + 1];
   int n = 0;
-  if (id == "Hash" || id == "hash") {
-    if (!parseInt(t[4], n) || n < 1 || n > maxHashMegabytes) return;
+  if (id == "Move Overhead") {
+    if (!parseInt(value, n) || n < 0 || n > maxMoveOverhead) return;
+    timeSettings.overhead = n;
+  } else if (id == "Hash" || id == "hash") {
+    if (!parseInt(value, n) || n < 1 || n > maxHashMegabytes) return;
     transTableBuckets = (long)n * bucketsPerMegabyte;
     transTableMask = transTableBuckets - 1;
     resizeTransTable();
   } else if (id == "Phash" || id == "PHash") {
-    if (!parseInt(t[4], n) || n < 1 || n > maxPawnHashUnits) return;
+    if (!parseInt(value, n) || n < 1 || n > maxPawnHashUnits) return;
     pawnHashEntries = (long)n * pawnEntriesPerUnit;
     pawnHashMask = pawnHashEntries - 1;
     resizePawnHash();
   } else if (id == "kalvoegtbpath") {
     // A new folder: look for the distance tables there and forget what was
     // loaded from the old one.
-    egtbPath = t[4];
+    egtbPath = value;
     distanceTablesPresent = testDistanceTables();
     releaseEndgameClasses();
   }
@@ -122,9 +131,11 @@ static bool parseCount(const std::string& text, uint64_t& value) {
 }
 
 void uciGoCommand(const std::string& line) {
-  incrementSeconds = 0;
-  timeMode = 1;
-  secondsPerMove = 0;
+  timeSettings.mode = wholeGame;
+  timeSettings.increment = 0;
+  timeSettings.moveTime = 0;
+  // A depth applies to its own search only.
+  depthLimited = false;
   clearSearchLimits();
   ponderRequested = false;
   const std::vector<std::string> t = splitTokens(line);
@@ -170,18 +181,16 @@ void uciGoCommand(const std::string& line) {
         otherLimitGiven = true;
       else
         clockGiven = true;
-      if (key == "wtime" && whiteToMove) clockCentiseconds = x / 10;
-      if (key == "btime" && !whiteToMove) clockCentiseconds = x / 10;
-      if (key == "winc" && whiteToMove) incrementSeconds = x / 1000;
-      if (key == "binc" && !whiteToMove) incrementSeconds = x / 1000;
+      if ((key == "wtime" && whiteToMove) || (key == "btime" && !whiteToMove)) timeSettings.clock = x;
+      if ((key == "winc" && whiteToMove) || (key == "binc" && !whiteToMove)) timeSettings.increment = x;
       if (key == "movestogo") {
-        timeMode = 0;
-        movesPerControl = x;
-        movesToGo = x;
+        timeSettings.mode = movesPerPeriod;
+        timeSettings.movesPerControl = x;
+        timeSettings.movesToGo = x;
       }
       if (key == "movetime") {
-        timeMode = 3;
-        secondsPerMove = x / 1000;
+        timeSettings.mode = fixedTimePerMove;
+        timeSettings.moveTime = x;
       }
       if (key == "depth") {
         depthLimit = x < maxDepthLimit ? x : maxDepthLimit;
@@ -195,8 +204,8 @@ void uciGoCommand(const std::string& line) {
   // A search limited by depth, nodes or mate alone is not cut short by
   // whatever clock an earlier command left.
   if (otherLimitGiven && !clockGiven) {
-    timeMode = 3;
-    secondsPerMove = depthOnlySeconds;
+    timeSettings.mode = fixedTimePerMove;
+    timeSettings.moveTime = untimedMilliseconds;
   }
   searchRequested = true;
 }

@@ -9,6 +9,7 @@
 #include "board/settings.h"
 #include "egtb/tables.h"
 #include "search/repetition.h"
+#include "search/timecontrol.h"
 #include "shell/commands.h"
 #include "shell/fen.h"
 #include "shell/gameend.h"
@@ -45,20 +46,35 @@ void sideCommand(bool blackToMove) {
   keyHistory[halfmoveClock[0]] = plyStack[1].hashKey;
 }
 
-// Reads a whole number of seconds; a fraction after a point is dropped.
-static bool parseSeconds(const std::string& text, int& value) {
+// Longest time a field may give: a hundred thousand minutes.
+static const int64_t maxFieldMilliseconds = 100000LL * 60 * 1000;
+
+// Reads seconds with an optional fraction ("12", "0.5") as milliseconds;
+// digits beyond the thousandths are dropped.
+static bool parseSecondsAsMilliseconds(const std::string& text, int64_t& value) {
   const size_t point = text.find('.');
-  if (point == std::string::npos) return parseInt(text, value);
-  for (size_t i = point + 1; i < text.size(); i++)
-    if (text[i] < '0' || text[i] > '9') return false;
-  return parseInt(text.substr(0, point), value);
+  int whole = 0;
+  if (!parseInt(text.substr(0, point), whole) || whole < 0) return false;
+  int64_t ms = (int64_t)whole * 1000;
+  if (point != std::string::npos) {
+    int64_t scale = 100;
+    for (size_t i = point + 1; i < text.size(); i++) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      ms += (text[i] - '0') * scale;
+      scale /= 10;
+    }
+  }
+  if (ms > maxFieldMilliseconds) return false;
+  value = ms;
+  return true;
 }
 
 // "level MPS BASE INC": a command with a missing or malformed field changes nothing.
 static void levelCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
   if (t.size() < 4) return;
-  int moves = 0, minutes = 0, seconds = 0, increment = 0;
+  int moves = 0, minutes = 0, seconds = 0;
+  int64_t increment = 0;
   if (!parseInt(t[1], moves) || moves < 0) return;
   const size_t colon = t[2].find(':');
   if (colon == std::string::npos) {
@@ -67,37 +83,44 @@ static void levelCommand(const std::string& line) {
              !parseInt(t[2].substr(colon + 1), seconds)) {
     return;
   }
-  if (!parseSeconds(t[3], increment)) return;
+  if (!parseSecondsAsMilliseconds(t[3], increment)) return;
   if (minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 100000) return;
   depthLimited = false;
-  movesPerControl = moves;
-  timeMode = moves == 0 ? 1 : 0;
-  secondsPerMove = minutes * 60 + seconds;
-  clockCentiseconds = minutes * 6000 + seconds * 100;
-  incrementSeconds = increment;
-  movesToGo = movesPerControl;
+  timeSettings.movesPerControl = moves;
+  timeSettings.mode = moves == 0 ? wholeGame : movesPerPeriod;
+  timeSettings.clock = ((int64_t)minutes * 60 + seconds) * 1000;
+  timeSettings.increment = increment;
+  timeSettings.movesToGo = timeSettings.movesPerControl;
 }
 
 void timeCommand(const std::string& word, const std::string& line) {
   if (word == "level") return levelCommand(line);
   int n = 0;
+  int64_t ms = 0;
   const std::vector<std::string> t = splitTokens(line);
   if (t.size() < 2) return;
   if (word == "st") {
-    if (!parseSeconds(t[1], n) || n < 0) return;
-    timeMode = 3;
-    movesPerControl = 0;
-    secondsPerMove = n;
-    incrementSeconds = 0;
+    if (!parseSecondsAsMilliseconds(t[1], ms)) return;
+    timeSettings.mode = fixedTimePerMove;
+    timeSettings.movesPerControl = 0;
+    timeSettings.moveTime = ms;
+    timeSettings.increment = 0;
     depthLimited = false;
   } else if (word == "sd") {
     if (!parseInt(t[1], n)) return;
     depthLimit = n < maxDepthLimit ? n : maxDepthLimit;
     depthLimited = true;
   } else if (word == "time") {
+    // The engine's clock in centiseconds.
     if (!parseInt(t[1], n)) return;
-    clockCentiseconds = n;
+    timeSettings.clock = (int64_t)n * 10;
   }
+}
+
+void xboardNewCommand() {
+  newGame();
+  // A depth set by "sd" lasts until the next game or time control.
+  depthLimited = false;
 }
 
 void opponentMove(const std::string& token) {
@@ -156,7 +179,7 @@ void editModeCommand(const std::string& word) {
     position.sideToMove = editColour;
     PlyState& ps = plyStack[1];
     halfmoveClock[0] = 0;
-    movesToGo = movesPerControl;
+    timeSettings.movesToGo = timeSettings.movesPerControl;
     ps.epSquare = 0;
     const Position& p = position;
     const bool whiteKingHome = p.whiteKing & squareMask[4];
@@ -196,6 +219,6 @@ void takeBack(int n) {
   completeSetUp();
   halfmoveClock[0] = 0;
   keyHistory[0] = plyStack[1].hashKey;
-  movesToGo = r.movesToGo;
+  timeSettings.movesToGo = r.movesToGo;
   releaseEndgameClasses();
 }

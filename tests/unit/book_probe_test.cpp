@@ -8,9 +8,10 @@
 
 #include "board/output.h"
 #include "board/settings.h"
+#include "search/timecontrol.h"
 #include "shell/book.h"
-#include "shell/shellstate.h"
 #include "shell/engineturn.h"
+#include "shell/shellstate.h"
 #include "shell/startup.h"
 #include "test_support.h"
 
@@ -46,8 +47,8 @@ static std::string lineBytes(std::initializer_list<const char*> moves) {
 }
 
 static std::string playEngineMoveOutput() {
-  timeMode = 3;
-  secondsPerMove = 1;
+  timeSettings.mode = fixedTimePerMove;
+  timeSettings.moveTime = 1000;
   depthLimited = true;
   depthLimit = 3;
   searchRequested = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/settings.h"
+#include "search/timecontrol.h"
 #include "shell/epd.h"
 #include "shell/shellstate.h"
 #include "test_support.h"
@@ -100,15 +101,15 @@ static std::string summaryShape(const std::string& text) {
 
 TEST(EpdRunner, VerdictsCountsAndSummary) {
   initTestEngine();
-  timeMode = 0;
-  secondsPerMove = 7;
+  timeSettings.mode = movesPerPeriod;
+  timeSettings.moveTime = 7000;
   const std::string out = runOn(onlyKb1 + notKb1 + onlyKb1);
   EXPECT_EQ(summaryShape(out),
             "Solved!\nSolved 1 from 1\nNot Solved!\nSolved 1 from 2\nSolved!\nSolved 2 from 3\n"
             "Tested 3 positions. Solved 2 positions. Searched N nodes on N seconds. Search speed- N nps\n");
   // The game's time settings come back.
-  EXPECT_EQ(timeMode, 0);
-  EXPECT_EQ(secondsPerMove, 7);
+  EXPECT_EQ(timeSettings.mode, movesPerPeriod);
+  EXPECT_EQ(timeSettings.moveTime, 7000);
   EXPECT_FALSE(bookActive);
 }
 

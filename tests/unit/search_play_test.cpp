@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -105,8 +106,8 @@ TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   }
   // An allowance of nothing: the first clock reading stops the search, and
   // every legal move stays in the list.
-  timeMode = 3;
-  secondsPerMove = 0;
+  timeSettings.mode = fixedTimePerMove;
+  timeSettings.moveTime = 0;
   timeBudget();
   startSearchClock();
   nodeCount = 0;
@@ -220,4 +221,34 @@ TEST(Bench, SignatureIsStableAcrossRuns) {
   EXPECT_TRUE(std::regex_match(a[30], std::regex("Nodes searched: [1-9][0-9]*"))) << a[30];
   EXPECT_TRUE(std::regex_match(a[31], std::regex("Nodes/second: [0-9]+"))) << a[31];
   for (int i = 0; i <= 30; i++) EXPECT_EQ(a[i], b[i]);
+}
+
+// The clock as a GUI sees it: a fixed time is used and not exceeded, a tiny
+// clock is answered at once, and a depth given once does not limit later
+// timed searches.
+TEST(SearchPlay, MovesWithinTheTimeGiven) {
+  using Clock = std::chrono::steady_clock;
+  // Times the engine's move alone, from the "go" to the "bestmove".
+  const auto timed = [](const char* go, std::string& out) {
+    runCommand("uci");
+    runCommand("position startpos moves e2e4");
+    runCommand(go);
+    out.clear();
+    outputCapture = &out;
+    const Clock::time_point start = Clock::now();
+    playEngineMove();
+    const Clock::time_point end = Clock::now();
+    outputCapture = nullptr;
+    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+  };
+  std::string out;
+  long ms = timed("go movetime 500", out);
+  EXPECT_GE(ms, 400) << out;
+  EXPECT_LE(ms, 700) << out;
+  ms = timed("go wtime 100 btime 100", out);
+  EXPECT_LT(ms, 90) << out;
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+  timed("go depth 3", out);
+  timed("go wtime 20000 btime 20000", out);
+  EXPECT_NE(out.find("info depth 6 "), std::string::npos) << out;
 }

@@ -4,8 +4,8 @@
 #include "board/clock.h"
 #include "board/counters.h"
 #include "board/output.h"
-#include "board/settings.h"
 #include "board/plystate.h"
+#include "board/settings.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/pv.h"
@@ -14,85 +14,89 @@
 #include "search/timecontrol.h"
 #include "test_support.h"
 
-TEST(TimeBudget, AllowancesAndClockIntervals) {
+// Soft and hard limits in milliseconds from the clock, the increment, the
+// moves to go and the overhead.
+TEST(TimeBudget, LimitsFromTheClock) {
   struct Case {
-    int mode, movesPerPeriod, toGo, clock, increment;
-    int allowance, interval, extended;
-    bool extension;
-    int toGoAfter;
+    int mode;
+    int64_t clock, increment, moveTime;
+    int toGo, overhead;
+    int64_t soft, hard, extendedSoft;
   } cases[] = {
-      // Moves per period: 40 to go with 300 s; one move to go with 10 s.
-      {0, 40, 40, 30000, 0, 750, 250000, 15000, true, 39},
-      {0, 40, 1, 1000, 0, 700, 250000, 500, false, 0},
-      // Interval bands: 150 and 200 read every 1000 nodes, 201 every 100000.
-      {0, 40, 40, 6000, 0, 150, 1000, 3000, true, 39},
-      {0, 40, 40, 8000, 0, 200, 1000, 4000, true, 39},
-      {0, 40, 40, 8040, 0, 201, 100000, 4020, true, 39},
-      // A period exhausted: refilled from the moves per period.
-      {0, 30, 0, 9000, 0, 300, 100000, 4500, true, 29},
-      // A period of zero moves spends a thirtieth, never divides by zero.
-      {0, 0, 0, 3000, 0, 100, 1000, 1500, true, -1},
-      // Whole game with 2 s increment; the increment is ignored below 10 s.
-      {1, 0, 0, 6000, 2, 500, 250000, 3000, true, 0},
-      {1, 0, 0, 900, 2, 30, 100000, 450, false, 0},
-      {1, 0, 0, 30000, 0, 1000, 250000, 15000, true, 0},
-      // An overrun clock gives an empty allowance in every mode.
-      {1, 0, 0, -500, 0, 0, 100000, 0, false, 0},
-      {0, 40, 20, -500, 0, 0, 1000, 0, false, 19},
+      // 10 s + 0.1 s at the start: a twentieth of the clock plus the whole increment.
+      {wholeGame, 10000, 100, 0, 0, 30, 598, 1794, 1196},
+      {wholeGame, 300000, 0, 0, 0, 30, 14998, 44994, 29996},
+      // The increment counts at every clock level.
+      {wholeGame, 1000, 10, 0, 0, 30, 58, 174, 116},
+      // A clock below the overhead: nothing to spend, whatever the increment.
+      {wholeGame, 20, 100, 0, 0, 30, 0, 0, 0},
+      {wholeGame, 3000, 0, 0, 0, 5000, 0, 0, 0},
+      // An increment larger than the clock: half of it at most, and the hard
+      // limit well inside it.
+      {wholeGame, 10500, 10000, 0, 0, 30, 5235, 8376, 8376},
+      // Moves to go: one move left may take nine tenths, forty share it.
+      {movesPerPeriod, 5000, 0, 0, 1, 30, 4473, 4473, 4473},
+      {movesPerPeriod, 10000, 0, 0, 40, 30, 249, 747, 498},
+      // A period of zero moves spends as a whole game does.
+      {movesPerPeriod, 3000, 0, 0, 0, 30, 148, 444, 296},
+      {wholeGame, 1000, 0, 0, 0, 0, 50, 150, 100},
+      // Zero and negative fields spend nothing.
+      {wholeGame, 0, 0, 0, 0, 30, 0, 0, 0},
+      {wholeGame, -500, -100, 0, 0, 30, 0, 0, 0},
+      // A fixed time per move, less the overhead, is both limits.
+      {fixedTimePerMove, 0, 0, 500, 0, 30, 470, 470, 470},
+      {fixedTimePerMove, 0, 0, 20, 0, 30, 0, 0, 0},
+      {fixedTimePerMove, 0, 0, -7, 0, 30, 0, 0, 0},
+      {fixedTimePerMove, 0, 0, 1LL << 40, 0, 30, (1LL << 40) - 30, (1LL << 40) - 30, (1LL << 40) - 30},
   };
   for (const Case& c : cases) {
-    timeMode = c.mode;
-    movesPerControl = c.movesPerPeriod;
-    movesToGo = c.toGo;
-    clockCentiseconds = c.clock;
-    incrementSeconds = c.increment;
-    timeBudget();
-    EXPECT_EQ(timeAllowance, c.allowance) << c.mode << " " << c.toGo << " " << c.clock;
-    EXPECT_EQ(extendedAllowance, c.extended) << c.mode << " " << c.toGo << " " << c.clock;
-    EXPECT_EQ(extensionAllowed, c.extension) << c.mode << " " << c.toGo << " " << c.clock;
-    EXPECT_EQ(movesToGo, c.toGoAfter) << c.mode << " " << c.toGo << " " << c.clock;
-    EXPECT_FALSE(timeExtended);
+    const TimeSettings s = {c.mode, c.toGo, c.toGo, c.clock, c.increment, c.moveTime, c.overhead};
+    const TimeLimits l = computeTimeLimits(s);
+    const std::string what = std::to_string(c.mode) + " " + std::to_string(c.clock) + "+" +
+                             std::to_string(c.increment) + " to go " + std::to_string(c.toGo);
+    EXPECT_EQ(l.soft, c.soft) << what;
+    EXPECT_EQ(l.hard, c.hard) << what;
+    EXPECT_EQ(l.extendedSoft, c.extendedSoft) << what;
+    EXPECT_EQ(l.normalSoft, l.soft) << what;
+    EXPECT_FALSE(l.extended) << what;
+    EXPECT_EQ(l.softRules, c.mode != fixedTimePerMove) << what;
+    // Never beyond the clock less the overhead.
+    if (c.mode != fixedTimePerMove) {
+      EXPECT_LE(l.hard, c.clock - c.overhead > 0 ? c.clock - c.overhead : 0) << what;
+    }
   }
 }
 
-TEST(TimeBudget, FixedTimePerMove) {
-  timeMode = 3;
-  secondsPerMove = 10;
-  movesToGo = 5;
+TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
+  const TimeSettings saved = timeSettings;
+  timeSettings = {movesPerPeriod, 40, 0, 300000, 0, 0, 30};
   timeBudget();
-  EXPECT_EQ(timeAllowance, 1000);
-  EXPECT_FALSE(extensionAllowed);
-  EXPECT_EQ(movesToGo, 5);
-  secondsPerMove = 2000000000;   // no overflow into a negative allowance
-  timeBudget();
-  EXPECT_GT(timeAllowance, 0);
-}
-
-TEST(TimeBudget, ExtensionOnceAndClockCheck) {
-  timeMode = 0;
-  movesPerControl = 40;
-  movesToGo = 40;
-  clockCentiseconds = 30000;
-  timeBudget();
+  EXPECT_EQ(timeSettings.movesToGo, 39);
+  EXPECT_EQ(timeLimits.soft, 299970 / 40);
   extendTime();
-  EXPECT_TRUE(timeExtended);
-  EXPECT_EQ(timeAllowance, 15000);
-  EXPECT_EQ(savedAllowance, 750);
-  timeAllowance = 100;
+  EXPECT_TRUE(timeLimits.extended);
+  EXPECT_EQ(timeLimits.soft, 2 * (299970 / 40));
   extendTime();   // already extended: nothing changes
-  EXPECT_EQ(timeAllowance, 100);
-  searchStart = wallClockDays();
+  EXPECT_EQ(timeLimits.soft, 2 * (299970 / 40));
+  endTimeExtension();
+  EXPECT_FALSE(timeLimits.extended);
+  EXPECT_EQ(timeLimits.soft, 299970 / 40);
+  // The clock check: not up at once, up past the hard limit.
+  timeSettings = {fixedTimePerMove, 0, 0, 0, 0, 60, 30};
+  timeBudget();
+  startSearchClock();
   nodesToTimeCheck = -3;
-  timeAllowance = 1000;
   EXPECT_FALSE(timeUp());
   checkSearchLimits();
   EXPECT_EQ(nodesToTimeCheck, nodesPerCheck);
   EXPECT_FALSE(stopSearch);
-  searchStart = wallClockDays() - 2000.0 / centisecondsPerDay;
+  const int64_t start = nowMilliseconds();
+  while (nowMilliseconds() - start < 40) {}
   EXPECT_TRUE(timeUp());
   checkSearchLimits();
   EXPECT_TRUE(stopSearch);
   stopSearch = false;
+  timeSettings = saved;
 }
 
 // Prints one info line for a root line of the given moves after t centiseconds.
@@ -100,7 +104,7 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
                            const char* fen = "4k3/P7/8/8/8/8/4P3/4K1N1 w - - 0 1") {
   setUp(fen);
   historyBase = 0;
-  searchStart = wallClockDays() - centiseconds / centisecondsPerDay;
+  searchStartMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
   nodeCount = nodes;
   pvLength[1] = (int)line.size();
   for (size_t i = 0; i < line.size(); i++) pvTable[1][i + 1] = line[i];

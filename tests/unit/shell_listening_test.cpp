@@ -12,6 +12,7 @@
 #include "board/output.h"
 #include "board/settings.h"
 #include "search/limits.h"
+#include "search/timecontrol.h"
 #include "shell/engineturn.h"
 #include "shell/input.h"
 #include "shell/interpreter.h"
@@ -162,6 +163,6 @@ TEST(Listening, XboardMoveNowAndQuit) {
   EXPECT_TRUE(quitRequested);
   quitRequested = false;
   xboardMode = false;
-  timeMode = 3;
-  secondsPerMove = 10;
+  timeSettings.mode = fixedTimePerMove;
+  timeSettings.moveTime = 10000;
 }

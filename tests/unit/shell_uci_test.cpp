@@ -4,6 +4,7 @@
 #include "board/masks.h"
 #include "board/plystate.h"
 #include "board/settings.h"
+#include "search/timecontrol.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
 #include "test_support.h"
@@ -50,39 +51,48 @@ TEST(Uci, GoFields) {
   EXPECT_EQ(position.sideToMove, white);
   runCommand("go wtime 300000 btime 200000");
   EXPECT_TRUE(searchRequested);
-  EXPECT_EQ(clockCentiseconds, 30000);
-  EXPECT_EQ(incrementSeconds, 0);
-  EXPECT_EQ(timeMode, 1);
+  EXPECT_EQ(timeSettings.clock, 300000);
+  EXPECT_EQ(timeSettings.increment, 0);
+  EXPECT_EQ(timeSettings.mode, wholeGame);
+  // Milliseconds are kept whole: clocks, increments and move times.
   runCommand("position startpos moves e2e4");
   runCommand("go wtime 300000 btime 200000 winc 5000 binc 2999");
-  EXPECT_EQ(clockCentiseconds, 20000);
-  EXPECT_EQ(incrementSeconds, 2);
-  const struct {
-    const char* line;
-    int seconds;
-  } movetimes[] = {{"go movetime 2500", 2}, {"go movetime 3999", 3}, {"go movetime 500", 0}};
-  for (const auto& m : movetimes) {
-    runCommand(m.line);
-    EXPECT_EQ(timeMode, 3) << m.line;
-    EXPECT_EQ(secondsPerMove, m.seconds) << m.line;
+  EXPECT_EQ(timeSettings.clock, 200000);
+  EXPECT_EQ(timeSettings.increment, 2999);
+  for (const int movetime : {2500, 3999, 500, 100}) {
+    runCommand("go movetime " + std::to_string(movetime));
+    EXPECT_EQ(timeSettings.mode, fixedTimePerMove) << movetime;
+    EXPECT_EQ(timeSettings.moveTime, movetime) << movetime;
   }
   runCommand("go movestogo 12 wtime 1000 btime 1000");
-  EXPECT_EQ(timeMode, 0);
-  EXPECT_EQ(movesPerControl, 12);
-  EXPECT_EQ(movesToGo, 12);
-  // A depth limit stays for later searches; values that are not numbers are skipped.
+  EXPECT_EQ(timeSettings.mode, movesPerPeriod);
+  EXPECT_EQ(timeSettings.movesPerControl, 12);
+  EXPECT_EQ(timeSettings.movesToGo, 12);
+  // A depth limit holds for its own search only; values that are not
+  // numbers are skipped.
   runCommand("go depth 5");
-  runCommand("go wtime 300000 btime 300000");
   EXPECT_TRUE(depthLimited);
   EXPECT_EQ(depthLimit, 5);
+  runCommand("go wtime 300000 btime 300000");
+  EXPECT_FALSE(depthLimited);
   runCommand("go wtime abc btime 300000 depth x");
-  EXPECT_EQ(depthLimit, 5);
+  EXPECT_FALSE(depthLimited);
   runCommand("go depth 900");
   EXPECT_EQ(depthLimit, 50);
   // A depth alone is not cut short by a clock left from an earlier command.
-  EXPECT_EQ(timeMode, 3);
-  EXPECT_EQ(secondsPerMove, 86400);
-  runCommand("go depth 5");
+  EXPECT_EQ(timeSettings.mode, fixedTimePerMove);
+  EXPECT_EQ(timeSettings.moveTime, 86400000);
+  // The move overhead: 0 to 5000 milliseconds, back to 30 with "uci".
+  runCommand("setoption name Move Overhead value 120");
+  EXPECT_EQ(timeSettings.overhead, 120);
+  for (const char* line : {"setoption name Move Overhead value -1", "setoption name Move Overhead value 5001",
+                           "setoption name Move value 7", "setoption name Move Overhead value x"})
+    runCommand(line);
+  EXPECT_EQ(timeSettings.overhead, 120);
+  runCommand("uci");
+  EXPECT_EQ(timeSettings.overhead, 30);
+  searchRequested = false;
+  depthLimited = false;
 }
 
 TEST(Uci, PositionMovesAndPromotions) {

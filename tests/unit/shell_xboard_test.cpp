@@ -5,6 +5,7 @@
 #include "board/masks.h"
 #include "board/plystate.h"
 #include "board/settings.h"
+#include "search/timecontrol.h"
 #include "shell/fen.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
@@ -22,40 +23,49 @@ static void enterXboard() {
 TEST(Xboard, LevelStSdTime) {
   enterXboard();
   runCommand("level 40 5 0");
-  EXPECT_EQ(movesPerControl, 40);
-  EXPECT_EQ(timeMode, 0);
-  EXPECT_EQ(secondsPerMove, 300);
-  EXPECT_EQ(clockCentiseconds, 30000);
-  EXPECT_EQ(incrementSeconds, 0);
-  EXPECT_EQ(movesToGo, 40);
+  EXPECT_EQ(timeSettings.movesPerControl, 40);
+  EXPECT_EQ(timeSettings.mode, movesPerPeriod);
+  EXPECT_EQ(timeSettings.clock, 300000);
+  EXPECT_EQ(timeSettings.increment, 0);
+  EXPECT_EQ(timeSettings.movesToGo, 40);
   runCommand("level 0 2:30 12");
-  EXPECT_EQ(timeMode, 1);
-  EXPECT_EQ(secondsPerMove, 150);
-  EXPECT_EQ(clockCentiseconds, 15000);
-  EXPECT_EQ(incrementSeconds, 12);
-  // Malformed levels change nothing; a fractional increment is truncated.
-  for (const char* line : {"level 40 5", "level", "level x 5 0", "level 40 5:xx 0", "level 40 5 y"}) {
+  EXPECT_EQ(timeSettings.mode, wholeGame);
+  EXPECT_EQ(timeSettings.clock, 150000);
+  EXPECT_EQ(timeSettings.increment, 12000);
+  // Malformed levels change nothing; a fractional increment is kept in
+  // milliseconds.
+  for (const char* line : {"level 40 5", "level", "level x 5 0", "level 40 5:xx 0", "level 40 5 y", "level 40 5 0.x"}) {
     runCommand(line);
-    EXPECT_EQ(clockCentiseconds, 15000) << line;
-    EXPECT_EQ(incrementSeconds, 12) << line;
+    EXPECT_EQ(timeSettings.clock, 150000) << line;
+    EXPECT_EQ(timeSettings.increment, 12000) << line;
   }
   runCommand("level 0 1 0.5");
-  EXPECT_EQ(incrementSeconds, 0);
-  EXPECT_EQ(clockCentiseconds, 6000);
+  EXPECT_EQ(timeSettings.increment, 500);
+  EXPECT_EQ(timeSettings.clock, 60000);
+  runCommand("level 0 0:10 0.1");
+  EXPECT_EQ(timeSettings.increment, 100);
+  EXPECT_EQ(timeSettings.clock, 10000);
+  // "sd" holds for every search until "level", "st" or "new".
   runCommand("sd 7");
   EXPECT_TRUE(depthLimited);
   EXPECT_EQ(depthLimit, 7);
   runCommand("st 15");
-  EXPECT_EQ(timeMode, 3);
-  EXPECT_EQ(secondsPerMove, 15);
+  EXPECT_EQ(timeSettings.mode, fixedTimePerMove);
+  EXPECT_EQ(timeSettings.moveTime, 15000);
   EXPECT_FALSE(depthLimited);
+  runCommand("st 0.25");
+  EXPECT_EQ(timeSettings.moveTime, 250);
   runCommand("st abc");
-  EXPECT_EQ(secondsPerMove, 15);
+  EXPECT_EQ(timeSettings.moveTime, 250);
+  runCommand("sd 4");
+  runCommand("new");
+  EXPECT_FALSE(depthLimited);
+  // "time" gives the clock in centiseconds.
   runCommand("time 4567");
-  EXPECT_EQ(clockCentiseconds, 4567);
+  EXPECT_EQ(timeSettings.clock, 45670);
   runCommand("time");
   runCommand("time x");
-  EXPECT_EQ(clockCentiseconds, 4567);
+  EXPECT_EQ(timeSettings.clock, 45670);
 }
 
 TEST(Xboard, ForceModeAccounting) {
