@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int sum = 0;
     for (const BookCandidate& slot : bookCandidates) {
       sum += slot.count;
-      if (slot.key != 0 && !validateMove(position.sideToMove, bookMoveFromKey(slot.key), 1)) abort();
+      if (slot.key != 0 && !validateMove(gameBoard, gameBoard.position.sideToMove, bookMoveFromKey(slot.key), 1)) abort();
     }
     if (sum != total) abort();
     if (total > 0 && pickBookCandidate(total) == 0) abort();

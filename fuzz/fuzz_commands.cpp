@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     transTableBuckets = pawnHashEntries = smallTableSize;
     transTableMask = pawnHashMask = smallTableSize - 1;
     resizeTransTable();
-    resizePawnHash();
+    resizePawnHashes();
   }
   if (size == 0) return 0;
   sink.clear();

@@ -17,42 +17,49 @@
 #include "eval/evaluate.h"
 #include "search/search.h"
 #include "shell/fen.h"
+#include "shell/shellstate.h"
 
-static void check(int ply, Side side) {
-  if (!positionIsConsistent(ply, side)) abort();
+static void check(const Board& b, int ply, Side side) {
+  if (!positionIsConsistent(b, ply, side)) abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quietEngine();
   if (!setPositionFromFen(std::string((const char*)data, size))) return 0;
-  const Side side = position.sideToMove;
-  check(1, side);
+  const Side side = gameBoard.position.sideToMove;
+  check(gameBoard, 1, side);
 
-  generateAllMoves(side, 1);
-  for (Move i = 1; i <= moveList[1][0]; i++) {
-    const Move m = moveList[1][i];
-    staticExchange(side, m);
-    if (makeMove(side, m, 1)) {
-      check(2, side ^ 1);
-      evaluate(side ^ 1, 2, -32700, 32700);
-      evaluate(side ^ 1, 2, 0, 1);
+  // The generators, make and unmake and the evaluation work on the main
+  // search thread's board, as in a search.
+  SearchThread& t = mainThread();
+  copyRootPosition(t.board, gameBoard);
+  Board& b = t.board;
+  const Position& p = b.position;
+  generateAllMoves(b, side, 1);
+  for (Move i = 1; i <= b.moveList[1][0]; i++) {
+    const Move m = b.moveList[1][i];
+    staticExchange(p, side, m);
+    if (makeMove(b, side, m, 1)) {
+      check(b, 2, side ^ 1);
+      evaluate(t.eval, side ^ 1, 2, -32700, 32700);
+      evaluate(t.eval, side ^ 1, 2, 0, 1);
     }
-    unmakeMove(side, m, 1);
-    check(1, side);
+    unmakeMove(b, side, m, 1);
+    check(b, 1, side);
   }
-  generateQuietMoves(side, 1);
-  generateCaptures(side, 1, position.whitePieces, position.blackPieces);
-  generateChecks(side, 1, position.whitePieces, position.blackPieces);
-  if (plyStack[1].inCheck) generateEvasions(side, 1);
-  check(1, side);
-  evaluate(side, 1, -32700, 32700);
+  generateQuietMoves(b, side, 1);
+  generateCaptures(b, side, 1, p.whitePieces, p.blackPieces);
+  generateChecks(b, side, 1, p.whitePieces, p.blackPieces);
+  if (b.plyStack[1].inCheck) generateEvasions(b, side, 1);
+  check(b, 1, side);
+  evaluate(t.eval, side, 1, -32700, 32700);
 
   depthLimited = true;
   depthLimit = 3;
   timeSettings.mode = fixedTimePerMove;
   timeSettings.moveTime = 1000;
   timeBudget();
-  think();
-  check(1, side);
+  think(gameBoard);
+  check(gameBoard, 1, side);
   return 0;
 }

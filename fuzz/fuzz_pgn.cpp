@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     moveHistory.clear();
     for (size_t k = 0; k < game.moves.size() && k < maxFuzzPlies; k++) {
       int status = -1;
-      const Move move = moveFromSan(game.moves[k], status);
+      const Move move = moveFromSan(gameBoard, game.moves[k], status);
       if ((move != 0) != (status == sanFound)) abort();
       if (move == 0) break;
       playGameMove(move);
-      if (!positionIsConsistent(1, position.sideToMove)) abort();
+      if (!positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove)) abort();
     }
     reader.problems.clear();
   }

@@ -12,8 +12,9 @@
 #include "board/output.h"
 #include "board/types.h"
 #include "eval/evaluate.h"
-#include "eval/pawnhash.h"
+#include "search/search.h"
 #include "shell/fen.h"
+#include "shell/shellstate.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
   std::string sink;
   outputCapture = &sink;
   initTables();
-  resizePawnHash();
+  // The main search thread's board and evaluation state, with its pawn hash.
+  SearchThread& t = mainThread();
+  resizePawnHashes();
 
   // Each position is set up once and evaluated `rounds` times for the side to
   // move with the full window; the first call fills the pawn hash entry.
@@ -46,10 +49,11 @@ int main(int argc, char** argv) {
   double seconds = 0;
   for (const std::string& fen : fens) {
     if (!setPositionFromFen(fen)) continue;
-    const Side side = position.sideToMove;
-    checksum += evaluate(side, 1, -32700, 32700);
+    copyRootPosition(t.board, gameBoard);
+    const Side side = t.board.position.sideToMove;
+    checksum += evaluate(t.eval, side, 1, -32700, 32700);
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < rounds; i++) checksum += evaluate(side, 1, -32700, 32700);
+    for (long i = 0; i < rounds; i++) checksum += evaluate(t.eval, side, 1, -32700, 32700);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     evaluations += rounds;
   }

@@ -32,6 +32,7 @@
 #include "shell/gameend.h"
 #include "shell/gamemove.h"
 #include "shell/interpreter.h"
+#include "shell/shellstate.h"
 #include "shell/startup.h"
 
 static const int lateMarginMs = 150;   // allowance for process and pipe latency
@@ -85,12 +86,12 @@ static long residentKiB() {
 
 static std::vector<Move> legalMoves() {
   std::vector<Move> moves;
-  const Side side = position.sideToMove;
-  generateAllMoves(side, 1);
-  for (Move i = 1; i <= moveList[1][0]; i++) {
-    const Move m = moveList[1][i];
-    if (makeMove(side, m, 1)) moves.push_back(m);
-    unmakeMove(side, m, 1);
+  const Side side = gameBoard.position.sideToMove;
+  generateAllMoves(gameBoard, side, 1);
+  for (Move i = 1; i <= gameBoard.moveList[1][0]; i++) {
+    const Move m = gameBoard.moveList[1][i];
+    if (makeMove(gameBoard, side, m, 1)) moves.push_back(m);
+    unmakeMove(gameBoard, side, m, 1);
   }
   return moves;
 }
@@ -169,7 +170,7 @@ static int soakUci(int games, int baseMs, int incMs) {
     long clock[2] = {baseMs, baseMs};
     int outcome = 3;
     for (int ply = 0; ply < maxGamePlies; ply++) {
-      const Side side = position.sideToMove;
+      const Side side = gameBoard.position.sideToMove;
       send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
       send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
            " winc " + std::to_string(incMs) + " binc " + std::to_string(incMs));
@@ -189,10 +190,10 @@ static int soakUci(int games, int baseMs, int incMs) {
       moves += " " + text;
       totalMoves++;
       if (legalMoves().empty()) {
-        outcome = plyStack[1].inCheck ? (side == white ? 0 : 1) : 2;
+        outcome = gameBoard.plyStack[1].inCheck ? (side == white ? 0 : 1) : 2;
         break;
       }
-      if (halfmoveClock[0] >= 100 || gameRepetition() || insufficientMaterial()) {
+      if (gameBoard.halfmoveClock[0] >= 100 || gameRepetition(gameBoard) || insufficientMaterial()) {
         outcome = 2;
         break;
       }

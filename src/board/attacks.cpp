@@ -191,11 +191,10 @@ void initAttackTables() {
   initRaysAndLines();
 }
 
-Bitboard attackersOf(Square s) {
-  const Position& p = position;
+Bitboard attackersOf(const Position& p, Square s) {
   return (whitePawnAttacks[s] & p.blackPawns) | (blackPawnAttacks[s] & p.whitePawns) |
          (knightAttacks[s] & (p.whiteKnights | p.blackKnights)) |
-         (bishopAttacks(s) & (p.whiteBishopsQueens | p.blackBishopsQueens)) |
-         (rookAttacks(s) & (p.whiteRooksQueens | p.blackRooksQueens)) |
+         (bishopAttacks(p, s) & (p.whiteBishopsQueens | p.blackBishopsQueens)) |
+         (rookAttacks(p, s) & (p.whiteRooksQueens | p.blackRooksQueens)) |
          (kingAttacks[s] & (p.whiteKing | p.blackKing));
 }

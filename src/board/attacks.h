@@ -53,51 +53,49 @@ void initAttackTables();
 // Ray of a direction code from a square.
 inline Bitboard rayOf(int direction, Square s) { return rays[direction + 11][s]; }
 
-// Rank part of a rook's attacks from s for the current occupancy.
-inline Bitboard rankAttacksOf(Square s) {
-  return rankAttacks[s][(position.occupied >> (s & 56)) & 255];
+// Rank part of a rook's attacks from s for the occupancy of p.
+inline Bitboard rankAttacksOf(const Position& p, Square s) {
+  return rankAttacks[s][(p.occupied >> (s & 56)) & 255];
 }
 // File part of a rook's attacks from s.
-inline Bitboard fileAttacksOf(Square s) {
-  return fileAttacks[s][(position.occupiedR90 >> ((s & 7) << 3)) & 255];
+inline Bitboard fileAttacksOf(const Position& p, Square s) {
+  return fileAttacks[s][(p.occupiedR90 >> ((s & 7) << 3)) & 255];
 }
 // a1-h8-direction diagonal part of a bishop's attacks from s.
-inline Bitboard a1h8AttacksOf(Square s) {
-  return a1h8Attacks[s][(position.occupiedA1H8 >> a1h8Start[s]) & a1h8DiagMask[s]];
+inline Bitboard a1h8AttacksOf(const Position& p, Square s) {
+  return a1h8Attacks[s][(p.occupiedA1H8 >> a1h8Start[s]) & a1h8DiagMask[s]];
 }
 // a8-h1-direction diagonal part of a bishop's attacks from s.
-inline Bitboard a8h1AttacksOf(Square s) {
-  return a8h1Attacks[s][(position.occupiedA8H1 >> a8h1Start[s]) & a8h1DiagMask[s]];
+inline Bitboard a8h1AttacksOf(const Position& p, Square s) {
+  return a8h1Attacks[s][(p.occupiedA8H1 >> a8h1Start[s]) & a8h1DiagMask[s]];
 }
 // Rook attacks from s.
-inline Bitboard rookAttacks(Square s) { return rankAttacksOf(s) | fileAttacksOf(s); }
+inline Bitboard rookAttacks(const Position& p, Square s) { return rankAttacksOf(p, s) | fileAttacksOf(p, s); }
 // Bishop attacks from s.
-inline Bitboard bishopAttacks(Square s) { return a8h1AttacksOf(s) | a1h8AttacksOf(s); }
+inline Bitboard bishopAttacks(const Position& p, Square s) { return a8h1AttacksOf(p, s) | a1h8AttacksOf(p, s); }
 
 // Every man of either side that attacks s.
-Bitboard attackersOf(Square s);
+Bitboard attackersOf(const Position& p, Square s);
 
 // 1 when square s is attacked by a white man.
-inline int attackedByWhite(Square s) {
-  const Position& p = position;
-  if ((bishopRays[s] & p.whiteBishopsQueens) && (bishopAttacks(s) & p.whiteBishopsQueens)) return 1;
-  if ((rookRays[s] & p.whiteRooksQueens) && (rookAttacks(s) & p.whiteRooksQueens)) return 1;
+inline int attackedByWhite(const Position& p, Square s) {
+  if ((bishopRays[s] & p.whiteBishopsQueens) && (bishopAttacks(p, s) & p.whiteBishopsQueens)) return 1;
+  if ((rookRays[s] & p.whiteRooksQueens) && (rookAttacks(p, s) & p.whiteRooksQueens)) return 1;
   if (blackPawnAttacks[s] & p.whitePawns) return 1;
   if (knightAttacks[s] & p.whiteKnights) return 1;
   if (kingAttacks[s] & p.whiteKing) return 1;
   return 0;
 }
 // 1 when square s is attacked by a black man.
-inline int attackedByBlack(Square s) {
-  const Position& p = position;
-  if ((bishopRays[s] & p.blackBishopsQueens) && (bishopAttacks(s) & p.blackBishopsQueens)) return 1;
-  if ((rookRays[s] & p.blackRooksQueens) && (rookAttacks(s) & p.blackRooksQueens)) return 1;
+inline int attackedByBlack(const Position& p, Square s) {
+  if ((bishopRays[s] & p.blackBishopsQueens) && (bishopAttacks(p, s) & p.blackBishopsQueens)) return 1;
+  if ((rookRays[s] & p.blackRooksQueens) && (rookAttacks(p, s) & p.blackRooksQueens)) return 1;
   if (whitePawnAttacks[s] & p.blackPawns) return 1;
   if (knightAttacks[s] & p.blackKnights) return 1;
   if (kingAttacks[s] & p.blackKing) return 1;
   return 0;
 }
 // 1 when square s is attacked by a man of the given side.
-inline int attackedBy(Side side, Square s) {
-  return side == white ? attackedByWhite(s) : attackedByBlack(s);
+inline int attackedBy(const Position& p, Side side, Square s) {
+  return side == white ? attackedByWhite(p, s) : attackedByBlack(p, s);
 }

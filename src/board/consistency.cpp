@@ -4,10 +4,11 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/masks.h"
+#include "board/board.h"
 #include "board/plystate.h"
 
-std::string positionInconsistency(int ply, int side) {
-  const Position& p = position;
+std::string positionInconsistency(const Board& b, int ply, int side) {
+  const Position& p = b.position;
   Bitboard sets[12] = {p.whitePawns, p.blackPawns, p.whiteKnights, p.blackKnights,
                        p.whiteBishops, p.blackBishops, p.whiteRooks, p.blackRooks,
                        p.whiteQueens, p.blackQueens, p.whiteKing, p.blackKing};
@@ -28,8 +29,8 @@ std::string positionInconsistency(int ply, int side) {
   if (p.blackRooksQueens != (p.blackRooks | p.blackQueens)) return "blackRooksQueens";
   if (p.blackBishopsQueens != (p.blackBishops | p.blackQueens)) return "blackBishopsQueens";
   Bitboard r90 = 0, a1h8 = 0, a8h1 = 0;
-  for (Bitboard b = p.occupied; b; b = clearFirst(b)) {
-    Square s = firstSquare(b);
+  for (Bitboard rest = p.occupied; rest; rest = clearFirst(rest)) {
+    const Square s = firstSquare(rest);
     r90 |= r90Mask[s];
     a1h8 |= a1h8Mask[s];
     a8h1 |= a8h1Mask[s];
@@ -37,25 +38,25 @@ std::string positionInconsistency(int ply, int side) {
   if (p.occupiedR90 != r90) return "occupiedR90";
   if (p.occupiedA1H8 != a1h8) return "occupiedA1H8";
   if (p.occupiedA8H1 != a8h1) return "occupiedA8H1";
-  const PlyState& ps = plyStack[ply];
+  const PlyState& ps = b.plyStack[ply];
   if (p.whiteKing && ps.whiteKingSquare != firstSquare(p.whiteKing)) return "whiteKingSquare";
   if (p.blackKing && ps.blackKingSquare != firstSquare(p.blackKing)) return "blackKingSquare";
-  if (ps.materialBalance != materialBalanceOf()) return "materialBalance";
-  if (ps.whiteMaterial != nonPawnMaterial(0)) return "whiteMaterial";
-  if (ps.blackMaterial != nonPawnMaterial(1)) return "blackMaterial";
-  if (ps.hashKey != computeHashKey(side, ps.epSquare)) return "hashKey";
-  if (ps.pawnKey != computePawnKey()) return "pawnKey";
+  if (ps.materialBalance != materialBalanceOf(p)) return "materialBalance";
+  if (ps.whiteMaterial != nonPawnMaterial(p, 0)) return "whiteMaterial";
+  if (ps.blackMaterial != nonPawnMaterial(p, 1)) return "blackMaterial";
+  if (ps.hashKey != computeHashKey(p, side, ps.epSquare)) return "hashKey";
+  if (ps.pawnKey != computePawnKey(p)) return "pawnKey";
   return "";
 }
 
-bool positionIsConsistent(int ply, int side) { return positionInconsistency(ply, side).empty(); }
+bool positionIsConsistent(const Board& b, int ply, int side) { return positionInconsistency(b, ply, side).empty(); }
 
 // Whether a side's men could stand on the board in a game: at most eight
 // pawns, and no more pieces beyond the original set than pawns have been lost.
-static bool materialPossible(Side side) {
-  const int pawns = popCount(*pieceSet[side][pawn]);
-  const int extra[4] = {popCount(*pieceSet[side][queen]) - 1, popCount(*pieceSet[side][rook]) - 2,
-                        popCount(*pieceSet[side][bishop]) - 2, popCount(*pieceSet[side][knight]) - 2};
+static bool materialPossible(const Position& p, Side side) {
+  const int pawns = popCount(pieceSet(p, side, pawn));
+  const int extra[4] = {popCount(pieceSet(p, side, queen)) - 1, popCount(pieceSet(p, side, rook)) - 2,
+                        popCount(pieceSet(p, side, bishop)) - 2, popCount(pieceSet(p, side, knight)) - 2};
   int promoted = 0;
   for (int e : extra)
     if (e > 0) promoted += e;
@@ -70,9 +71,9 @@ static const char* kingCountProblem(Side side, int count) {
   return count == 0 ? none[side] : count == 2 ? two[side] : more[side];
 }
 
-const char* positionProblem() {
-  const Position& p = position;
-  const PlyState& ps = plyStack[1];
+const char* positionProblem(const Board& b) {
+  const Position& p = b.position;
+  const PlyState& ps = b.plyStack[1];
   const int whiteKings = popCount(p.whiteKing), blackKings = popCount(p.blackKing);
   if (whiteKings != 1) return kingCountProblem(white, whiteKings);
   if (blackKings != 1) return kingCountProblem(black, blackKings);
@@ -82,11 +83,11 @@ const char* positionProblem() {
   if ((p.whitePawns | p.blackPawns) & backRanks) return "a pawn on the first or last rank";
   // More men than a game can have would let the capture searches grow
   // without bound.
-  if (!materialPossible(white) || !materialPossible(black)) return "more men than a game can have";
+  if (!materialPossible(p, white) || !materialPossible(p, black)) return "more men than a game can have";
   const Side notToMove = p.sideToMove ^ 1;
   const Square k = notToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
-  if (attackedBy(p.sideToMove, k)) return "the side not to move is in check";
+  if (attackedBy(p, p.sideToMove, k)) return "the side not to move is in check";
   return nullptr;
 }
 
-bool positionIsPlayable() { return positionProblem() == nullptr; }
+bool positionIsPlayable(const Board& b) { return positionProblem(b) == nullptr; }

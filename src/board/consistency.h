@@ -4,17 +4,19 @@
 
 #include <string>
 
+#include "board/board.h"
+
 // Empty when every set, material field and key of record ply agrees with the
 // men on the board (side is the side to move); otherwise names the first
 // invariant that fails.
-std::string positionInconsistency(int ply, int side);
+std::string positionInconsistency(const Board& b, int ply, int side);
 // True when positionInconsistency finds nothing.
-bool positionIsConsistent(int ply, int side);
-// True when the game position (record 1) can be searched: one king per side
+bool positionIsConsistent(const Board& b, int ply, int side);
+// True when the position of record 1 can be searched: one king per side
 // matching the recorded squares, no pawn on the first or last rank, material
 // a game can reach (at most eight pawns, no more extra pieces than missing
 // pawns), and the side not to move not in check.
-bool positionIsPlayable();
-// Why positionIsPlayable refuses the game position ("two white kings", ...),
+bool positionIsPlayable(const Board& b);
+// Why positionIsPlayable refuses the position ("two white kings", ...),
 // or null when it can be played.
-const char* positionProblem();
+const char* positionProblem(const Board& b);

@@ -14,23 +14,23 @@ static inline void appendPromotions(Move* row, Move base) {
   for (int i = 0; i < 4; i++) appendMove(row, base | promotionFlag | ((Move)order[i] << 24));
 }
 
-static inline Move captureWord(Side side, Square from, Square to, int type) {
-  int captured = pieceTypeOf(side ^ 1, to);
+static inline Move captureWord(const Position& p, Side side, Square from, Square to, int type) {
+  int captured = pieceTypeOf(p, side ^ 1, to);
   Move m = makeMoveWord(from, to, type, captured, 0);
   return captured ? m | captureFlag : m;
 }
 
-void generateEvasions(Side side, int ply) {
-  Position& p = position;
-  Move* row = tacticalList[ply];
+void generateEvasions(Board& b, Side side, int ply) {
+  Position& p = b.position;
+  Move* row = b.tacticalList[ply];
   row[0] = 0;
   const Side opponent = side ^ 1;
   const Square kingSquare =
-      side == white ? plyStack[ply].whiteKingSquare : plyStack[ply].blackKingSquare;
-  const Bitboard own = *sidePieces[side];
-  const Bitboard enemy = *sidePieces[opponent];
+      side == white ? b.plyStack[ply].whiteKingSquare : b.plyStack[ply].blackKingSquare;
+  const Bitboard own = sidePieces(p, side);
+  const Bitboard enemy = sidePieces(p, opponent);
 
-  const Bitboard checkers = attackersOf(kingSquare) & enemy;
+  const Bitboard checkers = attackersOf(p, kingSquare) & enemy;
   const int checks = popCount(checkers);
 
   // King moves, judged with the king lifted off the board so that squares
@@ -41,7 +41,7 @@ void generateEvasions(Side side, int ply) {
   p.occupiedA8H1 ^= a8h1Mask[kingSquare];
   for (Bitboard t = kingAttacks[kingSquare] & ~own; t; t = clearFirst(t)) {
     Square to = firstSquare(t);
-    if (!attackedBy(opponent, to)) appendMove(row, captureWord(side, kingSquare, to, king));
+    if (!attackedBy(p, opponent, to)) appendMove(row, captureWord(p, side, kingSquare, to, king));
   }
   p.occupied ^= squareMask[kingSquare];
   p.occupiedR90 ^= r90Mask[kingSquare];
@@ -51,32 +51,32 @@ void generateEvasions(Side side, int ply) {
   if (checks != 1) return;
 
   const Square checker = firstSquare(checkers);
-  const int checkerType = pieceTypeOf(opponent, checker);
+  const int checkerType = pieceTypeOf(p, opponent, checker);
   Bitboard targets = squareMask[checker];
   if (checkerType >= bishop && checkerType <= queen) targets |= between[kingSquare][checker];
 
   for (int type = knight; type <= queen; type++) {
-    for (Bitboard pieces = *pieceSet[side][type]; pieces; pieces = clearFirst(pieces)) {
+    for (Bitboard pieces = pieceSet(p, side, type); pieces; pieces = clearFirst(pieces)) {
       Square from = firstSquare(pieces);
-      if (isPinned(side, kingSquare, from)) continue;
+      if (isPinned(p, side, kingSquare, from)) continue;
       Bitboard reach;
       switch (type) {
         case knight: reach = knightAttacks[from]; break;
-        case bishop: reach = bishopAttacks(from); break;
-        case rook: reach = rookAttacks(from); break;
-        default: reach = rookAttacks(from) | bishopAttacks(from); break;
+        case bishop: reach = bishopAttacks(p, from); break;
+        case rook: reach = rookAttacks(p, from); break;
+        default: reach = rookAttacks(p, from) | bishopAttacks(p, from); break;
       }
       for (reach &= targets; reach; reach = clearFirst(reach))
-        appendMove(row, captureWord(side, from, firstSquare(reach), type));
+        appendMove(row, captureWord(p, side, from, firstSquare(reach), type));
     }
   }
 
   // Pawn captures: of the checker, or en passant when it blocks or removes
   // the checking pawn that has just made its double step.
-  const Bitboard pawns = *pieceSet[side][pawn];
+  const Bitboard pawns = pieceSet(p, side, pawn);
   Bitboard captureTargets = enemy & targets;
   Bitboard epTarget = 0;
-  const int ep = plyStack[ply].epSquare;
+  const int ep = b.plyStack[ply].epSquare;
   if (ep > 0 && ep < 64) {
     Square behind = side == white ? ep - 8 : ep + 8;
     if ((targets & squareMask[ep]) || checker == behind) epTarget = squareMask[ep];
@@ -94,9 +94,9 @@ void generateEvasions(Side side, int ply) {
     for (toSet &= captureTargets | epTarget; toSet; toSet = clearFirst(toSet)) {
       Square to = firstSquare(toSet);
       Square from = to - delta;
-      if (isPinned(side, kingSquare, from)) continue;
+      if (isPinned(p, side, kingSquare, from)) continue;
       if (squareMask[to] & captureTargets) {
-        Move m = captureWord(side, from, to, pawn);
+        Move m = captureWord(p, side, from, to, pawn);
         if (squareMask[to] & lastRanks)
           appendPromotions(row, m);
         else
@@ -114,7 +114,7 @@ void generateEvasions(Side side, int ply) {
   for (Bitboard t = singles & targets; t; t = clearFirst(t)) {
     Square to = firstSquare(t);
     Square from = to - step;
-    if (isPinned(side, kingSquare, from)) continue;
+    if (isPinned(p, side, kingSquare, from)) continue;
     Move m = makeMoveWord(from, to, pawn, 0, 0);
     if (squareMask[to] & lastRanks)
       appendPromotions(row, m);
@@ -127,27 +127,27 @@ void generateEvasions(Side side, int ply) {
   for (Bitboard t = doubles & targets; t; t = clearFirst(t)) {
     Square to = firstSquare(t);
     Square from = to - 2 * step;
-    if (isPinned(side, kingSquare, from)) continue;
+    if (isPinned(p, side, kingSquare, from)) continue;
     appendMove(row, makeMoveWord(from, to, pawn, 0, 0));
   }
 }
 
-void generateChecks(Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets) {
-  const Position& p = position;
-  Move* row = tacticalList[ply];
-  int* scores = tacticalScore[ply];
+void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets) {
+  const Position& p = b.position;
+  Move* row = b.tacticalList[ply];
+  int* scores = b.tacticalScore[ply];
   row[0] = 0;
   const Side opponent = side ^ 1;
   const Square enemyKing =
-      side == white ? plyStack[ply].blackKingSquare : plyStack[ply].whiteKingSquare;
-  const Bitboard own = *sidePieces[side];
-  const Bitboard enemy = *sidePieces[opponent];
+      side == white ? b.plyStack[ply].blackKingSquare : b.plyStack[ply].whiteKingSquare;
+  const Bitboard own = sidePieces(p, side);
+  const Bitboard enemy = sidePieces(p, opponent);
   const Bitboard targetSet = side == white ? blackTargets : whiteTargets;
   const Bitboard allowed = ~p.occupied | (enemy & ~targetSet);
 
   const Bitboard knightChecks = knightAttacks[enemyKing];
-  const Bitboard bishopChecks = bishopAttacks(enemyKing);
-  const Bitboard rookChecks = rookAttacks(enemyKing);
+  const Bitboard bishopChecks = bishopAttacks(p, enemyKing);
+  const Bitboard rookChecks = rookAttacks(p, enemyKing);
   const Bitboard pawnChecks =
       side == white ? blackPawnAttacks[enemyKing] : whitePawnAttacks[enemyKing];
 
@@ -163,27 +163,27 @@ void generateChecks(Side side, int ply, Bitboard whiteTargets, Bitboard blackTar
         type == knight ? knightChecks
                        : type == bishop ? bishopChecks : type == rook ? rookChecks
                                                                       : (bishopChecks | rookChecks);
-    for (Bitboard pieces = *pieceSet[side][type]; pieces; pieces = clearFirst(pieces)) {
+    for (Bitboard pieces = pieceSet(p, side, type); pieces; pieces = clearFirst(pieces)) {
       Square from = firstSquare(pieces);
-      bool uncovering = type != queen && isPinned(opponent, enemyKing, from);
+      bool uncovering = type != queen && isPinned(p, opponent, enemyKing, from);
       Bitboard reach;
       switch (type) {
         case knight: reach = knightAttacks[from]; break;
-        case bishop: reach = bishopAttacks(from); break;
-        case rook: reach = rookAttacks(from); break;
-        default: reach = rookAttacks(from) | bishopAttacks(from); break;
+        case bishop: reach = bishopAttacks(p, from); break;
+        case rook: reach = rookAttacks(p, from); break;
+        default: reach = rookAttacks(p, from) | bishopAttacks(p, from); break;
       }
       reach &= uncovering ? ~own : (checkSquares & allowed);
       for (; reach; reach = clearFirst(reach))
-        add(captureWord(side, from, firstSquare(reach), type), uncovering ? -100 : 0);
+        add(captureWord(p, side, from, firstSquare(reach), type), uncovering ? -100 : 0);
     }
   }
 
   const Bitboard seventh = side == white ? 0xFF000000000000ull : 0xFF00ull;
   const int step = side == white ? 8 : -8;
-  for (Bitboard pawns = *pieceSet[side][pawn] & ~seventh; pawns; pawns = clearFirst(pawns)) {
+  for (Bitboard pawns = pieceSet(p, side, pawn) & ~seventh; pawns; pawns = clearFirst(pawns)) {
     Square from = firstSquare(pawns);
-    bool uncoveringPiece = isPinned(opponent, enemyKing, from);
+    bool uncoveringPiece = isPinned(p, opponent, enemyKing, from);
     bool uncovering = uncoveringPiece && (from & 7) != (enemyKing & 7);
     int score = uncovering ? -100 : 0;
     Square ahead = from + step;
@@ -203,9 +203,9 @@ void generateChecks(Side side, int ply, Bitboard whiteTargets, Bitboard blackTar
       Square to = from + step + fileStep;
       if (!(enemy & squareMask[to])) continue;
       if (uncoveringPiece) {
-        add(captureWord(side, from, to, pawn), -100);
+        add(captureWord(p, side, from, to, pawn), -100);
       } else if ((pawnChecks & squareMask[to]) && !(targetSet & squareMask[to])) {
-        add(captureWord(side, from, to, pawn), 0);
+        add(captureWord(p, side, from, to, pawn), 0);
       }
     }
   }

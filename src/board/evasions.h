@@ -1,10 +1,11 @@
 // Generators for a side in check and for checking moves.
 #pragma once
 
+#include "board/board.h"
 #include "board/types.h"
 
 // Replies to check for side into tacticalList[ply].
-void generateEvasions(Side side, int ply);
+void generateEvasions(Board& b, Side side, int ply);
 // Moves that give check into tacticalList[ply]; scores 0 for direct checks and
 // -100 for moves of a piece that uncovers a check.
-void generateChecks(Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets);
+void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets);

@@ -5,52 +5,48 @@
 #include "board/keys.h"
 #include "board/masks.h"
 
-Bitboard allRooksQueens, allBishopsQueens;
-
 // Enough for every man that can attack one square plus two.
 static const int swapListSize = 72;
 
-void addXrayAttackers(Square square, int direction, Bitboard& attackers) {
+void addXrayAttackers(const Position& p, Square square, int direction, Bitboard& attackers) {
+  const Bitboard allRooksQueens = p.whiteRooksQueens | p.blackRooksQueens;
+  const Bitboard allBishopsQueens = p.whiteBishopsQueens | p.blackBishopsQueens;
   switch (direction) {
     case 1:
     case -1:
-      attackers |= fileAttacksOf(square) & rayOf(direction, square) & allRooksQueens;
+      attackers |= fileAttacksOf(p, square) & rayOf(direction, square) & allRooksQueens;
       break;
     case 10:
     case -10:
-      attackers |= rankAttacksOf(square) & rayOf(direction, square) & allRooksQueens;
+      attackers |= rankAttacksOf(p, square) & rayOf(direction, square) & allRooksQueens;
       break;
     case 9:
     case -9:
-      attackers |= a8h1AttacksOf(square) & rayOf(direction, square) & allBishopsQueens;
+      attackers |= a8h1AttacksOf(p, square) & rayOf(direction, square) & allBishopsQueens;
       break;
     case 11:
     case -11:
-      attackers |= a1h8AttacksOf(square) & rayOf(direction, square) & allBishopsQueens;
+      attackers |= a1h8AttacksOf(p, square) & rayOf(direction, square) & allBishopsQueens;
       break;
     default:
       break;
   }
 }
 
-int staticExchange(Side side, Move move) {
-  const Position& p = position;
-  allRooksQueens = p.whiteRooksQueens | p.blackRooksQueens;
-  allBishopsQueens = p.whiteBishopsQueens | p.blackBishopsQueens;
-
+int staticExchange(const Position& p, Side side, Move move) {
   const Square from = moveFrom(move), to = moveTo(move);
   const int promo = movePromotion(move) <= queen ? movePromotion(move) : 0;
-  Bitboard attackers = attackersOf(to);
+  Bitboard attackers = attackersOf(p, to);
 
-  const PieceCode mover = pieceAt(from);
+  const PieceCode mover = pieceAt(p, from);
   int atRisk = promo > 0 ? typeValue[promo] - 100 : pieceValue(mover);
   int gain[swapListSize];
-  gain[1] = pieceValue(pieceAt(to)) + typeValue[promo];
+  gain[1] = pieceValue(pieceAt(p, to)) + typeValue[promo];
 
   attackers &= squareClearMask[from];
   int moverType = mover > 0 ? mover : -mover;
   if (moverType != knight && moverType != king)
-    addXrayAttackers(from, directionOf[to][from], attackers);
+    addXrayAttackers(p, from, directionOf[to][from], attackers);
 
   int k = 1;
   Side s = side;
@@ -58,7 +54,7 @@ int staticExchange(Side side, Move move) {
     s ^= 1;
     Square u = noSquare;
     for (int type = pawn; type <= king; type++) {
-      Bitboard candidates = attackers & *pieceSet[s][type];
+      Bitboard candidates = attackers & pieceSet(p, s, type);
       if (candidates) {
         u = firstSquare(candidates);
         moverType = type;
@@ -71,7 +67,7 @@ int staticExchange(Side side, Move move) {
     attackers &= squareClearMask[u];
     k++;
     if (moverType != knight && moverType != king)
-      addXrayAttackers(u, directionOf[to][u], attackers);
+      addXrayAttackers(p, u, directionOf[to][u], attackers);
   }
   for (int j = k; j >= 2; j--) {
     int a = -gain[j - 1], b = gain[j];
@@ -80,7 +76,7 @@ int staticExchange(Side side, Move move) {
   return gain[1];
 }
 
-int isPinned(Side kingSide, Square kingSquare, Square square) {
+int isPinned(const Position& p, Side kingSide, Square kingSquare, Square square) {
   const int d = directionOf[kingSquare][square];
   if (d == 0) return 0;
   Bitboard line;
@@ -89,24 +85,24 @@ int isPinned(Side kingSide, Square kingSquare, Square square) {
   switch (d) {
     case 1:
     case -1:
-      line = fileAttacksOf(square);
-      sliders = *rooksQueensOf[other];
+      line = fileAttacksOf(p, square);
+      sliders = rooksQueens(p, other);
       break;
     case 10:
     case -10:
-      line = rankAttacksOf(square);
-      sliders = *rooksQueensOf[other];
+      line = rankAttacksOf(p, square);
+      sliders = rooksQueens(p, other);
       break;
     case 9:
     case -9:
-      line = a8h1AttacksOf(square);
-      sliders = *bishopsQueensOf[other];
+      line = a8h1AttacksOf(p, square);
+      sliders = bishopsQueens(p, other);
       break;
     default:
-      line = a1h8AttacksOf(square);
-      sliders = *bishopsQueensOf[other];
+      line = a1h8AttacksOf(p, square);
+      sliders = bishopsQueens(p, other);
       break;
   }
-  if (!(line & *pieceSet[kingSide][king])) return 0;
+  if (!(line & pieceSet(p, kingSide, king))) return 0;
   return (line & sliders) ? 1 : 0;
 }

@@ -24,13 +24,12 @@ void initHashKeys() {
   }
 }
 
-int nonPawnMaterial(Side side) {
-  return 3 * (popCount(*pieceSet[side][knight]) + popCount(*pieceSet[side][bishop])) +
-         5 * popCount(*pieceSet[side][rook]) + 9 * popCount(*pieceSet[side][queen]);
+int nonPawnMaterial(const Position& p, Side side) {
+  return 3 * (popCount(pieceSet(p, side, knight)) + popCount(pieceSet(p, side, bishop))) +
+         5 * popCount(pieceSet(p, side, rook)) + 9 * popCount(pieceSet(p, side, queen));
 }
 
-int materialBalanceOf() {
-  const Position& p = position;
+int materialBalanceOf(const Position& p) {
   return 100 * (popCount(p.whitePawns) - popCount(p.blackPawns)) +
          400 * (popCount(p.whiteKnights) - popCount(p.blackKnights)) +
          400 * (popCount(p.whiteBishops) - popCount(p.blackBishops)) +
@@ -38,11 +37,11 @@ int materialBalanceOf() {
          1200 * (popCount(p.whiteQueens) - popCount(p.blackQueens));
 }
 
-HashKey computeHashKey(Side side, int epSquare) {
+HashKey computeHashKey(const Position& p, Side side, int epSquare) {
   HashKey key = 0;
-  for (Bitboard b = position.occupied; b; b = clearFirst(b)) {
+  for (Bitboard b = p.occupied; b; b = clearFirst(b)) {
     Square s = firstSquare(b);
-    PieceCode c = pieceAt(s);
+    PieceCode c = pieceAt(p, s);
     if (c == 0) {
       sendCrLfLine("Error in BitBoards!");
       continue;
@@ -54,11 +53,11 @@ HashKey computeHashKey(Side side, int epSquare) {
   return key;
 }
 
-uint32_t computePawnKey() {
+uint32_t computePawnKey(const Position& p) {
   uint32_t k = 0;
-  for (Bitboard b = position.whitePawns | position.blackPawns; b; b = clearFirst(b)) {
+  for (Bitboard b = p.whitePawns | p.blackPawns; b; b = clearFirst(b)) {
     Square s = firstSquare(b);
-    PieceCode c = pieceAt(s);
+    PieceCode c = pieceAt(p, s);
     if (c == 1)
       k ^= whitePawnKeys[s];
     else if (c == -1)

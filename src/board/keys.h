@@ -28,11 +28,11 @@ inline int keyRow(int type, Side side) { return 2 * (type - 1) + side; }
 // Distributes the constant key list over the key tables.
 void initHashKeys();
 // Knight and bishop 3, rook 5, queen 9 summed over a side's men.
-int nonPawnMaterial(Side side);
+int nonPawnMaterial(const Position& p, Side side);
 // White minus black material in centipawns, counted from the piece sets.
-int materialBalanceOf();
-// The key of the current position computed from scratch; reports a square
-// that no piece set claims.
-HashKey computeHashKey(Side side, int epSquare);
-// The pawn key of the current position computed from scratch.
-uint32_t computePawnKey();
+int materialBalanceOf(const Position& p);
+// The key of a position computed from scratch; reports a square that no
+// piece set claims.
+HashKey computeHashKey(const Position& p, Side side, int epSquare);
+// The pawn key of a position computed from scratch.
+uint32_t computePawnKey(const Position& p);

@@ -1,10 +1,10 @@
-// Playing a move on the global position and taking it back. Make and unmake
+// Playing a move on a board and taking it back. Make and unmake
 // are the engine's innermost loop, so both are defined here and forced into
 // their callers (the search and perft gain about a sixth from the inlining).
 #pragma once
 
 #include "board/attacks.h"
-#include "board/counters.h"
+#include "board/board.h"
 #include "board/keys.h"
 #include "board/plystate.h"
 #include "board/types.h"
@@ -16,10 +16,9 @@
 extern const int castleMask[64];
 
 // Moves one man between two squares in the shared occupancy sets.
-static inline void toggleShared(Side side, Square a, Square b) {
-  Position& p = position;
-  Bitboard ab = squareMask[a] | squareMask[b];
-  *sidePieces[side] ^= ab;
+static inline void toggleShared(Position& p, Side side, Square a, Square b) {
+  const Bitboard ab = squareMask[a] | squareMask[b];
+  sidePieces(p, side) ^= ab;
   p.occupied ^= ab;
   p.occupiedR90 ^= r90Mask[a] | r90Mask[b];
   p.occupiedA1H8 ^= a1h8Mask[a] | a1h8Mask[b];
@@ -27,8 +26,7 @@ static inline void toggleShared(Side side, Square a, Square b) {
 }
 
 // Adds or removes one square in the occupancy sets (not the colour set).
-static inline void toggleOccupancy(Square s) {
-  Position& p = position;
+static inline void toggleOccupancy(Position& p, Square s) {
   p.occupied ^= squareMask[s];
   p.occupiedR90 ^= r90Mask[s];
   p.occupiedA1H8 ^= a1h8Mask[s];
@@ -45,24 +43,25 @@ static inline void castlingRookSquares(Square from, Square to, Square& rookFrom,
 }
 
 // Toggles a man of a type on a set of squares in its own set and its slider sets.
-static inline void togglePiece(Side side, int type, Bitboard b) {
-  *pieceSet[side][type] ^= b;
-  if (type == bishop || type == queen) *bishopsQueensOf[side] ^= b;
-  if (type == rook || type == queen) *rooksQueensOf[side] ^= b;
+static inline void togglePiece(Position& p, Side side, int type, Bitboard squares) {
+  pieceSet(p, side, type) ^= squares;
+  if (type == bishop || type == queen) bishopsQueens(p, side) ^= squares;
+  if (type == rook || type == queen) rooksQueens(p, side) ^= squares;
 }
 
-// Plays a pseudo-legal move of side at ply, writes record ply + 1 and
-// halfmoveClock[ply]; returns 1 when the mover's king is safe afterwards.
-// The caller always unmakes, legal or not, unless it keeps the move.
-alwaysInline int makeMove(Side side, Move move, int ply) {
+// Plays a pseudo-legal move of side at ply on the board, writes record
+// ply + 1 and halfmoveClock[ply]; returns 1 when the mover's king is safe
+// afterwards. The caller always unmakes, legal or not, unless it keeps the move.
+alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   // 1. Count the node; 2. the half-move clock runs on (reset by pawn moves
   // and captures below).
-  nodeCount++;
-  nodesToTimeCheck--;
-  halfmoveClock[ply] = halfmoveClock[ply - 1] + 1;
+  b.nodeCount++;
+  b.nodesToTimeCheck--;
+  b.halfmoveClock[ply] = b.halfmoveClock[ply - 1] + 1;
 
-  const PlyState& r = plyStack[ply];
-  PlyState& n = plyStack[ply + 1];
+  Position& p = b.position;
+  const PlyState& r = b.plyStack[ply];
+  PlyState& n = b.plyStack[ply + 1];
   const Side opponent = side ^ 1;
   const int sign = side == white ? 1 : -1;
   const Square from = moveFrom(move), to = moveTo(move);
@@ -84,34 +83,34 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
   n.castleRights = r.castleRights & castleMask[from] & castleMask[to];
 
   // 5. The man leaves from and arrives on to in the shared sets.
-  toggleShared(side, from, to);
+  toggleShared(p, side, from, to);
   const Bitboard fromTo = squareMask[from] | squareMask[to];
   bool captureDone = false;
 
   // 6-7. By moving type: pawns (en passant, promotion, step), then pieces
   // and the king (with the castling rook).
   if (piece == pawn) {
-    halfmoveClock[ply] = 0;
+    b.halfmoveClock[ply] = 0;
     const int row = keyRow(pawn, side);
-    *pieceSet[side][pawn] ^= squareMask[from];
+    pieceSet(p, side, pawn) ^= squareMask[from];
     key ^= pieceKeys[row][from];
     pawnKey ^= side == white ? whitePawnKeys[from] : blackPawnKeys[from];
     if ((move & enPassantFlag) && (move & captureFlag)) {
       Square victim = side == white ? to - 8 : to + 8;
-      *pieceSet[opponent][pawn] ^= squareMask[victim];
-      *sidePieces[opponent] ^= squareMask[victim];
-      toggleOccupancy(victim);
+      pieceSet(p, opponent, pawn) ^= squareMask[victim];
+      sidePieces(p, opponent) ^= squareMask[victim];
+      toggleOccupancy(p, victim);
       key ^= pieceKeys[keyRow(pawn, opponent)][victim];
       pawnKey ^= opponent == white ? whitePawnKeys[victim] : blackPawnKeys[victim];
       balance += sign * 100;
-      *pieceSet[side][pawn] ^= squareMask[to];
+      pieceSet(p, side, pawn) ^= squareMask[to];
       key ^= pieceKeys[row][to];
       pawnKey ^= side == white ? whitePawnKeys[to] : blackPawnKeys[to];
       captureDone = true;
     } else if (move & promotionFlag) {
       const int promo = movePromotion(move);
       if (promo >= knight && promo <= queen) {
-        togglePiece(side, promo, squareMask[to]);
+        togglePiece(p, side, promo, squareMask[to]);
         key ^= pieceKeys[keyRow(promo, side)][to];
         balance += sign * (typeValue[promo] - 100);
         material[side] += typeUnits[promo];
@@ -119,7 +118,7 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
         balance -= sign * 100;
       }
     } else {
-      *pieceSet[side][pawn] ^= squareMask[to];
+      pieceSet(p, side, pawn) ^= squareMask[to];
       key ^= pieceKeys[row][to];
       pawnKey ^= side == white ? whitePawnKeys[to] : blackPawnKeys[to];
       if (to - from == 16 || from - to == 16) {
@@ -128,7 +127,7 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
       }
     }
   } else {
-    togglePiece(side, piece, fromTo);
+    togglePiece(p, side, piece, fromTo);
     const int row = keyRow(piece, side);
     key ^= pieceKeys[row][from] ^ pieceKeys[row][to];
     if (piece == king) {
@@ -139,8 +138,8 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
       if (move & castleFlag) {
         Square rookFrom, rookTo;
         castlingRookSquares(from, to, rookFrom, rookTo);
-        togglePiece(side, rook, squareMask[rookFrom] | squareMask[rookTo]);
-        toggleShared(side, rookFrom, rookTo);
+        togglePiece(p, side, rook, squareMask[rookFrom] | squareMask[rookTo]);
+        toggleShared(p, side, rookFrom, rookTo);
         const int rookRow = keyRow(rook, side);
         key ^= pieceKeys[rookRow][rookFrom] ^ pieceKeys[rookRow][rookTo];
       }
@@ -149,11 +148,11 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
 
   // 8. Captures other than en passant: the man on to leaves the opponent's sets.
   if ((move & captureFlag) && !captureDone) {
-    halfmoveClock[ply] = 0;
+    b.halfmoveClock[ply] = 0;
     const int captured = moveCaptured(move);
-    *sidePieces[opponent] ^= squareMask[to];
-    toggleOccupancy(to);
-    togglePiece(opponent, captured, squareMask[to]);
+    sidePieces(p, opponent) ^= squareMask[to];
+    toggleOccupancy(p, to);
+    togglePiece(p, opponent, captured, squareMask[to]);
     key ^= pieceKeys[keyRow(captured, opponent)][to];
     if (captured == pawn) pawnKey ^= opponent == white ? whitePawnKeys[to] : blackPawnKeys[to];
     balance += sign * (captured == king ? 0 : typeValue[captured]);
@@ -162,7 +161,7 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
 
   // 9. Legal when the mover's king is not attacked; 10. store; 11. answer.
   const Square ownKing = side == white ? n.whiteKingSquare : n.blackKingSquare;
-  const int legal = !attackedBy(opponent, ownKing);
+  const int legal = !attackedBy(p, opponent, ownKing);
 
   n.materialBalance = balance;
   n.whiteMaterial = material[white];
@@ -172,44 +171,45 @@ alwaysInline int makeMove(Side side, Move move, int ply) {
   return legal;
 }
 
-// Restores every bitboard to its state before makeMove(side, move, ply).
-alwaysInline void unmakeMove(Side side, Move move, int ply) {
+// Restores every bitboard to its state before makeMove(b, side, move, ply).
+alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
   (void)ply;
+  Position& p = b.position;
   const Side opponent = side ^ 1;
   const Square from = moveFrom(move), to = moveTo(move);
   const int piece = movePiece(move);
 
-  toggleShared(side, from, to);
+  toggleShared(p, side, from, to);
 
   if (piece == pawn) {
-    *pieceSet[side][pawn] ^= squareMask[from];
+    pieceSet(p, side, pawn) ^= squareMask[from];
     if ((move & enPassantFlag) && (move & captureFlag)) {
       Square victim = side == white ? to - 8 : to + 8;
-      *pieceSet[side][pawn] ^= squareMask[to];
-      *pieceSet[opponent][pawn] ^= squareMask[victim];
-      *sidePieces[opponent] ^= squareMask[victim];
-      toggleOccupancy(victim);
+      pieceSet(p, side, pawn) ^= squareMask[to];
+      pieceSet(p, opponent, pawn) ^= squareMask[victim];
+      sidePieces(p, opponent) ^= squareMask[victim];
+      toggleOccupancy(p, victim);
       return;
     }
     if (move & promotionFlag) {
       const int promo = movePromotion(move);
-      if (promo >= knight && promo <= queen) togglePiece(side, promo, squareMask[to]);
+      if (promo >= knight && promo <= queen) togglePiece(p, side, promo, squareMask[to]);
     } else {
-      *pieceSet[side][pawn] ^= squareMask[to];
+      pieceSet(p, side, pawn) ^= squareMask[to];
     }
   } else {
-    togglePiece(side, piece, squareMask[from] | squareMask[to]);
+    togglePiece(p, side, piece, squareMask[from] | squareMask[to]);
     if (piece == king && (move & castleFlag)) {
       Square rookFrom, rookTo;
       castlingRookSquares(from, to, rookFrom, rookTo);
-      togglePiece(side, rook, squareMask[rookFrom] | squareMask[rookTo]);
-      toggleShared(side, rookFrom, rookTo);
+      togglePiece(p, side, rook, squareMask[rookFrom] | squareMask[rookTo]);
+      toggleShared(p, side, rookFrom, rookTo);
     }
   }
 
   if (move & captureFlag) {
-    *sidePieces[opponent] ^= squareMask[to];
-    toggleOccupancy(to);
-    togglePiece(opponent, moveCaptured(move), squareMask[to]);
+    sidePieces(p, opponent) ^= squareMask[to];
+    toggleOccupancy(p, to);
+    togglePiece(p, opponent, moveCaptured(move), squareMask[to]);
   }
 }

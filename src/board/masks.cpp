@@ -1,24 +1,19 @@
 #include "board/masks.h"
 
-Position position;
-
 Bitboard squareMask[64];
 Bitboard squareClearMask[64];
 Bitboard r90Mask[64], r90ClearMask[64];
 Bitboard a1h8Mask[64], a1h8ClearMask[64];
 Bitboard a8h1Mask[64], a8h1ClearMask[64];
 
-static Bitboard scratchSet;
-
-Bitboard* const pieceSet[2][7] = {
-    {&scratchSet, &position.whitePawns, &position.whiteKnights, &position.whiteBishops,
-     &position.whiteRooks, &position.whiteQueens, &position.whiteKing},
-    {&scratchSet, &position.blackPawns, &position.blackKnights, &position.blackBishops,
-     &position.blackRooks, &position.blackQueens, &position.blackKing}};
-Bitboard* const sidePieces[2] = {&position.whitePieces, &position.blackPieces};
-Bitboard* const rooksQueensOf[2] = {&position.whiteRooksQueens, &position.blackRooksQueens};
-Bitboard* const bishopsQueensOf[2] = {&position.whiteBishopsQueens,
-                                      &position.blackBishopsQueens};
+Bitboard Position::* const pieceSetOf[2][7] = {
+    {&Position::stray, &Position::whitePawns, &Position::whiteKnights, &Position::whiteBishops,
+     &Position::whiteRooks, &Position::whiteQueens, &Position::whiteKing},
+    {&Position::stray, &Position::blackPawns, &Position::blackKnights, &Position::blackBishops,
+     &Position::blackRooks, &Position::blackQueens, &Position::blackKing}};
+Bitboard Position::* const sidePiecesOf[2] = {&Position::whitePieces, &Position::blackPieces};
+Bitboard Position::* const rooksQueensOf[2] = {&Position::whiteRooksQueens, &Position::blackRooksQueens};
+Bitboard Position::* const bishopsQueensOf[2] = {&Position::whiteBishopsQueens, &Position::blackBishopsQueens};
 
 // File-major layout: bit 8 * file + rank.
 const int r90Position[64] = {
@@ -71,26 +66,25 @@ void initBoardMasks() {
   }
 }
 
-PieceCode pieceAt(Square s) {
+PieceCode pieceAt(const Position& p, Square s) {
   Bitboard b = squareMask[s];
-  if (!(position.occupied & b)) return 0;
-  if (position.whitePawns & b) return 1;
-  if (position.blackPawns & b) return -1;
-  if (position.whiteKnights & b) return 2;
-  if (position.whiteBishops & b) return 3;
-  if (position.whiteRooks & b) return 4;
-  if (position.blackKnights & b) return -2;
-  if (position.blackBishops & b) return -3;
-  if (position.blackRooks & b) return -4;
-  if (position.whiteQueens & b) return 5;
-  if (position.whiteKing & b) return 6;
-  if (position.blackQueens & b) return -5;
-  if (position.blackKing & b) return -6;
+  if (!(p.occupied & b)) return 0;
+  if (p.whitePawns & b) return 1;
+  if (p.blackPawns & b) return -1;
+  if (p.whiteKnights & b) return 2;
+  if (p.whiteBishops & b) return 3;
+  if (p.whiteRooks & b) return 4;
+  if (p.blackKnights & b) return -2;
+  if (p.blackBishops & b) return -3;
+  if (p.blackRooks & b) return -4;
+  if (p.whiteQueens & b) return 5;
+  if (p.whiteKing & b) return 6;
+  if (p.blackQueens & b) return -5;
+  if (p.blackKing & b) return -6;
   return 0;
 }
 
-void rebuildDerivedSets() {
-  Position& p = position;
+void rebuildDerivedSets(Position& p) {
   p.whitePieces = p.whitePawns | p.whiteKnights | p.whiteBishops | p.whiteRooks |
                   p.whiteQueens | p.whiteKing;
   p.blackPieces = p.blackPawns | p.blackKnights | p.blackBishops | p.blackRooks |
@@ -109,8 +103,8 @@ void rebuildDerivedSets() {
   }
 }
 
-void clearPosition() {
-  Side side = position.sideToMove;
-  position = Position();
-  position.sideToMove = side;
+void clearPosition(Position& p) {
+  const Side side = p.sideToMove;
+  p = Position();
+  p.sideToMove = side;
 }

@@ -1,5 +1,5 @@
 // Per-square mask tables, the rotated layouts, square names, castling
-// constants and the piece-set lookup of the global position.
+// constants and the piece-set lookup of a position.
 #pragma once
 
 #include "board/types.h"
@@ -29,21 +29,34 @@ const Move whiteLongCastle = 4 | (2 << 8) | (6 << 16) | castleFlag;
 const Move blackShortCastle = 60 | (62 << 8) | (6 << 16) | castleFlag;
 const Move blackLongCastle = 60 | (58 << 8) | (6 << 16) | castleFlag;
 
-// Piece set of a side by piece type: [side][type 1..6]; entry 0 is a scratch set.
-extern Bitboard* const pieceSet[2][7];
-// All men of a side: [side].
-extern Bitboard* const sidePieces[2];
-// Rooks plus queens and bishops plus queens of a side: [side].
-extern Bitboard* const rooksQueensOf[2];
-extern Bitboard* const bishopsQueensOf[2];
+// The field of a side's piece set by piece type: [side][type 1..6]; type 0
+// names the stray set.
+extern Bitboard Position::* const pieceSetOf[2][7];
+// The field of all men of a side: [side].
+extern Bitboard Position::* const sidePiecesOf[2];
+// The fields of rooks plus queens and bishops plus queens of a side: [side].
+extern Bitboard Position::* const rooksQueensOf[2];
+extern Bitboard Position::* const bishopsQueensOf[2];
+
+// A side's piece set of a type.
+inline Bitboard& pieceSet(Position& p, Side side, int type) { return p.*pieceSetOf[side][type]; }
+inline Bitboard pieceSet(const Position& p, Side side, int type) { return p.*pieceSetOf[side][type]; }
+// All men of a side.
+inline Bitboard& sidePieces(Position& p, Side side) { return p.*sidePiecesOf[side]; }
+inline Bitboard sidePieces(const Position& p, Side side) { return p.*sidePiecesOf[side]; }
+// Rooks and queens, bishops and queens of a side.
+inline Bitboard rooksQueens(const Position& p, Side side) { return p.*rooksQueensOf[side]; }
+inline Bitboard bishopsQueens(const Position& p, Side side) { return p.*bishopsQueensOf[side]; }
+inline Bitboard& rooksQueens(Position& p, Side side) { return p.*rooksQueensOf[side]; }
+inline Bitboard& bishopsQueens(Position& p, Side side) { return p.*bishopsQueensOf[side]; }
 
 // Fills the mask tables; the first step of table initialisation.
 void initBoardMasks();
 // OR the bit of square s into the set b.
 inline void setSquare(Bitboard& b, Square s) { b |= 1ull << s; }
-// What stands on square s of the global position (0 when empty).
-PieceCode pieceAt(Square s);
+// What stands on square s (0 when empty).
+PieceCode pieceAt(const Position& p, Square s);
 // Rebuilds colour, slider, occupied and rotated sets from the twelve piece sets.
-void rebuildDerivedSets();
-// Empties every set of the global position.
-void clearPosition();
+void rebuildDerivedSets(Position& p);
+// Empties every set, keeping the side to move.
+void clearPosition(Position& p);

@@ -5,11 +5,6 @@
 #include "board/masks.h"
 #include "board/plystate.h"
 
-Move moveList[moveListPlies][moveRowSize];
-int moveScore[moveListPlies][moveRowSize];
-Move tacticalList[moveListPlies][moveRowSize];
-int tacticalScore[moveListPlies][moveRowSize];
-
 static const Bitboard rank3 = 0xFFull << 16;
 static const Bitboard rank6 = 0xFFull << 40;
 static const Bitboard lastRanks = 0xFFull | (0xFFull << 56);
@@ -20,31 +15,32 @@ static inline void addMove(Move* row, Move& count, Move m) {
   if (count < (Move)maxMovesPerPly) row[++count] = m;
 }
 
-int pieceTypeOf(Side side, Square s) {
+int pieceTypeOf(const Position& p, Side side, Square s) {
   const Bitboard b = squareMask[s];
-  if (!(*sidePieces[side] & b)) return 0;
+  if (!(sidePieces(p, side) & b)) return 0;
   for (int type = pawn; type <= king; type++)
-    if (*pieceSet[side][type] & b) return type;
+    if (pieceSet(p, side, type) & b) return type;
   return 0;
 }
 
 // Moves of one piece kind to the squares of targets (attack set computed per piece).
-static inline void addPieceMoves(Move* row, Move& count, Side side, int type, Bitboard allowed) {
+static inline void addPieceMoves(const Position& p, Move* row, Move& count, Side side, int type,
+                                 Bitboard allowed) {
   const Side opponent = side ^ 1;
-  for (Bitboard pieces = *pieceSet[side][type]; pieces; pieces = clearFirst(pieces)) {
+  for (Bitboard pieces = pieceSet(p, side, type); pieces; pieces = clearFirst(pieces)) {
     Square from = firstSquare(pieces);
     Bitboard targets;
     switch (type) {
       case knight: targets = knightAttacks[from]; break;
-      case bishop: targets = bishopAttacks(from); break;
-      case rook: targets = rookAttacks(from); break;
-      case queen: targets = rookAttacks(from) | bishopAttacks(from); break;
+      case bishop: targets = bishopAttacks(p, from); break;
+      case rook: targets = rookAttacks(p, from); break;
+      case queen: targets = rookAttacks(p, from) | bishopAttacks(p, from); break;
       default: targets = kingAttacks[from]; break;
     }
     targets &= allowed;
     for (; targets; targets = clearFirst(targets)) {
       Square to = firstSquare(targets);
-      int captured = pieceTypeOf(opponent, to);
+      int captured = pieceTypeOf(p, opponent, to);
       Move m = makeMoveWord(from, to, type, captured, 0);
       if (captured) m |= captureFlag;
       addMove(row, count, m);
@@ -53,13 +49,15 @@ static inline void addPieceMoves(Move* row, Move& count, Side side, int type, Bi
 }
 
 // The king's moves from the square recorded in the ply's record.
-static inline void addKingMoves(Move* row, Move& count, Side side, int ply, Bitboard allowed) {
+static inline void addKingMoves(const Board& b, Move* row, Move& count, Side side, int ply,
+                                Bitboard allowed) {
+  const Position& p = b.position;
   const Side opponent = side ^ 1;
-  Square from = side == white ? plyStack[ply].whiteKingSquare : plyStack[ply].blackKingSquare;
-  if (!(*pieceSet[side][king] & squareMask[from])) return;
+  Square from = side == white ? b.plyStack[ply].whiteKingSquare : b.plyStack[ply].blackKingSquare;
+  if (!(pieceSet(p, side, king) & squareMask[from])) return;
   for (Bitboard targets = kingAttacks[from] & allowed; targets; targets = clearFirst(targets)) {
     Square to = firstSquare(targets);
-    int captured = pieceTypeOf(opponent, to);
+    int captured = pieceTypeOf(p, opponent, to);
     Move m = makeMoveWord(from, to, king, captured, 0);
     if (captured) m |= captureFlag;
     addMove(row, count, m);
@@ -78,8 +76,7 @@ static inline void addPromotions(Move* row, Move& count, Move base, PromotionSet
 }
 
 // Pawn pushes: single pushes in target order, then double pushes.
-static void addPawnPushes(Move* row, Move& count, Side side, PromotionSet promotions) {
-  const Position& p = position;
+static void addPawnPushes(const Position& p, Move* row, Move& count, Side side, PromotionSet promotions) {
   const Bitboard empty = ~p.occupied;
   Bitboard singles, doubles;
   int step;
@@ -109,10 +106,10 @@ static void addPawnPushes(Move* row, Move& count, Side side, PromotionSet promot
 // Pawn captures onto targets (plus en passant when epTarget is set), lower-file
 // pass then higher-file pass. Promotions as asked; nonPromotions false keeps only
 // the captures that promote.
-static void addPawnCaptures(Move* row, Move& count, Side side, Bitboard targets, Bitboard epTarget,
-                            PromotionSet promotions, bool nonPromotions) {
+static void addPawnCaptures(const Position& p, Move* row, Move& count, Side side, Bitboard targets,
+                            Bitboard epTarget, PromotionSet promotions, bool nonPromotions) {
   const Side opponent = side ^ 1;
-  const Bitboard pawns = *pieceSet[side][pawn];
+  const Bitboard pawns = pieceSet(p, side, pawn);
   const Bitboard allTargets = targets | epTarget;
   for (int pass = 0; pass < 2; pass++) {
     Bitboard to_set;
@@ -128,7 +125,7 @@ static void addPawnCaptures(Move* row, Move& count, Side side, Bitboard targets,
       Square to = firstSquare(to_set);
       Square from = to - delta;
       if (squareMask[to] & targets) {
-        int captured = pieceTypeOf(opponent, to);
+        int captured = pieceTypeOf(p, opponent, to);
         Move m = makeMoveWord(from, to, pawn, captured, 0) | captureFlag;
         if (squareMask[to] & lastRanks)
           addPromotions(row, count, m, promotions);
@@ -141,74 +138,76 @@ static void addPawnCaptures(Move* row, Move& count, Side side, Bitboard targets,
   }
 }
 
-static void addCastling(Move* row, Move& count, Side side, int ply) {
-  const Position& p = position;
-  const int rights = plyStack[ply].castleRights;
+static void addCastling(const Board& b, Move* row, Move& count, Side side, int ply) {
+  const Position& p = b.position;
+  const int rights = b.plyStack[ply].castleRights;
   if (side == white) {
     if (!(rights & 3)) return;
-    if ((rights & 1) && !(p.occupied & whiteShortPath) && !attackedByBlack(4) &&
-        (p.whiteRooks & squareMask[7]) && !attackedByBlack(5))
+    if ((rights & 1) && !(p.occupied & whiteShortPath) && !attackedByBlack(p, 4) &&
+        (p.whiteRooks & squareMask[7]) && !attackedByBlack(p, 5))
       addMove(row, count, whiteShortCastle);
-    if ((rights & 2) && !(p.occupied & whiteLongPath) && !attackedByBlack(4) &&
-        (p.whiteRooks & squareMask[0]) && !attackedByBlack(3))
+    if ((rights & 2) && !(p.occupied & whiteLongPath) && !attackedByBlack(p, 4) &&
+        (p.whiteRooks & squareMask[0]) && !attackedByBlack(p, 3))
       addMove(row, count, whiteLongCastle);
   } else {
     if (!(rights & 12)) return;
-    if ((rights & 4) && !(p.occupied & blackShortPath) && !attackedByWhite(60) &&
-        (p.blackRooks & squareMask[63]) && !attackedByWhite(61))
+    if ((rights & 4) && !(p.occupied & blackShortPath) && !attackedByWhite(p, 60) &&
+        (p.blackRooks & squareMask[63]) && !attackedByWhite(p, 61))
       addMove(row, count, blackShortCastle);
-    if ((rights & 8) && !(p.occupied & blackLongPath) && !attackedByWhite(60) &&
-        (p.blackRooks & squareMask[56]) && !attackedByWhite(59))
+    if ((rights & 8) && !(p.occupied & blackLongPath) && !attackedByWhite(p, 60) &&
+        (p.blackRooks & squareMask[56]) && !attackedByWhite(p, 59))
       addMove(row, count, blackLongCastle);
   }
 }
 
-static inline Bitboard epTargetOf(int ply) {
-  int ep = plyStack[ply].epSquare;
+static inline Bitboard epTargetOf(const Board& b, int ply) {
+  int ep = b.plyStack[ply].epSquare;
   return ep > 0 && ep < 64 ? squareMask[ep] : 0;
 }
 
-void generateAllMoves(Side side, int ply) {
-  Move* row = moveList[ply];
+void generateAllMoves(Board& b, Side side, int ply) {
+  const Position& p = b.position;
+  Move* row = b.moveList[ply];
   Move count = 0;
-  const Bitboard notOwn = ~*sidePieces[side];
-  addPieceMoves(row, count, side, knight, notOwn);
-  addPieceMoves(row, count, side, bishop, notOwn);
-  addPieceMoves(row, count, side, rook, notOwn);
-  addPieceMoves(row, count, side, queen, notOwn);
-  addKingMoves(row, count, side, ply, notOwn);
-  addPawnPushes(row, count, side, allPromotions);
-  addPawnCaptures(row, count, side, *sidePieces[side ^ 1], epTargetOf(ply), allPromotions, true);
-  addCastling(row, count, side, ply);
+  const Bitboard notOwn = ~sidePieces(p, side);
+  addPieceMoves(p, row, count, side, knight, notOwn);
+  addPieceMoves(p, row, count, side, bishop, notOwn);
+  addPieceMoves(p, row, count, side, rook, notOwn);
+  addPieceMoves(p, row, count, side, queen, notOwn);
+  addKingMoves(b, row, count, side, ply, notOwn);
+  addPawnPushes(p, row, count, side, allPromotions);
+  addPawnCaptures(p, row, count, side, sidePieces(p, side ^ 1), epTargetOf(b, ply), allPromotions, true);
+  addCastling(b, row, count, side, ply);
   row[0] = count;
 }
 
-void generateQuietMoves(Side side, int ply) {
-  Move* row = moveList[ply];
+void generateQuietMoves(Board& b, Side side, int ply) {
+  const Position& p = b.position;
+  Move* row = b.moveList[ply];
   Move count = 0;
-  const Bitboard empty = ~position.occupied;
-  addPieceMoves(row, count, side, knight, empty);
-  addPieceMoves(row, count, side, bishop, empty);
-  addPieceMoves(row, count, side, rook, empty);
-  addPieceMoves(row, count, side, queen, empty);
-  addKingMoves(row, count, side, ply, empty);
-  addPawnPushes(row, count, side, underPromotions);
-  addPawnCaptures(row, count, side, *sidePieces[side ^ 1] & lastRanks, 0, underPromotions, false);
-  addCastling(row, count, side, ply);
+  const Bitboard empty = ~p.occupied;
+  addPieceMoves(p, row, count, side, knight, empty);
+  addPieceMoves(p, row, count, side, bishop, empty);
+  addPieceMoves(p, row, count, side, rook, empty);
+  addPieceMoves(p, row, count, side, queen, empty);
+  addKingMoves(b, row, count, side, ply, empty);
+  addPawnPushes(p, row, count, side, underPromotions);
+  addPawnCaptures(p, row, count, side, sidePieces(p, side ^ 1) & lastRanks, 0, underPromotions, false);
+  addCastling(b, row, count, side, ply);
   row[0] = count;
 }
 
-void generateCaptures(Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets) {
-  Move* row = tacticalList[ply];
+void generateCaptures(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets) {
+  const Position& p = b.position;
+  Move* row = b.tacticalList[ply];
   Move count = 0;
-  const Bitboard targets = (side == white ? blackTargets : whiteTargets) & *sidePieces[side ^ 1];
-  addPieceMoves(row, count, side, knight, targets);
-  addPieceMoves(row, count, side, bishop, targets);
-  addPieceMoves(row, count, side, rook, targets);
-  addPieceMoves(row, count, side, queen, targets);
-  addKingMoves(row, count, side, ply, targets);
+  const Bitboard targets = (side == white ? blackTargets : whiteTargets) & sidePieces(p, side ^ 1);
+  addPieceMoves(p, row, count, side, knight, targets);
+  addPieceMoves(p, row, count, side, bishop, targets);
+  addPieceMoves(p, row, count, side, rook, targets);
+  addPieceMoves(p, row, count, side, queen, targets);
+  addKingMoves(b, row, count, side, ply, targets);
   // Queen push-promotions.
-  const Position& p = position;
   Bitboard promoting = side == white ? ((p.whitePawns << 8) & ~p.occupied & (0xFFull << 56))
                                      : ((p.blackPawns >> 8) & ~p.occupied & 0xFFull);
   for (; promoting; promoting = clearFirst(promoting)) {
@@ -216,6 +215,6 @@ void generateCaptures(Side side, int ply, Bitboard whiteTargets, Bitboard blackT
     Square from = side == white ? to - 8 : to + 8;
     addMove(row, count, makeMoveWord(from, to, pawn, 0, queen) | promotionFlag);
   }
-  addPawnCaptures(row, count, side, targets, epTargetOf(ply), queenPromotion, true);
+  addPawnCaptures(p, row, count, side, targets, epTargetOf(b, ply), queenPromotion, true);
   row[0] = count;
 }

@@ -31,7 +31,3 @@ struct PlyState {
 const int plyStackSize = 52;
 const int maxMakePly = 49;   // the deepest ply at which any caller makes a move
 
-// The ply stack: record 1 is the game position and the root of a search.
-extern PlyState plyStack[plyStackSize];
-// Half-moves since the last capture or pawn move of the position of record k + 1: [k].
-extern int halfmoveClock[50];

@@ -1,5 +1,5 @@
 // Basic vocabulary of the board: squares, sets, piece codes, sides, the move
-// word and the single global position.
+// word and the position.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +51,8 @@ inline Move makeMoveWord(Square from, Square to, int piece, int captured, int pr
 inline int fileOfSquare(Square s) { return s & 7; }
 inline int rankOfSquare(Square s) { return s >> 3; }
 
-// The board. Every set is kept up to date incrementally by make and unmake.
-// The field order is part of the design: the per-side piece-set pointer table
-// in masks.cpp refers to these fields by name, never by offset.
+// The men on the board. Every set is kept up to date incrementally by make
+// and unmake. The piece-set tables in masks.cpp refer to these fields by name.
 struct Position {
   Bitboard whitePawns, blackPawns;
   Bitboard whiteKnights, blackKnights;
@@ -69,7 +68,5 @@ struct Position {
   Bitboard occupiedA1H8;   // occupied, a1-h8 diagonals end to end
   Bitboard occupiedA8H1;   // occupied, a8-h1 diagonals end to end
   Side sideToMove;
+  Bitboard stray;          // the set of piece type 0: written by a malformed move word, never read
 };
-
-// The one position the whole engine works on; written by set-up, make and unmake.
-extern Position position;

@@ -2,75 +2,76 @@
 
 #include "board/attacks.h"
 #include "board/masks.h"
+#include "board/board.h"
 #include "board/plystate.h"
 
 // The captured type of the move equals the type of the enemy man on to (an
 // empty square counts as 0; an own man never matches).
-static int captureMatches(Side side, Move move) {
+static int captureMatches(const Position& p, Side side, Move move) {
   const Square to = moveTo(move);
-  const PieceCode c = pieceAt(to);
+  const PieceCode c = pieceAt(p, to);
   if (c == 0) return moveCaptured(move) == 0;
   if ((c > 0) == (side == white)) return 0;
   return moveCaptured(move) == (c > 0 ? c : -c);
 }
 
-int validateMove(Side side, Move move, int ply) {
+int validateMove(const Board& b, Side side, Move move, int ply) {
+  const Position& p = b.position;
   const Square from = moveFrom(move), to = moveTo(move);
   const int type = movePiece(move);
   if (from > 63 || to > 63 || type == 0 || type > king) return 0;
-  const PieceCode onFrom = pieceAt(from);
+  const PieceCode onFrom = pieceAt(p, from);
   if (onFrom != (side == white ? type : -type)) return 0;
-  const Position& p = position;
-  const PlyState& ps = plyStack[ply];
+  const PlyState& ps = b.plyStack[ply];
 
   switch (type) {
     case pawn: {
       const int d = side == white ? to - from : from - to;
-      if (d == 8) return pieceAt(to) == 0;
+      if (d == 8) return pieceAt(p, to) == 0;
       if (d == 16) {
         Square middle = (from + to) / 2;
-        return pieceAt(to) == 0 && pieceAt(middle) == 0;
+        return pieceAt(p, to) == 0 && pieceAt(p, middle) == 0;
       }
       if (moveCaptured(move) == 0) {
         Square behind = side == white ? to - 8 : to + 8;
         if (behind < 0 || behind > 63) return 0;
-        return pieceAt(to) == 0 && pieceAt(behind) == (side == white ? -1 : 1) &&
+        return pieceAt(p, to) == 0 && pieceAt(p, behind) == (side == white ? -1 : 1) &&
                to == ps.epSquare;
       }
-      return captureMatches(side, move);
+      return captureMatches(p, side, move);
     }
     case knight:
-      return captureMatches(side, move);
+      return captureMatches(p, side, move);
     case bishop:
     case rook:
     case queen: {
-      Bitboard reach = type == bishop ? bishopAttacks(from)
-                       : type == rook ? rookAttacks(from)
-                                      : (bishopAttacks(from) | rookAttacks(from));
+      Bitboard reach = type == bishop ? bishopAttacks(p, from)
+                       : type == rook ? rookAttacks(p, from)
+                                      : (bishopAttacks(p, from) | rookAttacks(p, from));
       if (!(reach & squareMask[to])) return 0;
-      return captureMatches(side, move);
+      return captureMatches(p, side, move);
     }
     default: {
-      if (to - from != 2 && from - to != 2) return captureMatches(side, move);
+      if (to - from != 2 && from - to != 2) return captureMatches(p, side, move);
       const Side other = side ^ 1;
       if (side == white) {
         if (!(ps.castleRights & 3)) return 0;
         if (to == 6)
           return (ps.castleRights & 1) && !(p.occupied & whiteShortPath) &&
-                 (p.whiteRooks & squareMask[7]) && !attackedBy(other, 4) &&
-                 !attackedBy(other, 5) && !attackedBy(other, 6);
+                 (p.whiteRooks & squareMask[7]) && !attackedBy(p, other, 4) &&
+                 !attackedBy(p, other, 5) && !attackedBy(p, other, 6);
         return (ps.castleRights & 2) && !(p.occupied & whiteLongPath) &&
-               (p.whiteRooks & squareMask[0]) && !attackedBy(other, 4) &&
-               !attackedBy(other, 3) && !attackedBy(other, 2);
+               (p.whiteRooks & squareMask[0]) && !attackedBy(p, other, 4) &&
+               !attackedBy(p, other, 3) && !attackedBy(p, other, 2);
       }
       if (!(ps.castleRights & 12)) return 0;
       if (to == 62)
         return (ps.castleRights & 4) && !(p.occupied & blackShortPath) &&
-               (p.blackRooks & squareMask[63]) && !attackedBy(other, 60) &&
-               !attackedBy(other, 61) && !attackedBy(other, 62);
+               (p.blackRooks & squareMask[63]) && !attackedBy(p, other, 60) &&
+               !attackedBy(p, other, 61) && !attackedBy(p, other, 62);
       return (ps.castleRights & 8) && !(p.occupied & blackLongPath) &&
-             (p.blackRooks & squareMask[56]) && !attackedBy(other, 60) &&
-             !attackedBy(other, 59) && !attackedBy(other, 58);
+             (p.blackRooks & squareMask[56]) && !attackedBy(p, other, 60) &&
+             !attackedBy(p, other, 59) && !attackedBy(p, other, 58);
     }
   }
 }

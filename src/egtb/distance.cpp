@@ -37,13 +37,13 @@ static int readDistanceByte(const PieceList& strong, const PieceList& weak, bool
   return readTableByte(path, index);
 }
 
-int probeDistanceTableAtRoot(Side side) {
+int probeDistanceTableAtRoot(const Position& p, Side side) {
   // 1. Piece lists.
   Side other = side ^ 1;
   PieceList mover, opponent;
-  buildPieceList(side, mover);
-  buildPieceList(other, opponent);
-  if (popCount(position.occupied) > 4) return noDistance;
+  buildPieceList(p, side, mover);
+  buildPieceList(p, other, opponent);
+  if (popCount(p.occupied) > 4) return noDistance;
   int c = noDistance;
   // 2. The mover as the strong side: its win or a draw.
   int b = readDistanceByte(mover, opponent, side == black, true);

@@ -29,7 +29,7 @@
 #include "board/settings.h"
 #include "egtb/tables.h"
 
-// Board sizes of the index schemes.
+// TableBoard sizes of the index schemes.
 static const long pawnlessThreeSize = pawnlessKingPairs * 64L;
 static const long pawnlessFourSize = pawnlessKingPairs * 4096L;
 static const long pawnThreeSize = 24L * allKingPairs;
@@ -74,7 +74,7 @@ static void showProgress(const char* format, ...) {
 // Small boards of up to four men.
 
 // Men: 0 the white king, 1 the black king, then the others.
-struct Board {
+struct TableBoard {
   int n;
   int type[4];
   Side colour[4];
@@ -113,13 +113,13 @@ static Bitboard sliderRays(int type, Square s) {
   return bishopRays[s] | rookRays[s];
 }
 
-static Bitboard occupancyOf(const Board& b) {
+static Bitboard occupancyOf(const TableBoard& b) {
   Bitboard occ = 0;
   for (int i = 0; i < b.n; i++) occ |= 1ull << b.sq[i];
   return occ;
 }
 
-static int manAt(const Board& b, Square s) {
+static int manAt(const TableBoard& b, Square s) {
   for (int i = 0; i < b.n; i++)
     if (b.sq[i] == s) return i;
   return -1;
@@ -139,16 +139,16 @@ static bool manAttacks(int type, Side colour, Square from, Square t, Bitboard oc
   return false;
 }
 
-static bool squareAttacked(const Board& b, Square t, Side by) {
+static bool squareAttacked(const TableBoard& b, Square t, Side by) {
   Bitboard occ = occupancyOf(b);
   for (int i = 0; i < b.n; i++)
     if (b.colour[i] == by && manAttacks(b.type[i], by, b.sq[i], t, occ)) return true;
   return false;
 }
 
-static bool inCheck(const Board& b, Side side) { return squareAttacked(b, b.sq[side], side ^ 1); }
+static bool inCheck(const TableBoard& b, Side side) { return squareAttacked(b, b.sq[side], side ^ 1); }
 
-static std::string sideLetters(const Board& b, Side c) {
+static std::string sideLetters(const TableBoard& b, Side c) {
   std::string extras;
   std::vector<int> kinds;
   for (int i = 2; i < b.n; i++)
@@ -160,7 +160,7 @@ static std::string sideLetters(const Board& b, Side c) {
 }
 
 // Piece list of a side of a board in the engine's order.
-static void boardList(const Board& b, Side c, PieceList& list) {
+static void boardList(const TableBoard& b, Side c, PieceList& list) {
   int men[2], m = 0;
   for (int i = 2; i < b.n; i++)
     if (b.colour[i] == c && m < 2) men[m++] = i;
@@ -175,13 +175,13 @@ static void boardList(const Board& b, Side c, PieceList& list) {
   for (int i = m + 1; i < 6; i++) list.entry[i].type = 0, list.entry[i].square = 0;
 }
 
-static void removeMan(Board& b, int i) {
+static void removeMan(TableBoard& b, int i) {
   for (int j = i; j + 1 < b.n; j++) b.type[j] = b.type[j + 1], b.colour[j] = b.colour[j + 1], b.sq[j] = b.sq[j + 1];
   b.n--;
 }
 
 // Whether a pawn of side can take en passant on ep (a pawn of side beside the target).
-static bool enPassantPossible(const Board& b, Square ep, Side side) {
+static bool enPassantPossible(const TableBoard& b, Square ep, Side side) {
   Bitboard from = side == white ? blackPawnAttacks[ep] : whitePawnAttacks[ep];
   for (int i = 2; i < b.n; i++)
     if (b.colour[i] == side && b.type[i] == pawn && (from & (1ull << b.sq[i]))) return true;
@@ -189,14 +189,14 @@ static bool enPassantPossible(const Board& b, Square ep, Side side) {
 }
 
 // Every legal successor of b. With conversionsOnly, only captures and promotions.
-static int successors(const Board& b, Board* out, bool conversionsOnly) {
+static int successors(const TableBoard& b, TableBoard* out, bool conversionsOnly) {
   int count = 0;
   Side us = b.toMove, them = us ^ 1;
   Bitboard occ = occupancyOf(b), own = 0;
   for (int i = 0; i < b.n; i++)
     if (b.colour[i] == us) own |= 1ull << b.sq[i];
   auto add = [&](int man, Square to, int promotion, bool doublePush, bool enPassant) {
-    Board s = b;
+    TableBoard s = b;
     s.epSquare = -1;
     int victim = enPassant ? manAt(s, us == white ? to - 8 : to + 8) : manAt(s, to);
     if (victim >= 0 && s.colour[victim] == us) return;
@@ -258,12 +258,12 @@ static int successors(const Board& b, Board* out, bool conversionsOnly) {
 
 // Positions from which the side not to move in q reached q with a move that
 // neither captured nor promoted; doublePush marks pawn double steps.
-static int predecessors(const Board& q, Board* out, bool* doublePush) {
+static int predecessors(const TableBoard& q, TableBoard* out, bool* doublePush) {
   int count = 0;
   Side mover = q.toMove ^ 1;
   Bitboard occ = occupancyOf(q);
   auto add = [&](int man, Square from, bool isDouble) {
-    Board p = q;
+    TableBoard p = q;
     p.sq[man] = from;
     p.toMove = mover;
     p.epSquare = -1;
@@ -335,7 +335,7 @@ static int codeOfKinds(const int* kinds, int n) {
   if (n > 1 && kindOrder(b) < kindOrder(a)) std::swap(a, b);
   return a * 8 + b;
 }
-static int sideCode(const Board& b, Side c) {
+static int sideCode(const TableBoard& b, Side c) {
   int kinds[3], n = 0;
   for (int i = 2; i < b.n; i++)
     if (b.colour[i] == c && n < 3) kinds[n++] = b.type[i];
@@ -397,7 +397,7 @@ static void initPairInverses() {
     }
 }
 
-static void addMan(Board& b, int type, Side colour, Square s) {
+static void addMan(TableBoard& b, int type, Side colour, Square s) {
   b.type[b.n] = type;
   b.colour[b.n] = colour;
   b.sq[b.n] = s;
@@ -405,7 +405,7 @@ static void addMan(Board& b, int type, Side colour, Square s) {
 }
 
 // The board of an index with the strong side white; false when the men clash.
-static bool decode(const Material& m, long index, Side toMove, Board& b) {
+static bool decode(const Material& m, long index, Side toMove, TableBoard& b) {
   b.n = 2;
   b.type[0] = b.type[1] = king;
   b.colour[0] = white;
@@ -453,10 +453,10 @@ static bool decode(const Material& m, long index, Side toMove, Board& b) {
   return true;
 }
 
-static bool legalBoard(const Board& b) { return !inCheck(b, b.toMove ^ 1); }
+static bool legalBoard(const TableBoard& b) { return !inCheck(b, b.toMove ^ 1); }
 
 // Index of a board in a material with the given colour as the strong side.
-static long boardIndex(const Material& m, const Board& b, Side strongColour) {
+static long boardIndex(const Material& m, const TableBoard& b, Side strongColour) {
   PieceList s, w;
   boardList(b, strongColour, s);
   boardList(b, strongColour ^ 1, w);
@@ -469,10 +469,10 @@ static void fail(const std::string& text) {
 }
 
 // Whether colour c wins the position (its side to move, en passant included).
-static bool winsFor(const Board& q, Side c);
+static bool winsFor(const TableBoard& q, Side c);
 
-static bool forwardWin(const Board& q, Side c, bool conversionsOnly) {
-  Board next[maxSuccessors];
+static bool forwardWin(const TableBoard& q, Side c, bool conversionsOnly) {
+  TableBoard next[maxSuccessors];
   int n = successors(q, next, conversionsOnly);
   if (q.toMove == c) {
     for (int i = 0; i < n; i++)
@@ -485,7 +485,7 @@ static bool forwardWin(const Board& q, Side c, bool conversionsOnly) {
   return true;
 }
 
-static bool winsFor(const Board& q, Side c) {
+static bool winsFor(const TableBoard& q, Side c) {
   if (q.epSquare >= 0) return forwardWin(q, c, false);
   int mine = sideCode(q, c), theirs = sideCode(q, c ^ 1);
   if (noWinByCode[mine][theirs]) return false;
@@ -501,17 +501,17 @@ static bool winsFor(const Board& q, Side c) {
 // Solving.
 
 // Every index holding the same position as board p (strong side white).
-static int equivalentIndices(const Material& m, const Board& p, long* out) {
+static int equivalentIndices(const Material& m, const TableBoard& p, long* out) {
   long first = boardIndex(m, p, white);
   if (first == noIndex) return 0;
   int n = 0;
   out[n++] = first;
   if (!m.pawns) {
-    Board c;
+    TableBoard c;
     decode(m, first, p.toMove, c);
     auto diagonal = [](Square s) { return (s & 7) == (s >> 3); };
     if (diagonal(c.sq[0]) && diagonal(c.sq[1])) {
-      Board d = c;
+      TableBoard d = c;
       for (int i = 0; i < d.n; i++) d.sq[i] = squareTransform[1][d.sq[i]];
       long second = boardIndex(m, d, white);
       if (second != noIndex && second != first) out[n++] = second;
@@ -538,7 +538,7 @@ static void markLegal(Material& m) {
     m.won[f].assign(words, 0);
   }
   for (long i = 0; i < m.size; i++) {
-    Board b;
+    TableBoard b;
     for (int f = 0; f < 2; f++)
       if (decode(m, i, f == 0 ? white : black, b) && legalBoard(b)) setBit(m.legal[f], i);
   }
@@ -555,7 +555,7 @@ static void solveDistance(Material& m) {
       if (!bitOf(m.legal[f], i)) plies[f][i] = illegal;
   }
   // Plies to mate of a successor, -1 when the strong side does not win it.
-  auto successorPlies = [&](const Board& s) -> int {
+  auto successorPlies = [&](const TableBoard& s) -> int {
     int mine = sideCode(s, white), theirs = sideCode(s, black);
     if (noWinByCode[mine][theirs]) return -1;
     Material* other = materialByCode[mine][theirs];
@@ -568,7 +568,7 @@ static void solveDistance(Material& m) {
     if (v < 1 || v > longestDistance) return -1;
     return file == 0 ? 2 * v - 1 : 2 * v;
   };
-  Board b, next[maxSuccessors];
+  TableBoard b, next[maxSuccessors];
   for (long i = 0; i < m.size; i++)
     if (plies[1][i] == unknown && decode(m, i, black, b) && successors(b, next, false) == 0 && inCheck(b, black))
       plies[1][i] = 0;
@@ -622,7 +622,7 @@ static void solveBits(Material& m) {
   std::vector<uint64_t> front[2], candidates(words);
   front[0].assign(words, 0);
   front[1].assign(words, 0);
-  Board b, next[maxSuccessors];
+  TableBoard b, next[maxSuccessors];
   for (long i = 0; i < m.size; i++) {
     if (bitOf(m.legal[0], i) && decode(m, i, white, b) && forwardWin(b, white, true)) {
       setBit(m.won[0], i);
@@ -690,7 +690,7 @@ static void solveBits(Material& m) {
             if (bitOf(m.won[0], p) || !bitOf(m.legal[0], p)) continue;
             // A double step may hand the defender an en-passant capture.
             if (doublePush[j]) {
-              Board c;
+              TableBoard c;
               decode(m, p, white, c);
               if (!forwardWin(c, white, false)) continue;
             }
@@ -857,7 +857,7 @@ static FileStats statsOf(const ClassFiles& c, int pair, int file) {
   Material* reverse = findMaterial(c.weak[pair], c.strong[pair]);
   long first = c.half == 2 ? halfPawnPositions : 0;
   long count = c.half == 0 ? m->size : halfPawnPositions;
-  Board b;
+  TableBoard b;
   for (long i = first; i < first + count; i++) {
     if (!bitOf(m->legal[file], i)) continue;
     s.positions++;
@@ -893,21 +893,22 @@ static void printStats(const ClassFiles& c) {
 // ---------------------------------------------------------------------------
 // Verification through the engine's probe.
 
-// Puts a board on the engine's global position.
-static void placeBoard(const Board& b) {
-  position = Position();
-  for (int i = 0; i < b.n; i++) *pieceSet[b.colour[i]][b.type[i]] |= 1ull << b.sq[i];
-  rebuildDerivedSets();
-  position.sideToMove = b.toMove;
+// The engine's position for a board of the generator.
+static Position placeBoard(const TableBoard& b) {
+  Position p = Position();
+  for (int i = 0; i < b.n; i++) pieceSet(p, b.colour[i], b.type[i]) |= 1ull << b.sq[i];
+  rebuildDerivedSets(p);
+  p.sideToMove = b.toMove;
+  return p;
 }
 
 enum Outcome { outcomeLoss = -1, outcomeDraw = 0, outcomeWin = 1, outcomeUnknown = 2 };
 
 // Outcome for the side to move from the engine's probe, with the distance in
 // moves for the distance classes (0 = mated).
-static Outcome probeOutcome(const Board& b, int& moves) {
-  placeBoard(b);
-  int v = probeEndgameTables(b.toMove, verifyPly);
+static Outcome probeOutcome(const TableBoard& b, int& moves) {
+  const Position p = placeBoard(b);
+  int v = probeEndgameTables(p, b.toMove, verifyPly);
   moves = -1;
   if (v == noIndex) {
     // Materials that neither side can win have no class of their own.
@@ -935,7 +936,7 @@ static long verifyClass(const ClassFiles& c) {
     Material& m = addMaterial(c.strong[pair], c.weak[pair]);
     long first = c.half == 2 ? halfPawnPositions : 0;
     long count = c.half == 0 ? m.size : halfPawnPositions;
-    Board b, next[maxSuccessors];
+    TableBoard b, next[maxSuccessors];
     for (int file = 0; file < 2; file++) {
       for (long i = first; i < first + count; i++) {
         if ((i & 65535) == 0) {
@@ -1063,7 +1064,6 @@ long verifyTableClasses(const std::string& dir, const std::vector<int>& classes,
   setFolder(dir);
   std::string savedPath = egtbPath;
   egtbPath = folder + "\\";
-  Position savedPosition = position;
   long faults = 0;
   for (int k : classes) {
     if (k < 0 || k >= endgameClassCount) continue;
@@ -1077,6 +1077,5 @@ long verifyTableClasses(const std::string& dir, const std::vector<int>& classes,
   }
   releaseEndgameClasses();
   egtbPath = savedPath;
-  position = savedPosition;
   return faults;
 }

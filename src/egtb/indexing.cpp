@@ -155,11 +155,11 @@ int pawnIndex(const PieceList& strong, const PieceList& weak, bool strongIsBlack
   return slot * pawnSlotBlock + (kp - 1) * squaresPerMan + sq[otherAt];
 }
 
-void buildPieceList(Side side, PieceList& list) {
+void buildPieceList(const Position& p, Side side, PieceList& list) {
   static const int order[6] = {king, queen, rook, bishop, knight, pawn};
   int n = 0;
   for (int type : order) {
-    Bitboard b = *pieceSet[side][type];
+    Bitboard b = pieceSet(p, side, type);
     while (b && n < 5) {
       Square s = firstSquare(b);
       b &= b - 1;

@@ -108,7 +108,7 @@ static int whiteWinScore(ScoreKind score, const Placement& p) {
 // Score of a win by the given colour, from white's point of view. A black
 // win is the white expression on the board seen from black's side, negated;
 // in KPKP it is the white expression negated.
-static int winScore(ScoreKind score, Side winner, const Placement& p) {
+static int winScore(const Position& position, ScoreKind score, Side winner, const Placement& p) {
   if (winner == white) return whiteWinScore(score, p);
   if (score == pawnPawnScore) return -whiteWinScore(score, p);
   auto flip = [](Square s) { return s < 0 ? s : (s ^ 56); };
@@ -147,12 +147,12 @@ static bool readBit(int k, int file, int index, bool cdHalf) {
   return (data[index >> 3] >> (index & 7)) & 1;
 }
 
-int probeEndgameTables(Side side, int ply) {
+int probeEndgameTables(const Position& position, Side side, int ply) {
   // 1. Material and kings.
   if (popCount(position.occupied) > 4) return noIndex;
   PieceList lists[2];
-  buildPieceList(white, lists[white]);
-  buildPieceList(black, lists[black]);
+  buildPieceList(position, white, lists[white]);
+  buildPieceList(position, black, lists[black]);
   if (lists[white].entry[0].type != king || lists[black].entry[0].type != king) return noIndex;
   std::string letters[2] = {pieceLetters(lists[white]), pieceLetters(lists[black])};
 
@@ -197,7 +197,7 @@ int probeEndgameTables(Side side, int ply) {
     int index = rowIndex(*row, lists[strongSide], lists[weakSide], strongSide);
     if (index == noIndex) return noIndex;
     bool won = readBit(k, side == strongSide ? 0 : 1, index, cdHalf);
-    return won ? winScore(row->score, strongSide, placement) : 0;
+    return won ? winScore(position, row->score, strongSide, placement) : 0;
   }
   // Both sides can win: the mover's own win first, then the other side's.
   Side other = side ^ 1;
@@ -206,9 +206,9 @@ int probeEndgameTables(Side side, int ply) {
   if (!moverRow || !otherRow) return noIndex;
   int moverIndex = rowIndex(*moverRow, lists[side], lists[other], side);
   if (moverIndex == noIndex) return noIndex;
-  if (readBit(k, moverRow->filePair, moverIndex, cdHalf)) return winScore(row->score, side, placement);
+  if (readBit(k, moverRow->filePair, moverIndex, cdHalf)) return winScore(position, row->score, side, placement);
   int otherIndex = rowIndex(*otherRow, lists[other], lists[side], other);
   if (otherIndex == noIndex) return noIndex;
-  if (readBit(k, otherRow->filePair + 1, otherIndex, cdHalf)) return winScore(row->score, other, placement);
+  if (readBit(k, otherRow->filePair + 1, otherIndex, cdHalf)) return winScore(position, row->score, other, placement);
   return 0;
 }

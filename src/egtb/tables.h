@@ -48,8 +48,8 @@ int pawnSlot(Square s);
 int pawnlessIndex(const PieceList& strong, const PieceList& weak);
 // Index of a position with pawns in its class, or noIndex.
 int pawnIndex(const PieceList& strong, const PieceList& weak, bool strongIsBlack);
-// Piece list of a side of the global position.
-void buildPieceList(Side side, PieceList& list);
+// Piece list of a side of a position.
+void buildPieceList(const Position& p, Side side, PieceList& list);
 // Letters of a piece list ("KQ", "KP", ...).
 std::string pieceLetters(const PieceList& list);
 // Number of men in a piece list.
@@ -57,9 +57,9 @@ int pieceCount(const PieceList& list);
 
 // True when the KQK and KRK distance files exist in egtbPath.
 bool testDistanceTables();
-// Distance-table answer for the game position after a root move, seen from
-// the side to move: 127 none, 0 draw, n win in n, -n loss in n, -126 mated.
-int probeDistanceTableAtRoot(Side side);
+// Distance-table answer for a position after a root move, seen from the side
+// to move: 127 none, 0 draw, n win in n, -n loss in n, -126 mated.
+int probeDistanceTableAtRoot(const Position& p, Side side);
 
 // Number of endgame classes held in memory.
 const int endgameClassCount = 21;
@@ -68,6 +68,6 @@ const int endgameClassCount = 21;
 bool loadEndgameClass(const std::string& name);
 // Releases every class loaded on demand.
 void releaseEndgameClasses();
-// Score from white's view for the global position with side to move at ply,
-// or noIndex.
-int probeEndgameTables(Side side, int ply);
+// Score from white's view for a position with side to move at ply, or
+// noIndex. Loads the class on first need; safe from several threads.
+int probeEndgameTables(const Position& p, Side side, int ply);

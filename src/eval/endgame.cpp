@@ -27,13 +27,13 @@ struct MaterialCount {
   int men() const { return pawns + knights + bishops + rooks + queens; }
 };
 
-static MaterialCount countMen(Side side) {
+static MaterialCount countMen(const Position& p, Side side) {
   MaterialCount c;
-  c.pawns = popCount(*pieceSet[side][pawn]);
-  c.knights = popCount(*pieceSet[side][knight]);
-  c.bishops = popCount(*pieceSet[side][bishop]);
-  c.rooks = popCount(*pieceSet[side][rook]);
-  c.queens = popCount(*pieceSet[side][queen]);
+  c.pawns = popCount(pieceSet(p, side, pawn));
+  c.knights = popCount(pieceSet(p, side, knight));
+  c.bishops = popCount(pieceSet(p, side, bishop));
+  c.rooks = popCount(pieceSet(p, side, rook));
+  c.queens = popCount(pieceSet(p, side, queen));
   return c;
 }
 
@@ -77,43 +77,45 @@ static int pawnlessScale(const MaterialCount& own, const MaterialCount& enemy) {
 // True when every pawn of the set stands on the file mask (and there is one).
 static bool allOnFile(Bitboard pawns, Bitboard file) { return pawns && !(pawns & ~file); }
 
-bool whitePawnHoldsRook(Side side) {
-  const Square wk = whiteKingSq, bk = blackKingSq;
-  const Square p = firstSquare(position.whitePawns);
-  if (kingDistance[wk][p] > 2) return false;
-  const Square q = 56 + fileOf[p];
-  int t = kingDistance[wk][q] + kingDistance[p][q];
+bool whitePawnHoldsRook(EvalState& e, Side side) {
+  const Position& p = e.board->position;
+  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
+  const Square pawnSq = firstSquare(p.whitePawns);
+  if (kingDistance[wk][pawnSq] > 2) return false;
+  const Square q = 56 + fileOf[pawnSq];
+  int t = kingDistance[wk][q] + kingDistance[pawnSq][q];
   if (wk == q) t += 1;
-  if (wk == p + 8) {
-    if (fileOf[p] == 0 || fileOf[p] == 7) return false;
+  if (wk == pawnSq + 8) {
+    if (fileOf[pawnSq] == 0 || fileOf[pawnSq] == 7) return false;
     t += 1;
   }
-  if (!(position.blackRooks & squareMask[q])) t -= 1;
+  if (!(p.blackRooks & squareMask[q])) t -= 1;
   if (side == white) t -= 1;
   return t <= kingDistance[bk][q];
 }
 
-bool blackPawnHoldsRook(Side side) {
-  const Square wk = whiteKingSq, bk = blackKingSq;
-  const Square p = firstSquare(position.blackPawns);
-  if (kingDistance[bk][p] > 2) return false;
-  const Square q = fileOf[p];
-  int t = kingDistance[bk][q] + kingDistance[p][q];
+bool blackPawnHoldsRook(EvalState& e, Side side) {
+  const Position& p = e.board->position;
+  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
+  const Square pawnSq = firstSquare(p.blackPawns);
+  if (kingDistance[bk][pawnSq] > 2) return false;
+  const Square q = fileOf[pawnSq];
+  int t = kingDistance[bk][q] + kingDistance[pawnSq][q];
   if (bk == q) t += 1;
-  if (bk == p - 8) {
-    if (fileOf[p] == 0 || fileOf[p] == 7) return false;
+  if (bk == pawnSq - 8) {
+    if (fileOf[pawnSq] == 0 || fileOf[pawnSq] == 7) return false;
     t += 1;
   }
-  if (!(position.whiteRooks & squareMask[q])) t -= 1;
+  if (!(p.whiteRooks & squareMask[q])) t -= 1;
   if (side == black) t -= 1;
   return t <= kingDistance[wk][q];
 }
 
 // Rule 8 for white: rook and pawn against rook that the defending king or
 // rook holds.
-static bool whiteRookPawnHeld() {
-  const Position& p = position;
-  const Square wk = whiteKingSq, bk = blackKingSq;
+static bool whiteRookPawnHeld(EvalState& e) {
+  const Position& p = e.board->position;
+  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
   const Square s = firstSquare(p.whitePawns);
   const int f = fileNumber[s];
   const Square q = 56 + fileOf[s];
@@ -126,9 +128,9 @@ static bool whiteRookPawnHeld() {
   return false;
 }
 
-static bool blackRookPawnHeld() {
-  const Position& p = position;
-  const Square wk = whiteKingSq, bk = blackKingSq;
+static bool blackRookPawnHeld(EvalState& e) {
+  const Position& p = e.board->position;
+  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
   const Square s = firstSquare(p.blackPawns);
   const int f = fileNumber[s];
   const Square q = fileOf[s];
@@ -141,44 +143,44 @@ static bool blackRookPawnHeld() {
   return false;
 }
 
-void setDrawScales(Side side, int ply) {
-  const Position& p = position;
-  const int whiteUnits = plyStack[ply].whiteMaterial, blackUnits = plyStack[ply].blackMaterial;
-  const Square wk = whiteKingSq, bk = blackKingSq;
-  const MaterialCount w = countMen(white), b = countMen(black);
+void setDrawScales(EvalState& e, Side side, int ply) {
+  const Position& p = e.board->position;
+  const int whiteUnits = e.board->plyStack[ply].whiteMaterial, blackUnits = e.board->plyStack[ply].blackMaterial;
+  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
+  const MaterialCount w = countMen(p, white), b = countMen(p, black);
 
   // 1. A side without pawns.
   if (w.pawns == 0) {
     const int scale = pawnlessScale(w, b);
-    if (scale >= 0) whiteScale = scale;
+    if (scale >= 0) e.whiteScale = scale;
   }
   if (b.pawns == 0) {
     const int scale = pawnlessScale(b, w);
-    if (scale >= 0) blackScale = scale;
+    if (scale >= 0) e.blackScale = scale;
   }
 
   // 2. Wrong bishop with rook pawns.
   if (whiteUnits == 3 && blackUnits == 0 && w.bishops == 1) {
     if (allOnFile(p.whitePawns, fileMask[0]) && (p.whiteBishops & darkSquares) && kingDistance[bk][a8] <= 1)
-      whiteScale = drawnScale;
+      e.whiteScale = drawnScale;
     if (allOnFile(p.whitePawns, fileMask[7]) && (p.whiteBishops & lightSquares) && kingDistance[bk][h8] <= 1)
-      whiteScale = drawnScale;
+      e.whiteScale = drawnScale;
   }
   if (blackUnits == 3 && whiteUnits == 0 && b.bishops == 1) {
     if (allOnFile(p.blackPawns, fileMask[0]) && (p.blackBishops & lightSquares) && kingDistance[wk][a1] <= 1)
-      blackScale = drawnScale;
+      e.blackScale = drawnScale;
     if (allOnFile(p.blackPawns, fileMask[7]) && (p.blackBishops & darkSquares) && kingDistance[wk][h1] <= 1)
-      blackScale = drawnScale;
+      e.blackScale = drawnScale;
   }
 
   // 3. Kings and rook pawns only, the defending king in the corner.
   if (whiteUnits == 0 && blackUnits == 0) {
     if ((allOnFile(p.whitePawns, fileMask[0]) && kingDistance[bk][a8] <= 1) ||
         (allOnFile(p.whitePawns, fileMask[7]) && kingDistance[bk][h8] <= 1))
-      whiteScale = drawnScale;
+      e.whiteScale = drawnScale;
     if ((allOnFile(p.blackPawns, fileMask[0]) && kingDistance[wk][a1] <= 1) ||
         (allOnFile(p.blackPawns, fileMask[7]) && kingDistance[wk][h1] <= 1))
-      blackScale = drawnScale;
+      e.blackScale = drawnScale;
   }
 
   // 4. Pawns on one file blocked by the king on a square the bishop cannot attack.
@@ -188,7 +190,7 @@ void setDrawScales(Side side, int ply) {
     if (allOnFile(p.whitePawns, file) && (squareMask[bk] & file) && bk > s &&
         (((squareMask[bk] & darkSquares) && !(p.whiteBishops & darkSquares)) ||
          ((squareMask[bk] & lightSquares) && !(p.whiteBishops & lightSquares))))
-      whiteScale = drawishScale;
+      e.whiteScale = drawishScale;
   }
   if (blackUnits <= 3 && b.knights == 0 && b.pawns > 0 && whiteUnits > 0) {
     // The mirror of white's lowest pawn: black's highest.
@@ -197,42 +199,42 @@ void setDrawScales(Side side, int ply) {
     if (allOnFile(p.blackPawns, file) && (squareMask[wk] & file) && wk < s &&
         (((squareMask[wk] & darkSquares) && !(p.blackBishops & darkSquares)) ||
          ((squareMask[wk] & lightSquares) && !(p.blackBishops & lightSquares))))
-      blackScale = drawishScale;
+      e.blackScale = drawishScale;
   }
 
   // 5. Knight and one pawn against a piece, the king in front of the pawn.
   if (whiteUnits == 3 && blackUnits > 0 && w.bishops == 0 && w.pawns == 1) {
     const Square s = firstSquare(p.whitePawns);
-    if (fileOf[bk] == fileOf[s] && bk > s && rankNumber[s] < 7) whiteScale = drawishScale;
+    if (fileOf[bk] == fileOf[s] && bk > s && rankNumber[s] < 7) e.whiteScale = drawishScale;
   }
   if (blackUnits == 3 && whiteUnits > 0 && b.bishops == 0 && b.pawns == 1) {
     const Square s = firstSquare(p.blackPawns);
-    if (fileOf[wk] == fileOf[s] && wk < s && rankNumber[s] > 2) blackScale = drawishScale;
+    if (fileOf[wk] == fileOf[s] && wk < s && rankNumber[s] > 2) e.blackScale = drawishScale;
   }
 
   // 6. Knight and rook pawn on the seventh against the bare king in the corner.
   if (whiteUnits == 3 && w.bishops == 0 && w.pawns == 1 && b.men() == 0) {
     if (((p.whitePawns & squareMask[48]) && kingDistance[bk][a8] <= 1) ||
         ((p.whitePawns & squareMask[55]) && kingDistance[bk][h8] <= 1))
-      whiteScale = nearlyDrawnScale;
+      e.whiteScale = nearlyDrawnScale;
   }
   if (blackUnits == 3 && b.bishops == 0 && b.pawns == 1 && w.men() == 0) {
     if (((p.blackPawns & squareMask[8]) && kingDistance[wk][a1] <= 1) ||
         ((p.blackPawns & squareMask[15]) && kingDistance[wk][h1] <= 1))
-      blackScale = nearlyDrawnScale;
+      e.blackScale = nearlyDrawnScale;
   }
 
   // 7. Rook against a pawn that is fast enough.
-  if (blackUnits == 5 && b.men() == 1 && whiteUnits == 0 && w.pawns == 1 && whitePawnHoldsRook(side))
-    blackScale = nearlyDrawnScale;
-  if (whiteUnits == 5 && w.men() == 1 && blackUnits == 0 && b.pawns == 1 && blackPawnHoldsRook(side))
-    whiteScale = nearlyDrawnScale;
+  if (blackUnits == 5 && b.men() == 1 && whiteUnits == 0 && w.pawns == 1 && whitePawnHoldsRook(e, side))
+    e.blackScale = nearlyDrawnScale;
+  if (whiteUnits == 5 && w.men() == 1 && blackUnits == 0 && b.pawns == 1 && blackPawnHoldsRook(e, side))
+    e.whiteScale = nearlyDrawnScale;
 
   // 8. Rook and pawn against rook.
-  if (w.men() == 2 && w.pawns == 1 && w.rooks == 1 && b.men() == 1 && b.rooks == 1 && whiteRookPawnHeld())
-    whiteScale = drawishScale;
-  if (b.men() == 2 && b.pawns == 1 && b.rooks == 1 && w.men() == 1 && w.rooks == 1 && blackRookPawnHeld())
-    blackScale = drawishScale;
+  if (w.men() == 2 && w.pawns == 1 && w.rooks == 1 && b.men() == 1 && b.rooks == 1 && whiteRookPawnHeld(e))
+    e.whiteScale = drawishScale;
+  if (b.men() == 2 && b.pawns == 1 && b.rooks == 1 && w.men() == 1 && w.rooks == 1 && blackRookPawnHeld(e))
+    e.blackScale = drawishScale;
 }
 
 // Mating corner table for a bishop standing on the squares of the set.
@@ -240,17 +242,17 @@ static const SquareTable& cornerFor(Bitboard bishops) {
   return (bishops & lightSquares) ? kbnLightCorner : kbnDarkCorner;
 }
 
-void evaluatePawnless(Side side, int ply) {
-  const Position& p = position;
-  const int whiteUnits = plyStack[ply].whiteMaterial, blackUnits = plyStack[ply].blackMaterial;
-  const Square wk = whiteKingSq, bk = blackKingSq;
+void evaluatePawnless(EvalState& e, Side side, int ply) {
+  const Position& p = e.board->position;
+  const int whiteUnits = e.board->plyStack[ply].whiteMaterial, blackUnits = e.board->plyStack[ply].blackMaterial;
+  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
   const int kingsApart = kingDistance[wk][bk];
 
   // 1. The bitbases first.
   if (distanceTablesPresent) {
-    const int v = probeEndgameTables(side, ply);
+    const int v = probeEndgameTables(p, side, ply);
     if (v != noIndex) {
-      mgScore = v;
+      e.mgScore = v;
       return;
     }
   }
@@ -258,36 +260,36 @@ void evaluatePawnless(Side side, int ply) {
   // 2. Knight and bishop against the bare king: drive it to a corner of the bishop's colour.
   if (!(p.whiteRooksQueens | p.blackRooksQueens)) {
     if (whiteUnits == 6 && blackUnits == 0 && p.whiteKnights && p.whiteBishops) {
-      mgScore += cornerWeight * cornerFor(p.whiteBishops)[bk] - kingsApartWeight * kingsApart;
+      e.mgScore += cornerWeight * cornerFor(p.whiteBishops)[bk] - kingsApartWeight * kingsApart;
       return;
     }
     if (whiteUnits == 0 && blackUnits == 6 && p.blackKnights && p.blackBishops) {
-      mgScore -= cornerWeight * cornerFor(p.blackBishops)[wk] - kingsApartWeight * kingsApart;
+      e.mgScore -= cornerWeight * cornerFor(p.blackBishops)[wk] - kingsApartWeight * kingsApart;
       return;
     }
   }
 
   // 3. Rook and bishop against rook.
   if (whiteUnits == 8 && blackUnits == 5 && p.whiteBishops) {
-    mgScore = (mgScore + cornerWeight * cornerFor(p.whiteBishops)[bk] - kingsApartWeight * kingsApart) /
+    e.mgScore = (e.mgScore + cornerWeight * cornerFor(p.whiteBishops)[bk] - kingsApartWeight * kingsApart) /
               rookBishopDivisor;
     return;
   }
   if (blackUnits == 8 && whiteUnits == 5 && p.blackBishops) {
-    mgScore = (mgScore - cornerWeight * cornerFor(p.blackBishops)[wk] + kingsApartWeight * kingsApart) /
+    e.mgScore = (e.mgScore - cornerWeight * cornerFor(p.blackBishops)[wk] + kingsApartWeight * kingsApart) /
               rookBishopDivisor;
     return;
   }
 
   // 4. Mop-up: the losing king to the edge, the kings together, never past zero.
-  if (mgScore > 0) {
-    mgScore -= kingCentrality[bk] / 2 + mopUpDistanceWeight * kingsApart;
-    if (mgScore < 0) mgScore = 1;
-  } else if (mgScore < 0) {
-    mgScore += kingCentrality[wk] / 2 + mopUpDistanceWeight * kingsApart;
-    if (mgScore > 0) mgScore = -1;
+  if (e.mgScore > 0) {
+    e.mgScore -= kingCentrality[bk] / 2 + mopUpDistanceWeight * kingsApart;
+    if (e.mgScore < 0) e.mgScore = 1;
+  } else if (e.mgScore < 0) {
+    e.mgScore += kingCentrality[wk] / 2 + mopUpDistanceWeight * kingsApart;
+    if (e.mgScore > 0) e.mgScore = -1;
   }
 
   // 5. Draw scales.
-  mgScore = applyDrawScales(mgScore);
+  e.mgScore = applyDrawScales(e, e.mgScore);
 }

@@ -1,20 +1,34 @@
-// Working variables of one evaluation, shared by the term modules; every call
-// of evaluate writes each of them before reading it.
+// The evaluation's state of one search thread: the board it evaluates, the
+// working values of the evaluation under way (shared by the term modules;
+// every call of evaluate writes each of them before reading it) and the
+// thread's own pawn hash table.
 #pragma once
 
+#include "board/board.h"
 #include "board/types.h"
+#include "eval/pawnhash.h"
 
-extern int mgScore;                          // middlegame accumulator, white's view
-extern int egScore;                          // endgame accumulator, white's view
-extern int whiteScale, blackScale;           // draw scale factors in 64ths for a score favouring that side
-extern Square whiteKingSq, blackKingSq;      // king squares of the evaluated ply
-extern Bitboard allPawns;                    // pawns of both sides
-extern int whitePassedFiles, blackPassedFiles;   // files holding a passed pawn, bit 0 = file a
-extern int whiteShelter[4], blackShelter[4];     // shelter penalties: [kingside, queenside, e-file, d-file]
-extern Bitboard whiteKingZone, blackKingZone;    // a king's square and its neighbours
-extern bool whiteAttackOn, blackAttackOn;        // whether that side's attack on the enemy king counts
-extern int whiteAttackWeight, whiteAttackers;    // white pieces bearing on the black king and their weight
-extern int blackAttackWeight, blackAttackers;    // black pieces bearing on the white king and their weight
+struct EvalState {
+  const Board* board;                    // the board evaluated: the thread's own
+  int mgScore;                           // middlegame accumulator, white's view
+  int egScore;                           // endgame accumulator, white's view
+  int whiteScale, blackScale;            // draw scale factors in 64ths for a score favouring that side
+  Square whiteKingSq, blackKingSq;       // king squares of the evaluated ply
+  Bitboard allPawns;                     // pawns of both sides
+  int whitePassedFiles, blackPassedFiles;   // files holding a passed pawn, bit 0 = file a
+  int whiteShelter[4], blackShelter[4];     // shelter penalties: [kingside, queenside, e-file, d-file]
+  Bitboard whiteKingZone, blackKingZone;    // a king's square and its neighbours
+  bool whiteAttackOn, blackAttackOn;        // whether that side's attack on the enemy king counts
+  int whiteAttackWeight, whiteAttackers;    // white pieces bearing on the black king and their weight
+  int blackAttackWeight, blackAttackers;    // black pieces bearing on the white king and their weight
+  PawnHashEntry* pawnHash;               // the pawn hash table: [key & pawnHashIndexMask]; never empty
+  uint32_t pawnHashIndexMask;            // entry-number mask of the allocated table
+  long pawnHashAllocated;                // entries behind pawnHash
+  PawnHashEntry singleEntry;             // the table until the first resize
+};
+
+// Readies a state to evaluate board: no pawn hash beyond its single entry.
+void initEvalState(EvalState& e, const Board& board);
 
 // Shelter value slots.
 const int shelterKingside = 0;
@@ -23,14 +37,14 @@ const int shelterEFile = 2;
 const int shelterDFile = 3;
 
 // Phase weight of the position: 4 per queen, 2 per rook, 1 per minor piece, at most 24.
-int gamePhase();
+int gamePhase(const Position& p);
 // (eg * (24 - phase) + mg * phase) / 24, truncating toward zero.
 int interpolate(int mg, int eg, int phase);
 // True when the lazy value s, seen from the side asked for, lies so far outside
 // the window that the evaluation may stop.
 bool lazyCutoff(int s, int alpha, int beta);
 // r scaled by whiteScale when positive, by blackScale when negative.
-int applyDrawScales(int r);
+int applyDrawScales(const EvalState& e, int r);
 // r halved when each side has one bishop only, on opposite colours, and the
 // pawn counts differ by at most two.
-int oppositeBishopCorrection(int r, int whiteUnits, int blackUnits);
+int oppositeBishopCorrection(const Position& p, int r, int whiteUnits, int blackUnits);

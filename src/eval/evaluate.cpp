@@ -25,16 +25,6 @@ static const int queenPhase = 4, rookPhase = 2, minorPhase = 1;
 static const int maxPhase = 24;
 static const int noScaling = 64;           // scale factors are in 64ths
 
-int mgScore, egScore;
-int whiteScale, blackScale;
-Square whiteKingSq, blackKingSq;
-Bitboard allPawns;
-int whitePassedFiles, blackPassedFiles;
-int whiteShelter[4], blackShelter[4];
-Bitboard whiteKingZone, blackKingZone;
-bool whiteAttackOn, blackAttackOn;
-int whiteAttackWeight, whiteAttackers;
-int blackAttackWeight, blackAttackers;
 
 // Square numbers used by the fixed-pattern terms.
 enum : Square {
@@ -46,8 +36,15 @@ enum : Square {
 
 static bool has(Bitboard set, Square s) { return set & squareMask[s]; }
 
-int gamePhase() {
-  const Position& p = position;
+void initEvalState(EvalState& e, const Board& board) {
+  e = EvalState();
+  e.board = &board;
+  e.pawnHash = &e.singleEntry;
+  e.pawnHashIndexMask = 0;
+  e.pawnHashAllocated = 1;
+}
+
+int gamePhase(const Position& p) {
   const int phase = queenPhase * popCount(p.whiteQueens | p.blackQueens) +
                     rookPhase * popCount(p.whiteRooks | p.blackRooks) +
                     minorPhase * popCount(p.whiteKnights | p.blackKnights | p.whiteBishops | p.blackBishops);
@@ -58,14 +55,13 @@ int interpolate(int mg, int eg, int phase) { return (eg * (maxPhase - phase) + m
 
 bool lazyCutoff(int s, int alpha, int beta) { return s + lazyMargin <= alpha || s - lazyMargin >= beta; }
 
-int applyDrawScales(int r) {
-  if (r > 0 && whiteScale != noScaling) return r * whiteScale / noScaling;
-  if (r < 0 && blackScale != noScaling) return r * blackScale / noScaling;
+int applyDrawScales(const EvalState& e, int r) {
+  if (r > 0 && e.whiteScale != noScaling) return r * e.whiteScale / noScaling;
+  if (r < 0 && e.blackScale != noScaling) return r * e.blackScale / noScaling;
   return r;
 }
 
-int oppositeBishopCorrection(int r, int whiteUnits, int blackUnits) {
-  const Position& p = position;
+int oppositeBishopCorrection(const Position& p, int r, int whiteUnits, int blackUnits) {
   if (whiteUnits != 3 || blackUnits != 3 || !p.whiteBishops || !p.blackBishops) return r;
   const bool opposite = ((p.whiteBishops & lightSquares) && (p.blackBishops & darkSquares)) ||
                         ((p.whiteBishops & darkSquares) && (p.blackBishops & lightSquares));
@@ -75,15 +71,15 @@ int oppositeBishopCorrection(int r, int whiteUnits, int blackUnits) {
 }
 
 // Bishops on a7/b8/h7/g8 shut in by an enemy pawn on b6/c7/g6/f7, and the mirror.
-static void trappedBishops() {
-  const Position& p = position;
+static void trappedBishops(EvalState& e) {
+  const Position& p = e.board->position;
   if (p.whiteBishops & whiteBishopTrapSquares) {
     static const Square bishopSquare[4] = {a7, b8, h7, g8};
     static const Square pawnSquare[4] = {b6, c7, g6, f7};
     for (int i = 0; i < 4; i++)
       if (has(p.whiteBishops, bishopSquare[i]) && has(p.blackPawns, pawnSquare[i])) {
-        mgScore -= trappedBishopPenalty;
-        egScore -= trappedBishopPenalty;
+        e.mgScore -= trappedBishopPenalty;
+        e.egScore -= trappedBishopPenalty;
       }
   }
   if (p.blackBishops & blackBishopTrapSquares) {
@@ -91,95 +87,95 @@ static void trappedBishops() {
     static const Square pawnSquare[4] = {b3, c2, g3, f2};
     for (int i = 0; i < 4; i++)
       if (has(p.blackBishops, bishopSquare[i]) && has(p.whitePawns, pawnSquare[i])) {
-        mgScore += trappedBishopPenalty;
-        egScore += trappedBishopPenalty;
+        e.mgScore += trappedBishopPenalty;
+        e.egScore += trappedBishopPenalty;
       }
   }
 }
 
 // Centre pawns on their start squares, blocked, with the bishop still behind them.
-static void blockedCentrePawns() {
-  const Position& p = position;
-  if (has(p.whitePawns, e2) && has(p.occupied, e3) && has(p.whiteBishops, f1)) mgScore -= blockedCentrePawnPenalty;
-  if (has(p.whitePawns, d2) && has(p.occupied, d3) && has(p.whiteBishops, c1)) mgScore -= blockedCentrePawnPenalty;
-  if (has(p.blackPawns, e7) && has(p.occupied, e6) && has(p.blackBishops, f8)) mgScore += blockedCentrePawnPenalty;
-  if (has(p.blackPawns, d7) && has(p.occupied, d6) && has(p.blackBishops, c8)) mgScore += blockedCentrePawnPenalty;
+static void blockedCentrePawns(EvalState& e) {
+  const Position& p = e.board->position;
+  if (has(p.whitePawns, e2) && has(p.occupied, e3) && has(p.whiteBishops, f1)) e.mgScore -= blockedCentrePawnPenalty;
+  if (has(p.whitePawns, d2) && has(p.occupied, d3) && has(p.whiteBishops, c1)) e.mgScore -= blockedCentrePawnPenalty;
+  if (has(p.blackPawns, e7) && has(p.occupied, e6) && has(p.blackBishops, f8)) e.mgScore += blockedCentrePawnPenalty;
+  if (has(p.blackPawns, d7) && has(p.occupied, d6) && has(p.blackBishops, c8)) e.mgScore += blockedCentrePawnPenalty;
 }
 
-int evaluate(Side side, int ply, int alpha, int beta) {
-  const Position& p = position;
-  const PlyState& ps = plyStack[ply];
+int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
+  const Position& p = e.board->position;
+  const PlyState& ps = e.board->plyStack[ply];
   const int whiteUnits = ps.whiteMaterial, blackUnits = ps.blackMaterial;
 
   // 1. Scale factors, kings, pawns.
-  whiteScale = blackScale = noScaling;
-  whiteKingSq = ps.whiteKingSquare;
-  blackKingSq = ps.blackKingSquare;
-  allPawns = p.whitePawns | p.blackPawns;
+  e.whiteScale = e.blackScale = noScaling;
+  e.whiteKingSq = ps.whiteKingSquare;
+  e.blackKingSq = ps.blackKingSquare;
+  e.allPawns = p.whitePawns | p.blackPawns;
 
   // 2. Material.
-  mgScore = egScore = ps.materialBalance;
+  e.mgScore = e.egScore = ps.materialBalance;
 
   // 3. Tempo.
   const int tempo = side == white ? tempoBonus : -tempoBonus;
-  mgScore += tempo;
-  egScore += tempo;
+  e.mgScore += tempo;
+  e.egScore += tempo;
 
   // 4. Draw scales.
-  if (whiteUnits < drawScaleUnits || blackUnits < drawScaleUnits) setDrawScales(side, ply);
+  if (whiteUnits < drawScaleUnits || blackUnits < drawScaleUnits) setDrawScales(e, side, ply);
 
   // 5. No pawns: the endgame evaluation decides alone.
-  if (!allPawns) {
-    evaluatePawnless(side, ply);
-    return side == white ? mgScore : -mgScore;
+  if (!e.allPawns) {
+    evaluatePawnless(e, side, ply);
+    return side == white ? e.mgScore : -e.mgScore;
   }
 
   // 6. Pawn structure.
-  const ScorePair pawnScore = evaluatePawns(ply);
-  mgScore += pawnScore.mg;
-  egScore += pawnScore.eg;
+  const ScorePair pawnScore = evaluatePawns(e, ply);
+  e.mgScore += pawnScore.mg;
+  e.egScore += pawnScore.eg;
 
   // 7. Kings.
-  evaluateKings(ply);
+  evaluateKings(e, ply);
 
   // 8. Passed pawns.
-  if (whitePassedFiles | blackPassedFiles) evaluatePassedPawns(side, ply);
+  if (e.whitePassedFiles | e.blackPassedFiles) evaluatePassedPawns(e, side, ply);
 
   // 9. Kings and pawns only: the endgame counts double.
-  if (whiteUnits == 0 && blackUnits == 0) egScore *= 2;
+  if (whiteUnits == 0 && blackUnits == 0) e.egScore *= 2;
 
   // 10. Trapped bishops.
-  trappedBishops();
+  trappedBishops(e);
 
   // 11. Blocked centre pawns.
-  blockedCentrePawns();
+  blockedCentrePawns(e);
 
   // 12. Phase.
-  const int phase = gamePhase();
+  const int phase = gamePhase(p);
 
   // 13. Lazy exit on a null window when both sides keep their pieces.
   if ((long long)beta - alpha == 1 && whiteUnits > lazyUnits && blackUnits > lazyUnits) {
-    const int lazy = interpolate(mgScore, egScore, phase);
+    const int lazy = interpolate(e.mgScore, e.egScore, phase);
     const int s = side == white ? lazy : -lazy;
     if (lazyCutoff(s, alpha, beta)) return s;
   }
 
   // 14. Pieces.
-  evaluatePieces(ply);
+  evaluatePieces(e, ply);
 
   // 15. King attack.
-  const int whiteBonus = whiteAttackOn ? attackBonus(whiteAttackWeight, whiteAttackers) : 0;
-  const int blackBonus = blackAttackOn ? attackBonus(blackAttackWeight, blackAttackers) : 0;
-  mgScore += whiteBonus - blackBonus;
+  const int whiteBonus = e.whiteAttackOn ? attackBonus(e.whiteAttackWeight, e.whiteAttackers) : 0;
+  const int blackBonus = e.blackAttackOn ? attackBonus(e.blackAttackWeight, e.blackAttackers) : 0;
+  e.mgScore += whiteBonus - blackBonus;
 
   // 16. Interpolation.
-  int r = interpolate(mgScore, egScore, phase);
+  int r = interpolate(e.mgScore, e.egScore, phase);
 
   // 17. Opposite-coloured bishops.
-  r = oppositeBishopCorrection(r, whiteUnits, blackUnits);
+  r = oppositeBishopCorrection(p, r, whiteUnits, blackUnits);
 
   // 18. Draw scales.
-  r = applyDrawScales(r);
+  r = applyDrawScales(e, r);
 
   // 19. The side's point of view.
   return side == white ? r : -r;

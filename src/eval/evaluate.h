@@ -2,7 +2,8 @@
 #pragma once
 
 #include "board/types.h"
+#include "eval/evalstate.h"
 
 // Score of the position of record ply for side, in centipawns; alpha and beta
 // are the caller's window, used only to cut the evaluation short.
-int evaluate(Side side, int ply, int alpha, int beta);
+int evaluate(EvalState& e, Side side, int ply, int alpha, int beta);

@@ -13,30 +13,30 @@ static const int backRankBonus = 8;
 static const int attackWeightFactor = 20;
 static const int maxAttackerIndex = 16;
 
-int whiteShelterPenalty(int ply) {
-  const int kf = fileNumber[whiteKingSq];
-  if (kf >= 6) return whiteShelter[shelterKingside];
-  if (kf <= 3) return whiteShelter[shelterQueenside];
-  if (kf == 4) return whiteShelter[shelterDFile];
+int whiteShelterPenalty(EvalState& e, int ply) {
+  const int kf = fileNumber[e.whiteKingSq];
+  if (kf >= 6) return e.whiteShelter[shelterKingside];
+  if (kf <= 3) return e.whiteShelter[shelterQueenside];
+  if (kf == 4) return e.whiteShelter[shelterDFile];
   // King on the e-file: halfway towards the best wing it may still castle to.
-  const int c = whiteShelter[shelterEFile];
+  const int c = e.whiteShelter[shelterEFile];
   int d = c;
-  const int rights = plyStack[ply].castleRights;
-  if ((rights & 1) && whiteShelter[shelterKingside] < d) d = whiteShelter[shelterKingside];
-  if ((rights & 2) && whiteShelter[shelterQueenside] < d) d = whiteShelter[shelterQueenside];
+  const int rights = e.board->plyStack[ply].castleRights;
+  if ((rights & 1) && e.whiteShelter[shelterKingside] < d) d = e.whiteShelter[shelterKingside];
+  if ((rights & 2) && e.whiteShelter[shelterQueenside] < d) d = e.whiteShelter[shelterQueenside];
   return (c + d) / 2;
 }
 
-int blackShelterPenalty(int ply) {
-  const int kf = fileNumber[blackKingSq];
-  if (kf >= 6) return blackShelter[shelterKingside];
-  if (kf <= 3) return blackShelter[shelterQueenside];
-  if (kf == 4) return blackShelter[shelterDFile];
-  const int c = blackShelter[shelterEFile];
+int blackShelterPenalty(EvalState& e, int ply) {
+  const int kf = fileNumber[e.blackKingSq];
+  if (kf >= 6) return e.blackShelter[shelterKingside];
+  if (kf <= 3) return e.blackShelter[shelterQueenside];
+  if (kf == 4) return e.blackShelter[shelterDFile];
+  const int c = e.blackShelter[shelterEFile];
   int d = c;
-  const int rights = plyStack[ply].castleRights;
-  if ((rights & 4) && blackShelter[shelterKingside] < d) d = blackShelter[shelterKingside];
-  if ((rights & 8) && blackShelter[shelterQueenside] < d) d = blackShelter[shelterQueenside];
+  const int rights = e.board->plyStack[ply].castleRights;
+  if ((rights & 4) && e.blackShelter[shelterKingside] < d) d = e.blackShelter[shelterKingside];
+  if ((rights & 8) && e.blackShelter[shelterQueenside] < d) d = e.blackShelter[shelterQueenside];
   return (c + d) / 2;
 }
 
@@ -46,47 +46,47 @@ int attackBonus(int weight, int attackers) {
   return weight * attackWeightFactor * kingAttackScale[attackers] / 256;
 }
 
-void evaluateKings(int ply) {
-  const Position& p = position;
-  const PlyState& ps = plyStack[ply];
-  const Square wk = whiteKingSq, bk = blackKingSq;
+void evaluateKings(EvalState& e, int ply) {
+  const Position& p = e.board->position;
+  const PlyState& ps = e.board->plyStack[ply];
+  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
 
   // 1. Attack flags.
-  whiteAttackOn = p.whiteQueens && ps.whiteMaterial > attackMinUnits;
-  blackAttackOn = p.blackQueens && ps.blackMaterial > attackMinUnits;
+  e.whiteAttackOn = p.whiteQueens && ps.whiteMaterial > attackMinUnits;
+  e.blackAttackOn = p.blackQueens && ps.blackMaterial > attackMinUnits;
 
   // 2. Endgame king tables by where the pawns stand.
-  const bool queenside = allPawns & queensideFiles;
-  const bool kingside = allPawns & kingsideFiles;
+  const bool queenside = e.allPawns & queensideFiles;
+  const bool kingside = e.allPawns & kingsideFiles;
   if (!queenside && kingside)
-    egScore += pstKingEgKingside[wk] - pstKingEgQueenside[63 - bk];
+    e.egScore += pstKingEgKingside[wk] - pstKingEgQueenside[63 - bk];
   else if (queenside && !kingside)
-    egScore += pstKingEgQueenside[wk] - pstKingEgKingside[63 - bk];
+    e.egScore += pstKingEgQueenside[wk] - pstKingEgKingside[63 - bk];
   else
-    egScore += pstKingEgBothWings[wk] - pstKingEgBothWings[63 - bk];
+    e.egScore += pstKingEgBothWings[wk] - pstKingEgBothWings[63 - bk];
 
   // 3. Middlegame king table.
-  mgScore += pstKingMg[wk] - pstKingMg[63 - bk];
+  e.mgScore += pstKingMg[wk] - pstKingMg[63 - bk];
 
   // 4. King zones.
-  whiteKingZone = kingAttacks[wk] | squareMask[wk];
-  blackKingZone = kingAttacks[bk] | squareMask[bk];
+  e.whiteKingZone = kingAttacks[wk] | squareMask[wk];
+  e.blackKingZone = kingAttacks[bk] | squareMask[bk];
 
   // 5. Pawn shelter, only against an attack that counts.
-  if (blackAttackOn) mgScore -= whiteShelterPenalty(ply);
-  if (whiteAttackOn) mgScore += blackShelterPenalty(ply);
+  if (e.blackAttackOn) e.mgScore -= whiteShelterPenalty(e, ply);
+  if (e.whiteAttackOn) e.mgScore += blackShelterPenalty(e, ply);
 
   // 6. Rook shut in by its own king.
-  if (rankNumber[wk] == 1 && (whiteRookTrapMask[fileOf[wk]] & p.whiteRooks)) mgScore -= shutInRookPenalty;
-  if (rankNumber[bk] == 8 && (blackRookTrapMask[fileOf[bk]] & p.blackRooks)) mgScore += shutInRookPenalty;
+  if (rankNumber[wk] == 1 && (whiteRookTrapMask[fileOf[wk]] & p.whiteRooks)) e.mgScore -= shutInRookPenalty;
+  if (rankNumber[bk] == 8 && (blackRookTrapMask[fileOf[bk]] & p.blackRooks)) e.mgScore += shutInRookPenalty;
 
   // 7. Back rank shut by the king's own pawns.
   if ((p.whiteRooks | p.whiteQueens) && rankNumber[bk] == 8) {
     const Bitboard front = kingAttacks[bk] & rankMask[6];
-    if ((front & p.blackPawns) == front) mgScore += backRankBonus;
+    if ((front & p.blackPawns) == front) e.mgScore += backRankBonus;
   }
   if ((p.blackRooks | p.blackQueens) && rankNumber[wk] == 1) {
     const Bitboard front = kingAttacks[wk] & rankMask[1];
-    if ((front & p.whitePawns) == front) mgScore -= backRankBonus;
+    if ((front & p.whitePawns) == front) e.mgScore -= backRankBonus;
   }
 }

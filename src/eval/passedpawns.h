@@ -3,14 +3,15 @@
 #pragma once
 
 #include "board/types.h"
+#include "eval/evalstate.h"
 
 // Adds the passed-pawn terms of the files in whitePassedFiles and
 // blackPassedFiles to mgScore and egScore.
-void evaluatePassedPawns(Side side, int ply);
+void evaluatePassedPawns(EvalState& e, Side side, int ply);
 // Whether the black king catches a white pawn on s by the rule of the square.
-bool blackKingInSquare(Side side, Square s);
+bool blackKingInSquare(EvalState& e, Side side, Square s);
 // Whether the white king catches a black pawn on s by the rule of the square.
-bool whiteKingInSquare(Side side, Square s);
+bool whiteKingInSquare(EvalState& e, Side side, Square s);
 // Whether the pawn of colour on s cannot simply step forward: the square in
 // front is occupied or the exchange there loses.
-bool pushUnsafe(Square s, Side colour);
+bool pushUnsafe(const Position& p, Square s, Side colour);

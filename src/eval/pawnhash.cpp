@@ -3,15 +3,8 @@
 #include <new>
 
 #include "board/settings.h"
+#include "eval/evalstate.h"
 
-// Until the first resize the table is this single entry.
-static PawnHashEntry initialEntry;
-
-PawnHashEntry* pawnHashTable = &initialEntry;
-uint32_t pawnHashIndexMask = 0;
-
-// Entries behind pawnHashTable.
-static long allocatedEntries = 1;
 // Largest table allocated, in entries (far above any configured size; a
 // larger request is cut down to it rather than paged in whole).
 static const long maxPawnHashEntries = 1L << 26;
@@ -23,40 +16,44 @@ static long powerOfTwoBelow(long n) {
   return p;
 }
 
-void resizePawnHash() {
-  if (pawnHashTable != &initialEntry) delete[] pawnHashTable;
-  pawnHashTable = &initialEntry;
-  allocatedEntries = 1;
+void releasePawnHash(EvalState& e) {
+  if (e.pawnHash != &e.singleEntry) delete[] e.pawnHash;
+  e.pawnHash = &e.singleEntry;
+  e.pawnHashAllocated = 1;
+  e.pawnHashIndexMask = 0;
+}
 
+void resizePawnHash(EvalState& e) {
+  releasePawnHash(e);
   // Entry numbers are key AND (count - 1), so any count from 1 up keeps them
   // inside the table.
   long count = pawnHashEntries;
   if (count < 1) count = 1;
   if (count > maxPawnHashEntries) count = maxPawnHashEntries;
   // When the memory is not there, fall back to smaller powers of two; the
-  // static entry stands in when not even one entry can be had.
+  // single entry stands in when not even one entry can be had.
   for (;;) {
     PawnHashEntry* table = new (std::nothrow) PawnHashEntry[count];
     if (table) {
-      pawnHashTable = table;
-      allocatedEntries = count;
+      e.pawnHash = table;
+      e.pawnHashAllocated = count;
       break;
     }
     if (count == 1) break;
     count = powerOfTwoBelow(count - 1);
   }
-  pawnHashEntries = allocatedEntries;
+  pawnHashEntries = e.pawnHashAllocated;
   pawnHashMask = pawnHashEntries - 1;
-  pawnHashIndexMask = (uint32_t)pawnHashMask;
-  clearPawnHash();
+  e.pawnHashIndexMask = (uint32_t)pawnHashMask;
+  clearPawnHash(e);
 }
 
-void clearPawnHash() {
-  for (long i = 0; i < allocatedEntries; i++) {
-    PawnHashEntry& e = pawnHashTable[i];
-    e.key = 0;
-    e.mg = e.eg = 0;
-    e.whitePassed = e.blackPassed = 0;
-    e.whiteShelterPacked = e.blackShelterPacked = 0;
+void clearPawnHash(EvalState& e) {
+  for (long i = 0; i < e.pawnHashAllocated; i++) {
+    PawnHashEntry& entry = e.pawnHash[i];
+    entry.key = 0;
+    entry.mg = entry.eg = 0;
+    entry.whitePassed = entry.blackPassed = 0;
+    entry.whiteShelterPacked = entry.blackShelterPacked = 0;
   }
 }

@@ -1,4 +1,4 @@
-// The pawn hash table's storage.
+// The pawn hash table's storage; each search thread has its own table.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +14,11 @@ struct PawnHashEntry {
   uint32_t blackShelterPacked;
 };
 
-// The table: [key & pawnHashIndexMask]; never empty.
-extern PawnHashEntry* pawnHashTable;
-// Entry-number mask of the allocated table (pawnHashMask once allocated).
-extern uint32_t pawnHashIndexMask;
+struct EvalState;
 
-// Reallocates the pawn hash table, cleared, to pawnHashEntries entries.
-void resizePawnHash();
-// Empties every entry of the pawn hash table.
-void clearPawnHash();
+// Reallocates a state's pawn hash table, cleared, to pawnHashEntries entries.
+void resizePawnHash(EvalState& e);
+// Empties every entry of a state's pawn hash table.
+void clearPawnHash(EvalState& e);
+// Gives the table back, leaving the single entry.
+void releasePawnHash(EvalState& e);

@@ -22,18 +22,18 @@ static const int maxShelterValue = 255;
 // Pawns can stand only on ranks 2 to 7; anything else is left out.
 static const Bitboard pawnRanks = 0x00FFFFFFFFFFFF00ull;
 
-int fileShelterWhite(int file, bool ownFile) {
-  const Bitboard own = position.whitePawns & pawnRanks & fileMask[file - 1];
-  const Bitboard enemy = position.blackPawns & pawnRanks & fileMask[file - 1];
+int fileShelterWhite(const Position& p, int file, bool ownFile) {
+  const Bitboard own = p.whitePawns & pawnRanks & fileMask[file - 1];
+  const Bitboard enemy = p.blackPawns & pawnRanks & fileMask[file - 1];
   int v = own ? pawnShelterPenalty[rankNumber[firstSquare(own)]] : missingShelterPawn;
   if (ownFile) v *= 2;
   if (enemy) v += pawnStormPenalty[9 - rankNumber[firstSquare(enemy)]];
   return v;
 }
 
-int fileShelterBlack(int file, bool ownFile) {
-  const Bitboard own = position.blackPawns & pawnRanks & fileMask[file - 1];
-  const Bitboard enemy = position.whitePawns & pawnRanks & fileMask[file - 1];
+int fileShelterBlack(const Position& p, int file, bool ownFile) {
+  const Bitboard own = p.blackPawns & pawnRanks & fileMask[file - 1];
+  const Bitboard enemy = p.whitePawns & pawnRanks & fileMask[file - 1];
   int v = own ? pawnShelterPenalty[9 - rankNumber[lastSquare(own)]] : missingShelterPawn;
   if (ownFile) v *= 2;
   if (enemy) v += pawnStormPenalty[rankNumber[lastSquare(enemy)]];
@@ -44,19 +44,20 @@ static int capShelter(int v) { return v > maxShelterValue ? maxShelterValue : v;
 
 // Shelter values of one side: own-file and neighbouring-file penalties for a
 // king on the king side (g), the queen side (b), the e-file and the d-file.
-static void computeShelter(int (*fileShelter)(int, bool), int shelter[4]) {
-  shelter[shelterKingside] = capShelter(fileShelter(7, true) + fileShelter(6, false) + fileShelter(8, false));
-  shelter[shelterQueenside] = capShelter(fileShelter(2, true) + fileShelter(1, false) + fileShelter(3, false));
-  shelter[shelterEFile] = capShelter(fileShelter(5, true) + fileShelter(4, false) + fileShelter(6, false));
-  shelter[shelterDFile] = capShelter(fileShelter(4, true) + fileShelter(3, false) + fileShelter(5, false));
+static void computeShelter(const Position& p, int (*fileShelter)(const Position&, int, bool), int shelter[4]) {
+  shelter[shelterKingside] = capShelter(fileShelter(p, 7, true) + fileShelter(p, 6, false) + fileShelter(p, 8, false));
+  shelter[shelterQueenside] = capShelter(fileShelter(p, 2, true) + fileShelter(p, 1, false) + fileShelter(p, 3, false));
+  shelter[shelterEFile] = capShelter(fileShelter(p, 5, true) + fileShelter(p, 4, false) + fileShelter(p, 6, false));
+  shelter[shelterDFile] = capShelter(fileShelter(p, 4, true) + fileShelter(p, 3, false) + fileShelter(p, 5, false));
 }
 
-ScorePair computePawnStructure() {
-  const Bitboard wp = position.whitePawns & pawnRanks;
-  const Bitboard bp = position.blackPawns & pawnRanks;
+ScorePair computePawnStructure(EvalState& e) {
+  const Position& p = e.board->position;
+  const Bitboard wp = p.whitePawns & pawnRanks;
+  const Bitboard bp = p.blackPawns & pawnRanks;
   const Bitboard pawns = wp | bp;
   int mg = 0, eg = 0;
-  whitePassedFiles = blackPassedFiles = 0;
+  e.whitePassedFiles = e.blackPassedFiles = 0;
 
   for (Bitboard b = wp; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
@@ -66,7 +67,7 @@ ScorePair computePawnStructure() {
 
     // 1. Passed.
     const bool passed = !(whitePassedMask[s] & bp);
-    if (passed) whitePassedFiles |= fileBit[fileNumber[s]];
+    if (passed) e.whitePassedFiles |= fileBit[fileNumber[s]];
 
     if (!(adjacentFiles[s] & wp)) {
       // 2. Isolated (never also backward).
@@ -120,7 +121,7 @@ ScorePair computePawnStructure() {
     mg -= pstPawnMg[63 - s];
 
     const bool passed = !(blackPassedMask[s] & wp);
-    if (passed) blackPassedFiles |= fileBit[fileNumber[s]];
+    if (passed) e.blackPassedFiles |= fileBit[fileNumber[s]];
 
     if (!(adjacentFiles[s] & bp)) {
       mg += isolatedPenaltyMg;
@@ -162,8 +163,8 @@ ScorePair computePawnStructure() {
     }
   }
 
-  computeShelter(fileShelterWhite, whiteShelter);
-  computeShelter(fileShelterBlack, blackShelter);
+  computeShelter(p, fileShelterWhite, e.whiteShelter);
+  computeShelter(p, fileShelterBlack, e.blackShelter);
   return {mg, eg};
 }
 
@@ -176,25 +177,25 @@ static void unpackShelter(uint32_t packed, int shelter[4]) {
   for (int i = 0; i < 4; i++) shelter[i] = (packed >> (8 * i)) & 255;
 }
 
-ScorePair evaluatePawns(int ply) {
-  const uint32_t k = plyStack[ply].pawnKey;
-  PawnHashEntry& e = pawnHashTable[k & pawnHashIndexMask];
+ScorePair evaluatePawns(EvalState& e, int ply) {
+  const uint32_t k = e.board->plyStack[ply].pawnKey;
+  PawnHashEntry& entry = e.pawnHash[k & e.pawnHashIndexMask];
   // A cleared entry also has key 0, so a position whose key is 0 is never
   // taken from the table.
-  if (e.key == k && k != 0) {
-    whitePassedFiles = e.whitePassed;
-    blackPassedFiles = e.blackPassed;
-    unpackShelter(e.whiteShelterPacked, whiteShelter);
-    unpackShelter(e.blackShelterPacked, blackShelter);
-    return {e.mg, e.eg};
+  if (entry.key == k && k != 0) {
+    e.whitePassedFiles = entry.whitePassed;
+    e.blackPassedFiles = entry.blackPassed;
+    unpackShelter(entry.whiteShelterPacked, e.whiteShelter);
+    unpackShelter(entry.blackShelterPacked, e.blackShelter);
+    return {entry.mg, entry.eg};
   }
-  const ScorePair score = computePawnStructure();
-  e.key = k;
-  e.mg = (int16_t)score.mg;
-  e.eg = (int16_t)score.eg;
-  e.whitePassed = (uint8_t)whitePassedFiles;
-  e.blackPassed = (uint8_t)blackPassedFiles;
-  e.whiteShelterPacked = packShelter(whiteShelter);
-  e.blackShelterPacked = packShelter(blackShelter);
+  const ScorePair score = computePawnStructure(e);
+  entry.key = k;
+  entry.mg = (int16_t)score.mg;
+  entry.eg = (int16_t)score.eg;
+  entry.whitePassed = (uint8_t)e.whitePassedFiles;
+  entry.blackPassed = (uint8_t)e.blackPassedFiles;
+  entry.whiteShelterPacked = packShelter(e.whiteShelter);
+  entry.blackShelterPacked = packShelter(e.blackShelter);
   return score;
 }

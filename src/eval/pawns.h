@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "eval/evalstate.h"
 
 // Middlegame and endgame parts of a score, white's view.
 struct ScorePair {
@@ -12,10 +13,10 @@ struct ScorePair {
 
 // Pawn-structure score of the position at ply; also sets whitePassedFiles,
 // blackPassedFiles, whiteShelter and blackShelter.
-ScorePair evaluatePawns(int ply);
+ScorePair evaluatePawns(EvalState& e, int ply);
 // The same, always computed afresh (never read from or written to the table).
-ScorePair computePawnStructure();
+ScorePair computePawnStructure(EvalState& e);
 // Shelter penalty of one file (1..8) for the white / black king; ownFile
 // doubles the own-pawn part.
-int fileShelterWhite(int file, bool ownFile);
-int fileShelterBlack(int file, bool ownFile);
+int fileShelterWhite(const Position& p, int file, bool ownFile);
+int fileShelterBlack(const Position& p, int file, bool ownFile);

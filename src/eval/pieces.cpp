@@ -34,54 +34,54 @@ static const int knightWeight = 1, bishopWeight = 1, rookWeight = 2, queenWeight
 static const int queensidePassedBits = 0x07;
 static const int kingsidePassedBits = 0xE0;
 
-static bool bearsOnBlackKing(Square s, Bitboard attacks) {
-  return (attacks & blackKingZone) || kingDistance[s][blackKingSq] < kingAttackDistance;
+static bool bearsOnBlackKing(EvalState& e, Square s, Bitboard attacks) {
+  return (attacks & e.blackKingZone) || kingDistance[s][e.blackKingSq] < kingAttackDistance;
 }
-static bool bearsOnWhiteKing(Square s, Bitboard attacks) {
-  return (attacks & whiteKingZone) || kingDistance[s][whiteKingSq] < kingAttackDistance;
+static bool bearsOnWhiteKing(EvalState& e, Square s, Bitboard attacks) {
+  return (attacks & e.whiteKingZone) || kingDistance[s][e.whiteKingSq] < kingAttackDistance;
 }
 
-void evaluatePieces(int ply) {
-  const Position& p = position;
-  const int rights = plyStack[ply].castleRights;
+void evaluatePieces(EvalState& e, int ply) {
+  const Position& p = e.board->position;
+  const int rights = e.board->plyStack[ply].castleRights;
   const Bitboard whitePawnCover = ((p.whitePawns & notFileA) << 7) | ((p.whitePawns & notFileH) << 9);
   const Bitboard blackPawnCover = ((p.blackPawns & notFileA) >> 9) | ((p.blackPawns & notFileH) >> 7);
-  whiteAttackWeight = whiteAttackers = blackAttackWeight = blackAttackers = 0;
+  e.whiteAttackWeight = e.whiteAttackers = e.blackAttackWeight = e.blackAttackers = 0;
 
   // 1. Knights.
   const bool blackPassersBothWings =
-      (blackPassedFiles & queensidePassedBits) && (blackPassedFiles & kingsidePassedBits);
+      (e.blackPassedFiles & queensidePassedBits) && (e.blackPassedFiles & kingsidePassedBits);
   for (Bitboard b = p.whiteKnights; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    mgScore += pstKnightMg[s];
-    egScore += pstKnightEg[s];
+    e.mgScore += pstKnightMg[s];
+    e.egScore += pstKnightEg[s];
     const Bitboard m = knightAttacks[s] & ~p.whitePawns;
     const int n = popCount(m & ~blackPawnCover);
-    mgScore += knightMobility * n;
-    egScore += knightMobility * n;
-    if (bearsOnBlackKing(s, m)) {
-      whiteAttackWeight += knightWeight;
-      whiteAttackers++;
+    e.mgScore += knightMobility * n;
+    e.egScore += knightMobility * n;
+    if (bearsOnBlackKing(e, s, m)) {
+      e.whiteAttackWeight += knightWeight;
+      e.whiteAttackers++;
     }
-    if (blackPassersBothWings) egScore -= knightWingPassersPenaltyEg;
-    mgScore += popCount(blackPawnAttacks[s] & p.whitePawns) * knightOutpostBonus[s];
+    if (blackPassersBothWings) e.egScore -= knightWingPassersPenaltyEg;
+    e.mgScore += popCount(blackPawnAttacks[s] & p.whitePawns) * knightOutpostBonus[s];
   }
   const bool whitePassersBothWings =
-      (whitePassedFiles & queensidePassedBits) && (whitePassedFiles & kingsidePassedBits);
+      (e.whitePassedFiles & queensidePassedBits) && (e.whitePassedFiles & kingsidePassedBits);
   for (Bitboard b = p.blackKnights; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    mgScore -= pstKnightMg[63 - s];
-    egScore -= pstKnightEg[63 - s];
+    e.mgScore -= pstKnightMg[63 - s];
+    e.egScore -= pstKnightEg[63 - s];
     const Bitboard m = knightAttacks[s] & ~p.blackPawns;
     const int n = popCount(m & ~whitePawnCover);
-    mgScore -= knightMobility * n;
-    egScore -= knightMobility * n;
-    if (bearsOnWhiteKing(s, m)) {
-      blackAttackWeight += knightWeight;
-      blackAttackers++;
+    e.mgScore -= knightMobility * n;
+    e.egScore -= knightMobility * n;
+    if (bearsOnWhiteKing(e, s, m)) {
+      e.blackAttackWeight += knightWeight;
+      e.blackAttackers++;
     }
-    if (whitePassersBothWings) egScore += knightWingPassersPenaltyEg;
-    mgScore -= popCount(whitePawnAttacks[s] & p.blackPawns) * knightOutpostBonus[63 - s];
+    if (whitePassersBothWings) e.egScore += knightWingPassersPenaltyEg;
+    e.mgScore -= popCount(whitePawnAttacks[s] & p.blackPawns) * knightOutpostBonus[63 - s];
   }
 
   // 2. Bishops.
@@ -89,50 +89,50 @@ void evaluatePieces(int ply) {
   for (Bitboard b = p.whiteBishops; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
     whiteBishopCount++;
-    mgScore += pstBishopMg[s];
-    egScore += pstBishopEg[s];
-    const Bitboard m = bishopAttacks(s) & ~p.whitePawns;
+    e.mgScore += pstBishopMg[s];
+    e.egScore += pstBishopEg[s];
+    const Bitboard m = bishopAttacks(p, s) & ~p.whitePawns;
     const int n = popCount(m);
-    mgScore += bishopMobility * n;
-    egScore += bishopMobility * n;
-    if (bearsOnBlackKing(s, m)) {
-      whiteAttackWeight += bishopWeight;
-      whiteAttackers++;
+    e.mgScore += bishopMobility * n;
+    e.egScore += bishopMobility * n;
+    if (bearsOnBlackKing(e, s, m)) {
+      e.whiteAttackWeight += bishopWeight;
+      e.whiteAttackers++;
     }
   }
   for (Bitboard b = p.blackBishops; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
     blackBishopCount++;
-    mgScore -= pstBishopMg[63 - s];
-    egScore -= pstBishopEg[63 - s];
-    const Bitboard m = bishopAttacks(s) & ~p.blackPawns;
+    e.mgScore -= pstBishopMg[63 - s];
+    e.egScore -= pstBishopEg[63 - s];
+    const Bitboard m = bishopAttacks(p, s) & ~p.blackPawns;
     const int n = popCount(m);
-    mgScore -= bishopMobility * n;
-    egScore -= bishopMobility * n;
-    if (bearsOnWhiteKing(s, m)) {
-      blackAttackWeight += bishopWeight;
-      blackAttackers++;
+    e.mgScore -= bishopMobility * n;
+    e.egScore -= bishopMobility * n;
+    if (bearsOnWhiteKing(e, s, m)) {
+      e.blackAttackWeight += bishopWeight;
+      e.blackAttackers++;
     }
   }
 
   // 3. Bishop pair and bad bishop.
   if (whiteBishopCount == 2) {
-    mgScore += bishopPairMg;
-    egScore += bishopPairEg;
+    e.mgScore += bishopPairMg;
+    e.egScore += bishopPairEg;
   } else if (whiteBishopCount == 1) {
     const Bitboard colour = (p.whiteBishops & darkSquares) ? darkSquares : lightSquares;
     const int k = popCount(p.whitePawns & colour);
-    egScore -= badBishopEg * k;
-    mgScore -= badBishopMg * k;
+    e.egScore -= badBishopEg * k;
+    e.mgScore -= badBishopMg * k;
   }
   if (blackBishopCount == 2) {
-    mgScore -= bishopPairMg;
-    egScore -= bishopPairEg;
+    e.mgScore -= bishopPairMg;
+    e.egScore -= bishopPairEg;
   } else if (blackBishopCount == 1) {
     const Bitboard colour = (p.blackBishops & darkSquares) ? darkSquares : lightSquares;
     const int k = popCount(p.blackPawns & colour);
-    egScore += badBishopEg * k;
-    mgScore += badBishopMg * k;
+    e.egScore += badBishopEg * k;
+    e.mgScore += badBishopMg * k;
   }
 
   // 4. Rooks.
@@ -140,95 +140,95 @@ void evaluatePieces(int ply) {
   for (Bitboard b = p.whiteRooks; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
     const int f = fileOf[s];
-    mgScore += pstRookMg[s];
-    const Bitboard m = rookAttacks(s) & ~(p.whitePawns | p.whiteKnights | p.whiteBishops);
+    e.mgScore += pstRookMg[s];
+    const Bitboard m = rookAttacks(p, s) & ~(p.whitePawns | p.whiteKnights | p.whiteBishops);
     const int n = popCount(m);
-    mgScore += rookMobilityMg * n;
-    egScore += rookMobilityEg * n;
-    if (bearsOnBlackKing(s, m)) {
-      whiteAttackWeight += rookWeight;
-      whiteAttackers++;
+    e.mgScore += rookMobilityMg * n;
+    e.egScore += rookMobilityEg * n;
+    if (bearsOnBlackKing(e, s, m)) {
+      e.whiteAttackWeight += rookWeight;
+      e.whiteAttackers++;
     }
-    if (whiteAttackOn && !(whiteFrontSquares[s] & p.whitePawns) && (whiteFrontSquares[s] & blackKingZone)) {
-      mgScore += rookKingFileMg;
-      if (fileOf[blackKingSq] == f) mgScore += rookKingFileExtraMg;
+    if (e.whiteAttackOn && !(whiteFrontSquares[s] & p.whitePawns) && (whiteFrontSquares[s] & e.blackKingZone)) {
+      e.mgScore += rookKingFileMg;
+      if (fileOf[e.blackKingSq] == f) e.mgScore += rookKingFileExtraMg;
     }
     if (!(fileMask[f] & allPawnsOnBoard)) {
-      mgScore += rookOpenFile;
-      egScore += rookOpenFile;
+      e.mgScore += rookOpenFile;
+      e.egScore += rookOpenFile;
     } else if (!(fileMask[f] & p.whitePawns)) {
-      mgScore += rookHalfOpenFile;
-      egScore += rookHalfOpenFile;
+      e.mgScore += rookHalfOpenFile;
+      e.egScore += rookHalfOpenFile;
     }
-    if (rankNumber[s] >= 7 && (rankNumber[blackKingSq] == 8 || (rankMask[rankOf[s]] & p.blackPawns))) {
-      mgScore += rookSeventhMg;
-      egScore += rookSeventhEg;
+    if (rankNumber[s] >= 7 && (rankNumber[e.blackKingSq] == 8 || (rankMask[rankOf[s]] & p.blackPawns))) {
+      e.mgScore += rookSeventhMg;
+      e.egScore += rookSeventhEg;
     }
   }
   for (Bitboard b = p.blackRooks; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
     const int f = fileOf[s];
-    mgScore -= pstRookMg[63 - s];
-    const Bitboard m = rookAttacks(s) & ~(p.blackPawns | p.blackKnights | p.blackBishops);
+    e.mgScore -= pstRookMg[63 - s];
+    const Bitboard m = rookAttacks(p, s) & ~(p.blackPawns | p.blackKnights | p.blackBishops);
     const int n = popCount(m);
-    mgScore -= rookMobilityMg * n;
-    egScore -= rookMobilityEg * n;
-    if (bearsOnWhiteKing(s, m)) {
-      blackAttackWeight += rookWeight;
-      blackAttackers++;
+    e.mgScore -= rookMobilityMg * n;
+    e.egScore -= rookMobilityEg * n;
+    if (bearsOnWhiteKing(e, s, m)) {
+      e.blackAttackWeight += rookWeight;
+      e.blackAttackers++;
     }
-    if (blackAttackOn && !(blackFrontSquares[s] & p.blackPawns) && (blackFrontSquares[s] & whiteKingZone)) {
-      mgScore -= rookKingFileMg;
-      if (fileOf[whiteKingSq] == f) mgScore -= rookKingFileExtraMg;
+    if (e.blackAttackOn && !(blackFrontSquares[s] & p.blackPawns) && (blackFrontSquares[s] & e.whiteKingZone)) {
+      e.mgScore -= rookKingFileMg;
+      if (fileOf[e.whiteKingSq] == f) e.mgScore -= rookKingFileExtraMg;
     }
     if (!(fileMask[f] & allPawnsOnBoard)) {
-      mgScore -= rookOpenFile;
-      egScore -= rookOpenFile;
+      e.mgScore -= rookOpenFile;
+      e.egScore -= rookOpenFile;
     } else if (!(fileMask[f] & p.blackPawns)) {
-      mgScore -= rookHalfOpenFile;
-      egScore -= rookHalfOpenFile;
+      e.mgScore -= rookHalfOpenFile;
+      e.egScore -= rookHalfOpenFile;
     }
-    if (rankNumber[s] <= 2 && (rankNumber[whiteKingSq] == 1 || (rankMask[rankOf[s]] & p.whitePawns))) {
-      mgScore -= rookSeventhMg;
-      egScore -= rookSeventhEg;
+    if (rankNumber[s] <= 2 && (rankNumber[e.whiteKingSq] == 1 || (rankMask[rankOf[s]] & p.whitePawns))) {
+      e.mgScore -= rookSeventhMg;
+      e.egScore -= rookSeventhEg;
     }
   }
 
   // 5. Queens.
   for (Bitboard b = p.whiteQueens; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    mgScore += pstQueenMg[s];
-    egScore += pstQueenEg[s];
-    const Bitboard m = (rookAttacks(s) | bishopAttacks(s)) & ~p.whitePieces;
+    e.mgScore += pstQueenMg[s];
+    e.egScore += pstQueenEg[s];
+    const Bitboard m = (rookAttacks(p, s) | bishopAttacks(p, s)) & ~p.whitePieces;
     const int n = popCount(m);
-    mgScore += queenMobility * n;
-    egScore += queenMobility * n;
-    if (bearsOnBlackKing(s, m)) {
-      whiteAttackWeight += queenWeight;
-      whiteAttackers++;
+    e.mgScore += queenMobility * n;
+    e.egScore += queenMobility * n;
+    if (bearsOnBlackKing(e, s, m)) {
+      e.whiteAttackWeight += queenWeight;
+      e.whiteAttackers++;
     }
-    if ((rights & 3) && rankNumber[s] > 2) mgScore -= queenSortieMg;
-    if (rankNumber[s] >= 7 && rankNumber[blackKingSq] == 8 && (rankMask[rankOf[s]] & p.whiteRooks)) {
-      mgScore += queenSeventhMg;
-      egScore += queenSeventhEg;
+    if ((rights & 3) && rankNumber[s] > 2) e.mgScore -= queenSortieMg;
+    if (rankNumber[s] >= 7 && rankNumber[e.blackKingSq] == 8 && (rankMask[rankOf[s]] & p.whiteRooks)) {
+      e.mgScore += queenSeventhMg;
+      e.egScore += queenSeventhEg;
     }
   }
   for (Bitboard b = p.blackQueens; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    mgScore -= pstQueenMg[63 - s];
-    egScore -= pstQueenEg[63 - s];
-    const Bitboard m = (rookAttacks(s) | bishopAttacks(s)) & ~p.blackPieces;
+    e.mgScore -= pstQueenMg[63 - s];
+    e.egScore -= pstQueenEg[63 - s];
+    const Bitboard m = (rookAttacks(p, s) | bishopAttacks(p, s)) & ~p.blackPieces;
     const int n = popCount(m);
-    mgScore -= queenMobility * n;
-    egScore -= queenMobility * n;
-    if (bearsOnWhiteKing(s, m)) {
-      blackAttackWeight += queenWeight;
-      blackAttackers++;
+    e.mgScore -= queenMobility * n;
+    e.egScore -= queenMobility * n;
+    if (bearsOnWhiteKing(e, s, m)) {
+      e.blackAttackWeight += queenWeight;
+      e.blackAttackers++;
     }
-    if ((rights & 12) && rankNumber[s] < 7) mgScore += queenSortieMg;
-    if (rankNumber[s] <= 2 && rankNumber[whiteKingSq] == 1 && (rankMask[rankOf[s]] & p.blackRooks)) {
-      mgScore -= queenSeventhMg;
-      egScore -= queenSeventhEg;
+    if ((rights & 12) && rankNumber[s] < 7) e.mgScore += queenSortieMg;
+    if (rankNumber[s] <= 2 && rankNumber[e.whiteKingSq] == 1 && (rankMask[rankOf[s]] & p.blackRooks)) {
+      e.mgScore -= queenSeventhMg;
+      e.egScore -= queenSeventhEg;
     }
   }
 }

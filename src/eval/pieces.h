@@ -2,6 +2,8 @@
 // pieces bearing on each king.
 #pragma once
 
+#include "eval/evalstate.h"
+
 // Adds the piece terms of the position at ply to mgScore and egScore and
 // fills the four king attack counters.
-void evaluatePieces(int ply);
+void evaluatePieces(EvalState& e, int ply);

@@ -2,7 +2,6 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
-#include "board/counters.h"
 #include "board/exchange.h"
 #include "board/keys.h"
 #include "board/makemove.h"
@@ -57,46 +56,47 @@ static const int reductionMinDepth = 3;
 static const int reductionMinMoves = 4;
 static const int reductionMinMovesPv = 11;
 
-uint64_t tableHits;
 
-bool passedPawnMove(Side side, int pieceType, Square to) {
+bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   if (pieceType != pawn) return false;
-  if (side == white) return (whitePassedMask[to] & position.blackPawns) == 0;
-  return (blackPassedMask[to] & position.whitePawns) == 0;
+  if (side == white) return (whitePassedMask[to] & p.blackPawns) == 0;
+  return (blackPassedMask[to] & p.whitePawns) == 0;
 }
 
-void makeNullMove(int ply) {
-  nodeCount++;
-  nodesToTimeCheck--;
-  const PlyState& parent = plyStack[ply];
-  PlyState& child = plyStack[ply + 1];
+void makeNullMove(Board& b, int ply) {
+  b.nodeCount++;
+  b.nodesToTimeCheck--;
+  const PlyState& parent = b.plyStack[ply];
+  PlyState& child = b.plyStack[ply + 1];
   child = parent;
   child.epSquare = 0;
   child.hashKey ^= sideKey;
   if (parent.epSquare) child.hashKey ^= pieceKeys[12][parent.epSquare];
-  halfmoveClock[ply] = halfmoveClock[ply - 1] + 1;
+  b.halfmoveClock[ply] = b.halfmoveClock[ply - 1] + 1;
 }
 
-int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
+int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
+  Board& b = t.board;
+  const Position& p = b.position;
   // 1. Horizon: the quiescence search takes over.
-  if (depth <= 0) return quiesce(side, alpha, beta, ply, true, noStandPat);
+  if (depth <= 0) return quiesce(t, side, alpha, beta, ply, true, noStandPat);
   // 2. Clock.
-  if (nodesToTimeCheck <= 0) checkSearchLimits();
+  if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
   // 3. Too deep, or out of time.
   if (ply >= maxSearchPly || stopSearch) return beta;
   // The line is emptied before the draw exits below, so that a parent taking
   // a draw score never copies a line left over from an earlier node.
-  clearPv(ply);
+  clearPv(t, ply);
   // 4. Fifty-move rule.
-  if (halfmoveClock[ply - 1] > fiftyMoveLimit) return drawScore;
+  if (b.halfmoveClock[ply - 1] > fiftyMoveLimit) return drawScore;
   // 5. and 6. Repetition.
-  recordKey(ply);
-  if (isRepetition(ply)) return drawScore;
+  recordKey(b, ply);
+  if (isRepetition(b, ply)) return drawScore;
   // 7. Mate distance: no mate can be shorter than this ply.
   if (alpha > infinityScore - ply) return alpha;
 
   // 8. to 10. Node set-up.
-  PlyState& ps = plyStack[ply];
+  PlyState& ps = b.plyStack[ply];
   const Side other = side ^ 1;
   const bool inCheck = ps.inCheck != 0;
   int best = -infinityScore;
@@ -108,41 +108,41 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
   const int ownUnits = side == white ? ps.whiteMaterial : ps.blackMaterial;
 
   // 11. Transposition table.
-  const int hashScore = probeTransTable(side, depth, ply, alpha, beta);
+  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta);
   if (!pvNode && hashScore != noTransCutoff) return hashScore;
 
   // 12. Bitbases.
-  if (distanceTablesPresent && popCount(position.occupied) <= tableMen) {
-    const int r = probeEndgameTables(side, ply);
+  if (distanceTablesPresent && popCount(p.occupied) <= tableMen) {
+    const int r = probeEndgameTables(p, side, ply);
     if (r != noIndex) {
-      tableHits++;
+      t.tableHits++;
       return side == white ? r : -r;
     }
   }
 
   // 13. Static evaluation.
-  const int staticEval = evaluate(side, ply, alpha, beta);
+  const int staticEval = evaluate(t.eval, side, ply, alpha, beta);
   Square threatSquare = -1;
 
   // 14. Null move with verification.
   const bool nullTried =
       !inCheck && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
   if (nullTried) {
-    plyStack[ply + 1].bestMove = 0;
-    makeNullMove(ply);
-    const int v = -search(other, -beta, -alpha, ply + 1, depth - nullReduction, false, false);
+    b.plyStack[ply + 1].bestMove = 0;
+    makeNullMove(b, ply);
+    const int v = -search(t, other, -beta, -alpha, ply + 1, depth - nullReduction, false, false);
     if (v >= beta) {
       if (ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {
-        if (!stopSearch) storeNullLower(side, depth, ply, v);
+        if (!stopSearch) storeNullLower(b, side, depth, ply, v);
         return v;
       }
-      const int w = search(side, alpha, beta, ply, depth - verifyReduction, false, false);
+      const int w = search(t, side, alpha, beta, ply, depth - verifyReduction, false, false);
       if (w >= beta) {
-        if (!stopSearch) storeNullLower(side, depth, ply, w);
+        if (!stopSearch) storeNullLower(b, side, depth, ply, w);
         return w;
       }
     }
-    const Move reply = plyStack[ply + 1].bestMove;
+    const Move reply = b.plyStack[ply + 1].bestMove;
     if (reply & captureFlag) threatSquare = moveTo(reply);
   }
 
@@ -150,9 +150,9 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
   if (!nullTried && !pvNode && !inCheck && depth <= razorMaxDepth && staticEval <= alpha &&
       ownUnits >= razorMinUnits) {
     if (depth <= 1 && staticEval + razorMarginShallow <= alpha)
-      return quiesce(side, alpha, beta, ply, true, staticEval);
+      return quiesce(t, side, alpha, beta, ply, true, staticEval);
     if (depth >= 2 && staticEval + razorMarginDeep <= alpha) {
-      const int v = quiesce(side, alpha, beta, ply, true, staticEval);
+      const int v = quiesce(t, side, alpha, beta, ply, true, staticEval);
       if (v <= alpha) return v;
     }
   }
@@ -160,13 +160,13 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
   // 16. Internal iterative deepening.
   if (pvNode && ps.hashMove == 0 && depth >= iidMinDepth) {
     const int shallow = depth / 2 < depth - 2 ? depth / 2 : depth - 2;
-    const int v = search(side, alpha, beta, ply, shallow, true, pvNode);
-    if (v <= alpha) search(side, -infinityScore, beta, ply, shallow, true, pvNode);
+    const int v = search(t, side, alpha, beta, ply, shallow, true, pvNode);
+    if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, true, pvNode);
     ps.hashMove = ps.bestMove;
   }
 
   // 17. and 18. Move loop set-up.
-  clearPv(ply + 1);
+  clearPv(t, ply + 1);
   ps.bestMove = 0;
   ps.pickStage = 0;
   const int futilityValue = staticEval + (depth >= 2 ? futilityMarginDeep : futilityMarginLast);
@@ -174,49 +174,49 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
   // 19. First move; a node in check without evasions is mated.
   Move m;
   if (inCheck) {
-    m = nextEvasion(side, ply);
-    if (tacticalList[ply][0] == 0) return matedScore(ply);
+    m = nextEvasion(t, side, ply);
+    if (b.tacticalList[ply][0] == 0) return matedScore(ply);
   } else {
-    m = nextMove(side, ply);
+    m = nextMove(t, side, ply);
   }
-  const bool singleEvasion = inCheck && tacticalList[ply][0] == 1;
+  const bool singleEvasion = inCheck && b.tacticalList[ply][0] == 1;
 
-  for (; m != 0; m = inCheck ? nextEvasion(side, ply) : nextMove(side, ply)) {
+  for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
     // L1. and L2. Extensions decided before the move: pawn to the seventh, recapture.
     int ext = 0;
     const int piece = movePiece(m);
     const Square to = moveTo(m);
     if (pvNode) {
       const int toRank = rankOfSquare(to);
-      if (piece == pawn && (toRank == 1 || toRank == 6) && staticExchange(side, m) >= 0) {
+      if (piece == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0) {
         ext = 1;
       } else {
-        const Move previous = plyStack[ply - 1].currentMove;
+        const Move previous = b.plyStack[ply - 1].currentMove;
         if ((m & captureFlag) && (previous & captureFlag) && moveTo(previous) == to &&
-            staticExchange(side, m) > 0)
+            staticExchange(p, side, m) > 0)
           ext = 1;
       }
     }
     // L3. Make; illegal moves are skipped.
-    if (!makeMove(side, m, ply)) {
-      unmakeMove(side, m, ply);
+    if (!makeMove(b, side, m, ply)) {
+      unmakeMove(b, side, m, ply);
       continue;
     }
     // L4. to L7.
     legalMoves++;
     ps.currentMove = m;
-    const bool givesCheck = attackedBy(side, theirKing) != 0;
-    plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
+    b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
     if (givesCheck || singleEvasion) ext = 1;
     int newDepth = depth - 1 + ext;
     int v;
     bool searched = true;
 
     // L8. Pruning and reduction of quiet moves that change nothing urgent.
-    if (ext == 0 && !inCheck && !givesCheck && !(m & tacticalMask) && !passedPawnMove(side, piece, to)) {
+    if (ext == 0 && !inCheck && !givesCheck && !(m & tacticalMask) && !passedPawnMove(p, side, piece, to)) {
       const Square from = moveFrom(m);
       if (!pvNode && depth <= historyMaxDepth && from != threatSquare &&
-          legalMoves > depth + historyMoveMargin && historyPrunable(m, depth)) {
+          legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
         // L8.1 History pruning.
         v = best;
         searched = false;
@@ -226,26 +226,26 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
         if (futilityValue > best) best = futilityValue;
         searched = false;
       } else if (depth >= reductionMinDepth && legalMoves >= reductionMinMoves && from != threatSquare &&
-                 m != killers[ply][0] && m != killers[ply][1]) {
+                 m != t.killers[ply][0] && m != t.killers[ply][1]) {
         // L8.3 Late-move reduction.
         if (!pvNode || legalMoves >= reductionMinMovesPv) newDepth -= 1;
       }
     }
 
     if (searched) {
-      if (newDepth > 0) prefetchTransTable(other, plyStack[ply + 1].hashKey);
+      if (newDepth > 0) prefetchTransTable(other, b.plyStack[ply + 1].hashKey);
       // L9. Search the move: null window first after the first move at PV nodes.
       if (pvNode && legalMoves > 1) {
-        v = -search(other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
-        if (v > alpha) v = -search(other, -beta, -alpha, ply + 1, newDepth, true, true);
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
+        if (v > alpha) v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, true);
       } else {
-        v = -search(other, -beta, -alpha, ply + 1, newDepth, true, pvNode);
+        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, pvNode);
       }
       // L10. A reduced move that beats alpha is searched again one ply deeper.
-      if (newDepth == depth - 2 && v > alpha) v = -search(other, -beta, -alpha, ply + 1, depth - 1, true, pvNode);
+      if (newDepth == depth - 2 && v > alpha) v = -search(t, other, -beta, -alpha, ply + 1, depth - 1, true, pvNode);
     }
     // L11. to L13.
-    unmakeMove(side, m, ply);
+    unmakeMove(b, side, m, ply);
     if (v > best) {
       best = v;
       ps.bestMove = m;
@@ -253,13 +253,13 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
     if (v > alpha) {
       if (v >= beta) {
         if (!stopSearch) {
-          storeLower(side, depth, ply, m, v);
-          recordCutoff(side, m, ply, depth);
+          storeLower(b, side, depth, ply, m, v);
+          recordCutoff(t, side, m, ply, depth);
         }
         return v;
       }
       alpha = v;
-      updatePv(ply, m);
+      updatePv(t, ply, m);
       alphaRaised = true;
     }
   }
@@ -269,8 +269,8 @@ int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed,
   if (legalMoves == 0) return drawScore;
   if (stopSearch) return best;
   if (!alphaRaised)
-    storeUpper(side, depth, ply, best);
+    storeUpper(b, side, depth, ply, best);
   else
-    storeExact(side, depth, ply, ps.bestMove, best);
+    storeExact(b, side, depth, ply, ps.bestMove, best);
   return best;
 }

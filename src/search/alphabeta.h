@@ -3,16 +3,15 @@
 
 #include <cstdint>
 
+#include "board/board.h"
 #include "board/types.h"
+#include "search/thread.h"
 
-// Successful endgame-table probes of the current search.
-extern uint64_t tableHits;
-
-// Fail-soft principal-variation search of the position at ply (ply >= 2) for
-// side, depth plies deep.
-int search(Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode);
+// Fail-soft principal-variation search of the position at ply (ply >= 2) of
+// the thread's board for side, depth plies deep.
+int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode);
 // Passes the move at ply: record ply + 1 becomes the position with the other
 // side to move.
-void makeNullMove(int ply);
+void makeNullMove(Board& b, int ply);
 // True for a pawn move to a square from which no enemy pawn can stop it.
-bool passedPawnMove(Side side, int pieceType, Square to);
+bool passedPawnMove(const Position& p, Side side, int pieceType, Square to);

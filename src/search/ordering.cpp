@@ -7,7 +7,6 @@
 #include "board/evasions.h"
 #include "board/keys.h"
 #include "board/plystate.h"
-#include "search/search.h"
 
 // Once a history value reaches this, the whole table is halved, which keeps
 // history scores below the killer band.
@@ -15,14 +14,6 @@ static const int historyCeiling = 1400000000;
 // Picker state after the node's moves are generated and scored.
 static const int stageGenerated = 9;
 
-int history[6][64];
-int cutoffCount[6][64];
-int failCount[6][64];
-Move killers[orderingPlies][2];
-Move triedMoves[orderingPlies][moveRowSize];
-int triedCount[orderingPlies];
-// First row entry not yet handed out by the picker of a ply: [ply].
-static int pickNext[orderingPlies];
 
 static inline bool isTactical(Move m) { return (m & tacticalMask) != 0; }
 
@@ -32,11 +23,11 @@ int tacticalOrderScore(Move m) {
 
 // Scores a freshly generated row by the bands: hash move, captures and
 // promotions, killers of this ply and of two plies earlier, history.
-static void scoreRow(const Move* row, int* score, int ply) {
-  const Move hashMove = plyStack[ply].hashMove;
-  const Move k0 = killers[ply][0], k1 = killers[ply][1];
-  const Move k2 = ply >= 3 ? killers[ply - 2][0] : 0;
-  const Move k3 = ply >= 3 ? killers[ply - 2][1] : 0;
+static void scoreRow(const SearchThread& t, const Move* row, int* score, int ply) {
+  const Move hashMove = t.board.plyStack[ply].hashMove;
+  const Move k0 = t.killers[ply][0], k1 = t.killers[ply][1];
+  const Move k2 = ply >= 3 ? t.killers[ply - 2][0] : 0;
+  const Move k3 = ply >= 3 ? t.killers[ply - 2][1] : 0;
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];
@@ -54,7 +45,7 @@ static void scoreRow(const Move* row, int* score, int ply) {
     else if (m == k3)
       s = killerScore - 3;
     else
-      s = history[movePiece(m) - 1][moveTo(m)];
+      s = t.history[movePiece(m) - 1][moveTo(m)];
     score[i] = s;
   }
 }
@@ -65,9 +56,9 @@ static void scoreRow(const Move* row, int* score, int ply) {
 // of the row by a rotation that keeps the remaining moves in list order, so
 // the first of equal scores in list order still wins and each pick scans
 // only the moves not yet handed out.
-static Move pickBest(Side side, Move* row, int* score, int ply) {
+static Move pickBest(SearchThread& t, Side side, Move* row, int* score, int ply) {
   const int n = (int)row[0];
-  int& next = pickNext[ply];
+  int& next = t.pickNext[ply];
   for (;;) {
     if (next > n) return 0;
     int bestIndex = next, bestScore = score[next];
@@ -78,7 +69,7 @@ static Move pickBest(Side side, Move* row, int* score, int ply) {
       }
     const Move m = row[bestIndex];
     if (bestScore >= tacticalBase && bestScore <= tacticalTop) {
-      const int e = staticExchange(side, m);
+      const int e = staticExchange(t.board.position, side, m);
       if (e < 0) {
         score[bestIndex] = e - tacticalBase;
         continue;
@@ -95,64 +86,64 @@ static Move pickBest(Side side, Move* row, int* score, int ply) {
   }
 }
 
-Move nextMove(Side side, int ply) {
-  PlyState& ps = plyStack[ply];
+Move nextMove(SearchThread& t, Side side, int ply) {
+  PlyState& ps = t.board.plyStack[ply];
   if (ps.pickStage == 0) {
-    triedCount[ply] = 0;
-    generateAllMoves(side, ply);
-    scoreRow(moveList[ply], moveScore[ply], ply);
-    pickNext[ply] = 1;
+    t.triedCount[ply] = 0;
+    generateAllMoves(t.board, side, ply);
+    scoreRow(t, t.board.moveList[ply], t.board.moveScore[ply], ply);
+    t.pickNext[ply] = 1;
     ps.pickStage = stageGenerated;
   }
-  const Move m = pickBest(side, moveList[ply], moveScore[ply], ply);
-  if (m != 0 && triedCount[ply] < maxMovesPerPly) triedMoves[ply][++triedCount[ply]] = m;
+  const Move m = pickBest(t, side, t.board.moveList[ply], t.board.moveScore[ply], ply);
+  if (m != 0 && t.triedCount[ply] < maxMovesPerPly) t.triedMoves[ply][++t.triedCount[ply]] = m;
   return m;
 }
 
-Move nextEvasion(Side side, int ply) {
-  PlyState& ps = plyStack[ply];
+Move nextEvasion(SearchThread& t, Side side, int ply) {
+  PlyState& ps = t.board.plyStack[ply];
   if (ps.pickStage == 0) {
-    generateEvasions(side, ply);
-    scoreRow(tacticalList[ply], tacticalScore[ply], ply);
-    pickNext[ply] = 1;
+    generateEvasions(t.board, side, ply);
+    scoreRow(t, t.board.tacticalList[ply], t.board.tacticalScore[ply], ply);
+    t.pickNext[ply] = 1;
     ps.pickStage = stageGenerated;
   }
-  return pickBest(side, tacticalList[ply], tacticalScore[ply], ply);
+  return pickBest(t, side, t.board.tacticalList[ply], t.board.tacticalScore[ply], ply);
 }
 
 // A cutoff at a node in check does not charge failures: the evasions are not
 // recorded in triedMoves, so the list there belongs to another node and
 // charging it would punish moves that were never tried here.
-void recordCutoff(Side side, Move move, int ply, int depth) {
+void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth) {
   (void)side;
   if (isTactical(move)) return;
   const int type = movePiece(move) - 1, to = moveTo(move);
-  history[type][to] += depth * depth;
-  if (history[type][to] >= historyCeiling)
-    for (int t = 0; t < 6; t++)
-      for (int s = 0; s < 64; s++) history[t][s] /= 2;
-  if (killers[ply][0] != move) {
-    killers[ply][1] = killers[ply][0];
-    killers[ply][0] = move;
+  t.history[type][to] += depth * depth;
+  if (t.history[type][to] >= historyCeiling)
+    for (int kind = 0; kind < 6; kind++)
+      for (int s = 0; s < 64; s++) t.history[kind][s] /= 2;
+  if (t.killers[ply][0] != move) {
+    t.killers[ply][1] = t.killers[ply][0];
+    t.killers[ply][0] = move;
   }
-  if (cutoffCount[type][to] < INT_MAX) cutoffCount[type][to] += 1;
-  if (plyStack[ply].inCheck) return;
-  for (int i = 1; i < triedCount[ply]; i++) {
-    const Move m = triedMoves[ply][i];
-    int& fails = failCount[movePiece(m) - 1][moveTo(m)];
+  if (t.cutoffCount[type][to] < INT_MAX) t.cutoffCount[type][to] += 1;
+  if (t.board.plyStack[ply].inCheck) return;
+  for (int i = 1; i < t.triedCount[ply]; i++) {
+    const Move m = t.triedMoves[ply][i];
+    int& fails = t.failCount[movePiece(m) - 1][moveTo(m)];
     if (!isTactical(m) && fails < INT_MAX) fails += 1;
   }
 }
 
-bool historyPrunable(Move move, int depth) {
+bool historyPrunable(const SearchThread& t, Move move, int depth) {
   const int type = movePiece(move) - 1, to = moveTo(move);
-  return (long long)cutoffCount[type][to] * depth < failCount[type][to];
+  return (long long)t.cutoffCount[type][to] * depth < t.failCount[type][to];
 }
 
-void clearSearchTables() {
-  memset(killers, 0, sizeof killers);
-  for (int p = 0; p < orderingPlies; p++) plyStack[p].hashMove = 0;
-  memset(history, 0, sizeof history);
-  memset(cutoffCount, 0, sizeof cutoffCount);
-  memset(failCount, 0, sizeof failCount);
+void clearThreadTables(SearchThread& t) {
+  memset(t.killers, 0, sizeof t.killers);
+  for (int ply = 0; ply < orderingPlies; ply++) t.board.plyStack[ply].hashMove = 0;
+  memset(t.history, 0, sizeof t.history);
+  memset(t.cutoffCount, 0, sizeof t.cutoffCount);
+  memset(t.failCount, 0, sizeof t.failCount);
 }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "board/counters.h"
 #include "board/makemove.h"
 #include "board/masks.h"
 #include "board/output.h"
@@ -14,6 +13,7 @@
 #include "search/alphabeta.h"
 #include "search/repetition.h"
 #include "search/search.h"
+#include "search/thread.h"
 #include "search/timecontrol.h"
 
 // Mate scores are pushed this far from zero for display (32699 shows 32766).
@@ -28,24 +28,18 @@ static const int mateDisplayLoss = 32767;
 static const long maxShownTime = 1000000;
 // Below this many centiseconds no speed is shown.
 static const long minSpeedTime = 25;
-
-Move pvTable[pvRows][pvRows];
-int pvLength[pvRows];
-Move rootLine[pvRows];
-int rootLineLength;
+// Half-move clock at which the game is drawn by the fifty-move rule.
+static const int fiftyMoveDraw = 100;
 
 // One line buffer reused for every thinking line, so printing during a search
 // does not allocate once it has grown.
 static std::string infoLine;
 
-// Half-move clock at which the game is drawn by the fifty-move rule.
-static const int fiftyMoveDraw = 100;
-
-void updatePv(int ply, Move move) {
-  pvTable[ply][ply] = move;
-  const int last = pvLength[ply + 1];
-  for (int j = ply + 1; j <= last; j++) pvTable[ply][j] = pvTable[ply + 1][j];
-  pvLength[ply] = last;
+void updatePv(SearchThread& t, int ply, Move move) {
+  t.pvTable[ply][ply] = move;
+  const int last = t.pvLength[ply + 1];
+  for (int j = ply + 1; j <= last; j++) t.pvTable[ply][j] = t.pvTable[ply + 1][j];
+  t.pvLength[ply] = last;
 }
 
 // Appends a move as from-square, to-square, promotion letter and one space.
@@ -58,65 +52,69 @@ static void appendMove(std::string& out, Move m) {
   out += ' ';
 }
 
-int playablePvLength() {
-  const int count = rootLineLength;
+int playablePvLength(SearchThread& t) {
+  Board& b = t.board;
+  const int count = t.rootLineLength;
   // Walking the line makes moves: the search's counters must not see them.
-  const uint64_t savedNodes = nodeCount;
-  const int savedCountdown = nodesToTimeCheck;
-  Side side = position.sideToMove;
+  const uint64_t savedNodes = b.nodeCount;
+  const int savedCountdown = b.nodesToTimeCheck;
+  Side side = b.position.sideToMove;
   int made = 0;
   bool drawn = false;
   while (made < count && made < maxMakePly && !drawn) {
     const int ply = made + 1;
-    const Move m = rootLine[ply];
-    if (m == 0 || !validateMove(side, m, ply)) break;
-    if (!makeMove(side, m, ply)) {
-      unmakeMove(side, m, ply);
+    const Move m = t.rootLine[ply];
+    if (m == 0 || !validateMove(b, side, m, ply)) break;
+    if (!makeMove(b, side, m, ply)) {
+      unmakeMove(b, side, m, ply);
       break;
     }
     made++;
     // The game ends in the position this move reaches: the line stops here.
-    recordKey(ply + 1);
-    drawn = halfmoveClock[ply] >= fiftyMoveDraw || isRepetition(ply + 1);
+    recordKey(b, ply + 1);
+    drawn = b.halfmoveClock[ply] >= fiftyMoveDraw || isRepetition(b, ply + 1);
     side ^= 1;
   }
   for (int ply = made; ply >= 1; ply--) {
     side ^= 1;
-    unmakeMove(side, rootLine[ply], ply);
+    unmakeMove(b, side, t.rootLine[ply], ply);
   }
-  nodeCount = savedNodes;
-  nodesToTimeCheck = savedCountdown;
+  b.nodeCount = savedNodes;
+  b.nodesToTimeCheck = savedCountdown;
   return made;
 }
 
 Move ponderMove(Move best) {
-  if (best == 0 || rootLineLength < 2 || rootLine[1] != best) return 0;
-  return playablePvLength() >= 2 ? rootLine[2] : 0;
+  SearchThread& t = mainThread();
+  if (best == 0 || t.rootLineLength < 2 || t.rootLine[1] != best) return 0;
+  return playablePvLength(t) >= 2 ? t.rootLine[2] : 0;
 }
 
-void printInfo(int depth, int score) {
+void printInfo(SearchThread& t, int depth, int score) {
   // The line is kept whether or not it is shown: the move played and the
   // reply expected come from it.
-  rootLineLength = (uint8_t)pvLength[1];
-  if (rootLineLength >= pvRows) rootLineLength = pvRows - 1;
-  for (int j = 1; j <= rootLineLength; j++) rootLine[j] = pvTable[1][j];
+  t.rootLineLength = (uint8_t)t.pvLength[1];
+  if (t.rootLineLength >= pvRows) t.rootLineLength = pvRows - 1;
+  for (int j = 1; j <= t.rootLineLength; j++) t.rootLine[j] = t.pvTable[1][j];
   if (!showThinking) return;
   int s = score;
   if (score > mateThreshold) s += mateDisplayShift;
   if (score < -mateThreshold) s -= mateDisplayShift;
-  long t = (long)(elapsedMilliseconds() / 10);
-  if (t < 0 || t > maxShownTime) t = 0;
+  long elapsed = (long)(elapsedMilliseconds() / 10);
+  if (elapsed < 0 || elapsed > maxShownTime) elapsed = 0;
+  const uint64_t nodes = searchNodes();
+  const uint64_t tableHits = t.tableHits;
 
   char buffer[160];
   infoLine.clear();
   if (xboardMode) {
-    snprintf(buffer, sizeof buffer, "%d %d %ld %" PRIu64 " ", depth, s, t, nodeCount);
+    snprintf(buffer, sizeof buffer, "%d %d %ld %" PRIu64 " ", depth, s, elapsed, nodes);
     infoLine += buffer;
   } else {
-    snprintf(buffer, sizeof buffer, "info depth %d time %ld nodes %" PRIu64 " ", depth, t * 10, nodeCount);
+    snprintf(buffer, sizeof buffer, "info depth %d time %ld nodes %" PRIu64 " ", depth, elapsed * 10, nodes);
     infoLine += buffer;
-    if (t > minSpeedTime) {
-      snprintf(buffer, sizeof buffer, "nps %" PRIu64 " ", nodeCount * 100 / (uint64_t)t);
+    if (elapsed > minSpeedTime) {
+      snprintf(buffer, sizeof buffer, "nps %" PRIu64 " ", nodes * 100 / (uint64_t)elapsed);
       infoLine += buffer;
     }
     if (s <= centipawnLimit && s >= -centipawnLimit) {
@@ -132,8 +130,8 @@ void printInfo(int depth, int score) {
     }
     infoLine += "pv ";
   }
-  const int count = playablePvLength();
-  for (int j = 1; j <= count; j++) appendMove(infoLine, rootLine[j]);
+  const int count = playablePvLength(t);
+  for (int j = 1; j <= count; j++) appendMove(infoLine, t.rootLine[j]);
   sendLine(infoLine);
 }
 

@@ -1,7 +1,6 @@
 #include "search/quiesce.h"
 
 #include "board/attacks.h"
-#include "board/counters.h"
 #include "board/evasions.h"
 #include "board/exchange.h"
 #include "board/keys.h"
@@ -40,48 +39,50 @@ static inline void bringBestForward(Move* row, int* score, int i, int n) {
     }
 }
 
-int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat) {
+int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat) {
+  Board& b = t.board;
+  const Position& p = b.position;
   // Long capture sequences read the clock too; once it has run out every
   // node fails high, as the full-width search does, and the result is unused.
-  if (nodesToTimeCheck <= 0) checkSearchLimits();
+  if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
   if (stopSearch) return beta;
   // 1. Deep lines are evaluated statically.
-  clearPv(ply);
-  if (ply >= staticPly) return evaluate(side, ply, alpha, beta);
+  clearPv(t, ply);
+  if (ply >= staticPly) return evaluate(t.eval, side, ply, alpha, beta);
   // 2. Fifty-move rule.
-  if (halfmoveClock[ply - 1] > fiftyMoveLimit) return drawScore;
+  if (b.halfmoveClock[ply - 1] > fiftyMoveLimit) return drawScore;
   // 3. Repetition.
-  recordKey(ply);
-  if (isRepetition(ply)) return drawScore;
+  recordKey(b, ply);
+  if (isRepetition(b, ply)) return drawScore;
   // 4. No mate can be shorter than this ply.
   if (alpha > infinityScore - ply) return alpha;
 
   // 5. Node set-up.
-  PlyState& ps = plyStack[ply];
+  PlyState& ps = b.plyStack[ply];
   const Side other = side ^ 1;
   const Square theirKing = side == white ? ps.blackKingSquare : ps.whiteKingSquare;
   const int ownUnits = side == white ? ps.whiteMaterial : ps.blackMaterial;
   ps.bestMove = 0;
   int best = -infinityScore;
   bool singleReply = false;
-  Move* row = tacticalList[ply];
-  int* score = tacticalScore[ply];
-  Bitboard whiteTargets = position.whitePieces, blackTargets = position.blackPieces;
+  Move* row = b.tacticalList[ply];
+  int* score = b.tacticalScore[ply];
+  Bitboard whiteTargets = p.whitePieces, blackTargets = p.blackPieces;
   const bool inCheck = ps.inCheck != 0;
 
   if (inCheck) {
     // 6. Evasions, no stand pat.
-    generateEvasions(side, ply);
+    generateEvasions(b, side, ply);
     const int n = (int)row[0];
     if (n == 0) return matedScore(ply);
     singleReply = n == 1;
     for (int i = 1; i <= n; i++) {
       const Move m = row[i];
-      score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : history[movePiece(m) - 1][moveTo(m)];
+      score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : t.history[movePiece(m) - 1][moveTo(m)];
     }
   } else {
     // 7. Stand pat, delta cut and captures.
-    const int e = standPat == noStandPat ? evaluate(side, ply, alpha, beta) : standPat;
+    const int e = standPat == noStandPat ? evaluate(t.eval, side, ply, alpha, beta) : standPat;
     if (e > best) best = e;
     if (e > alpha) {
       if (e >= beta) return e;
@@ -89,15 +90,15 @@ int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int sta
     }
     const int gap = alpha - e - deltaMargin;
     if (gap >= typeValue[pawn] && beta - alpha == 1 && ownUnits >= deltaMinUnits) {
-      Bitboard dropped = position.whitePawns | position.blackPawns;
+      Bitboard dropped = p.whitePawns | p.blackPawns;
       if (gap >= typeValue[knight])
-        dropped |= position.whiteKnights | position.blackKnights | position.whiteBishops | position.blackBishops;
-      if (gap >= typeValue[rook]) dropped |= position.whiteRooks | position.blackRooks;
-      if (gap >= typeValue[queen]) dropped |= position.whiteQueens | position.blackQueens;
+        dropped |= p.whiteKnights | p.blackKnights | p.whiteBishops | p.blackBishops;
+      if (gap >= typeValue[rook]) dropped |= p.whiteRooks | p.blackRooks;
+      if (gap >= typeValue[queen]) dropped |= p.whiteQueens | p.blackQueens;
       whiteTargets &= ~dropped;
       blackTargets &= ~dropped;
     }
-    generateCaptures(side, ply, whiteTargets, blackTargets);
+    generateCaptures(b, side, ply, whiteTargets, blackTargets);
     const int n = (int)row[0];
     for (int i = 1; i <= n; i++) score[i] = tacticalOrderScore(row[i]);
   }
@@ -107,16 +108,16 @@ int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int sta
   for (int i = 1; i <= n; i++) {
     bringBestForward(row, score, i, n);
     const Move m = row[i];
-    if (!inCheck && staticExchange(side, m) < 0) continue;
-    if (!makeMove(side, m, ply)) {
-      unmakeMove(side, m, ply);
+    if (!inCheck && staticExchange(p, side, m) < 0) continue;
+    if (!makeMove(b, side, m, ply)) {
+      unmakeMove(b, side, m, ply);
       continue;
     }
-    const bool givesCheck = attackedBy(side, theirKing) != 0;
-    plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
+    b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
     const bool childChecks = checksAllowed && (givesCheck || singleReply);
-    const int v = -quiesce(other, -beta, -alpha, ply + 1, childChecks, noStandPat);
-    unmakeMove(side, m, ply);
+    const int v = -quiesce(t, other, -beta, -alpha, ply + 1, childChecks, noStandPat);
+    unmakeMove(b, side, m, ply);
     if (v > best) {
       best = v;
       ps.bestMove = m;
@@ -124,7 +125,7 @@ int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int sta
     if (v > alpha) {
       if (v >= beta) return v;
       alpha = v;
-      updatePv(ply, m);
+      updatePv(t, ply, m);
     }
   }
 
@@ -132,19 +133,19 @@ int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int sta
   if (!checksAllowed || inCheck) return best;
 
   // 10. Quiet checks, in generation order.
-  generateChecks(side, ply, whiteTargets, blackTargets);
+  generateChecks(b, side, ply, whiteTargets, blackTargets);
   const int checks = (int)row[0];
   for (int i = 1; i <= checks; i++) {
     const Move m = row[i];
-    if (score[i] != discoveredCheckMark && staticExchange(side, m) < 0) continue;
-    if (!makeMove(side, m, ply)) {
-      unmakeMove(side, m, ply);
+    if (score[i] != discoveredCheckMark && staticExchange(p, side, m) < 0) continue;
+    if (!makeMove(b, side, m, ply)) {
+      unmakeMove(b, side, m, ply);
       continue;
     }
-    const bool givesCheck = attackedBy(side, theirKing) != 0;
-    plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
-    const int v = givesCheck ? -quiesce(other, -beta, -alpha, ply + 1, true, noStandPat) : best;
-    unmakeMove(side, m, ply);
+    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
+    b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+    const int v = givesCheck ? -quiesce(t, other, -beta, -alpha, ply + 1, true, noStandPat) : best;
+    unmakeMove(b, side, m, ply);
     if (v > best) {
       best = v;
       ps.bestMove = m;
@@ -152,7 +153,7 @@ int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int sta
     if (v > alpha) {
       if (v >= beta) return v;
       alpha = v;
-      updatePv(ply, m);
+      updatePv(t, ply, m);
     }
   }
   // 11.

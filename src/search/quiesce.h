@@ -2,10 +2,12 @@
 #pragma once
 
 #include "board/types.h"
+#include "search/thread.h"
 
 // Tells quiesce that the caller has no static evaluation at hand.
 const int noStandPat = -32700;
 
-// Fail-soft score of the position at ply for side; standPat is the static
-// evaluation when known, else noStandPat; checksAllowed enables quiet checks.
-int quiesce(Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat);
+// Fail-soft score of the position at ply of the thread's board for side;
+// standPat is the static evaluation when known, else noStandPat;
+// checksAllowed enables quiet checks.
+int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat);

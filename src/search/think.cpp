@@ -2,7 +2,6 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
-#include "board/counters.h"
 #include "board/exchange.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -10,13 +9,16 @@
 #include "board/plystate.h"
 #include "board/settings.h"
 #include "egtb/tables.h"
+#include "eval/evaluate.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
+#include "search/ordering.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/scores.h"
 #include "search/search.h"
+#include "search/thread.h"
 #include "search/timecontrol.h"
 
 // Iterations start at this depth and never go beyond the ply stack.
@@ -41,40 +43,33 @@ static const int currentMoveInfoDepth = 10;
 // Distance-table answer that means the side to move is mated.
 static const int tableMated = -126;
 
-int iterationDepth;
-Move rootBestMove;
-bool rootFailLow;
-bool lastIterationFailLow;
-bool rootResearched;
-bool easyMove;
-bool rootTableWin;
-bool rootTableResolved;
-
-void prepareRootMoves(Side side) {
+void prepareRootMoves(SearchThread& t, Side side) {
+  Board& b = t.board;
+  const Position& p = b.position;
   // 1. to 3. Non-captures, then the captures of every man behind them.
-  generateCaptures(side, 1, position.whitePieces, position.blackPieces);
-  generateQuietMoves(side, 1);
-  Move* row = moveList[1];
-  const Move* captures = tacticalList[1];
+  generateCaptures(b, side, 1, p.whitePieces, p.blackPieces);
+  generateQuietMoves(b, side, 1);
+  Move* row = b.moveList[1];
+  const Move* captures = b.tacticalList[1];
   for (Move i = 1; i <= captures[0]; i++) appendMove(row, captures[i]);
-  // 4.
-  historyBase = halfmoveClock[0] < maxGameClock ? halfmoveClock[0] : maxGameClock;
+  // 4. The root's place in the key history.
+  b.historyBase = b.halfmoveClock[0] < maxGameClock ? b.halfmoveClock[0] : maxGameClock;
   // 5. Quiescence score of every move.
-  int* score = tacticalScore[1];
-  const Square theirKing = side == white ? plyStack[1].blackKingSquare : plyStack[1].whiteKingSquare;
+  int* score = b.tacticalScore[1];
+  const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];
-    if (makeMove(side, m, 1)) {
-      plyStack[2].inCheck = (uint8_t)attackedBy(side, theirKing);
-      const int v = -quiesce(side ^ 1, -infinityScore, infinityScore, 2, true, noStandPat);
+    if (makeMove(b, side, m, 1)) {
+      b.plyStack[2].inCheck = (uint8_t)attackedBy(p, side, theirKing);
+      const int v = -quiesce(t, side ^ 1, -infinityScore, infinityScore, 2, true, noStandPat);
       // Once the clock has stopped the search, a move keeps its place behind
       // the scored ones.
       score[i] = stopSearch ? unscoredRootScore : v;
     } else {
       score[i] = illegalRootScore;
     }
-    unmakeMove(side, m, 1);
+    unmakeMove(b, side, m, 1);
   }
   // 6. Stable exchange sort, highest first.
   for (bool swapped = true; swapped;) {
@@ -94,12 +89,12 @@ void prepareRootMoves(Side side) {
   int kept = 0;
   while (kept < n && score[kept + 1] > -infinityScore) kept++;
   row[0] = (Move)kept;
-  // 8.
-  easyMove = kept >= 2 && score[1] > score[2] + easyMoveMargin;
+  // 8. One move far ahead of the others in the capture search.
+  t.easyMove = kept >= 2 && score[1] > score[2] + easyMoveMargin;
 }
 
-void moveToFront(Move move) {
-  Move* row = moveList[1];
+void moveToFront(SearchThread& t, Move move) {
+  Move* row = t.board.moveList[1];
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++)
     if (row[i] == move) {
@@ -111,21 +106,25 @@ void moveToFront(Move move) {
 
 // True when the move just made left an en-passant square that an enemy pawn
 // can take, a position the distance tables do not describe.
-static bool enPassantPossible(Side side) {
-  const Square ep = plyStack[2].epSquare;
+static bool enPassantPossible(const Board& b, Side side) {
+  const Square ep = b.plyStack[2].epSquare;
   if (ep == 0) return false;
-  if (side == white) return (whitePawnAttacks[ep] & position.blackPawns) != 0;
-  return (blackPawnAttacks[ep] & position.whitePawns) != 0;
+  if (side == white) return (whitePawnAttacks[ep] & b.position.blackPawns) != 0;
+  return (blackPawnAttacks[ep] & b.position.whitePawns) != 0;
 }
 
-int rootSearch(Side side, int depth) {
-  // 1.
-  const Square theirKing = side == white ? plyStack[1].blackKingSquare : plyStack[1].whiteKingSquare;
+int rootSearch(SearchThread& t, Side side, int depth) {
+  Board& b = t.board;
+  const Position& p = b.position;
+  // Only the main thread prints and lengthens the time.
+  const bool main = t.id == 0;
+  // 1. Set-up.
+  const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
   int alpha = -infinityScore;
-  plyStack[1].bestMove = 0;
-  pvLength[1] = 1;
+  b.plyStack[1].bestMove = 0;
+  t.pvLength[1] = 1;
   bool firstDone = false;
-  const Move* row = moveList[1];
+  const Move* row = b.moveList[1];
   const int n = (int)row[0];
 
   // 2. Every root move.
@@ -133,33 +132,33 @@ int rootSearch(Side side, int depth) {
     const Move m = row[k];
     // 2.1 Pawn to the second or seventh rank.
     const int toRank = rankOfSquare(moveTo(m));
-    int ext = movePiece(m) == pawn && (toRank == 1 || toRank == 6) && staticExchange(side, m) >= 0 ? 1 : 0;
-    // 2.2. to 2.4.
-    makeMove(side, m, 1);
-    if (uciMode && iterationDepth > currentMoveInfoDepth) printCurrentMove(m, k);
-    const bool givesCheck = attackedBy(side, theirKing) != 0;
-    plyStack[2].inCheck = (uint8_t)givesCheck;
+    int ext = movePiece(m) == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0 ? 1 : 0;
+    // 2.2 to 2.4 Make the move, announce it, a check extends.
+    makeMove(b, side, m, 1);
+    if (main && uciMode && t.iterationDepth > currentMoveInfoDepth) printCurrentMove(m, k);
+    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
+    b.plyStack[2].inCheck = (uint8_t)givesCheck;
     if (givesCheck) ext = 1;
-    plyStack[1].currentMove = m;
-    clearPv(2);
+    b.plyStack[1].currentMove = m;
+    clearPv(t, 2);
 
     int v = 0;
     bool probed = false;
     // 2.5 Distance tables with few men left.
-    const bool pawnsOnBothSides = position.whitePawns && position.blackPawns;
-    if (popCount(position.occupied) <= tableMen && distanceTablesPresent &&
-        !(pawnsOnBothSides && enPassantPossible(side))) {
-      tableHits++;
-      const int l = probeDistanceTableAtRoot(side ^ 1);
+    const bool pawnsOnBothSides = p.whitePawns && p.blackPawns;
+    if (popCount(p.occupied) <= tableMen && distanceTablesPresent &&
+        !(pawnsOnBothSides && enPassantPossible(b, side))) {
+      t.tableHits++;
+      const int l = probeDistanceTableAtRoot(p, side ^ 1);
       if (l != noDistance) {
         probed = true;
-        if (!(m & captureFlag)) rootTableResolved = true;
+        if (!(m & captureFlag)) t.rootTableResolved = true;
         if (l > 0) {
           v = 2 * l - infinityScore;
         } else if (l == 0) {
           v = drawScore;
         } else {
-          rootTableWin = true;
+          t.rootTableWin = true;
           v = l == tableMated ? mateInOneScore : mateInOneScore + 2 * l;
         }
       }
@@ -169,41 +168,41 @@ int rootSearch(Side side, int depth) {
     if (!probed) {
       const int d = depth + ext - 1;
       if (firstDone) {
-        v = -search(side ^ 1, -alpha - 1, -alpha, 2, d, true, false);
+        v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, true, false);
         if (v > alpha && !stopSearch) {
-          rootResearched = true;
-          easyMove = false;
-          extendTime();
-          v = -search(side ^ 1, -infinityScore, -alpha, 2, d, true, true);
+          t.rootResearched = true;
+          t.easyMove = false;
+          if (main) extendTime();
+          v = -search(t, side ^ 1, -infinityScore, -alpha, 2, d, true, true);
         }
       } else {
-        v = -search(side ^ 1, -infinityScore, -alpha, 2, d, true, true);
-        if (v < rootScore - failLowMargin && !stopSearch) {
-          rootFailLow = true;
-          easyMove = false;
-          extendTime();
+        v = -search(t, side ^ 1, -infinityScore, -alpha, 2, d, true, true);
+        if (v < t.rootScore - failLowMargin && !stopSearch) {
+          t.rootFailLow = true;
+          t.easyMove = false;
+          if (main) extendTime();
         }
       }
     }
-    // 2.7. and 2.8.
-    unmakeMove(side, m, 1);
+    // 2.7 and 2.8 Unmake; a better move becomes the root's best.
+    unmakeMove(b, side, m, 1);
     firstDone = true;
     if (v > alpha && !stopSearch) {
-      plyStack[1].bestMove = m;
-      updatePv(1, m);
+      b.plyStack[1].bestMove = m;
+      updatePv(t, 1, m);
       alpha = v;
-      if (depth > bestMoveInfoDepth) printInfo(iterationDepth, v);
+      if (main && depth > bestMoveInfoDepth) printInfo(t, t.iterationDepth, v);
     }
   }
-  // 3.
+  // 3. The best score.
   return alpha;
 }
 
 // Keeps only the root moves that a "searchmoves" list names, in their order;
 // a list that names none of them leaves the root list whole.
-static void keepSearchMoves() {
-  Move* row = moveList[1];
-  int* score = tacticalScore[1];
+static void keepSearchMoves(SearchThread& t) {
+  Move* row = t.board.moveList[1];
+  int* score = t.board.tacticalScore[1];
   const int n = (int)row[0];
   int kept = 0;
   for (int i = 1; i <= n; i++) {
@@ -216,99 +215,147 @@ static void keepSearchMoves() {
   }
   if (kept == 0) return;
   row[0] = (Move)kept;
-  easyMove = false;
+  t.easyMove = false;
 }
 
 // Root score of a mate in the given number of moves.
 static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
 
-Move think() {
-  const Side side = position.sideToMove;
-  // The clock runs from here: the capture search that orders the root moves
-  // is part of the move's time and stops with it.
-  startSearchClock();
-  // No line from an earlier search may stand for this one's (ponder move).
-  rootLineLength = 0;
-  // 1. and 2. The root list; no legal move ends the game.
-  prepareRootMoves(side);
-  if (searchLimits.searchMoveCount > 0) keepSearchMoves();
-  const int n = (int)moveList[1][0];
-  if (n == 0) {
-    if (!plyStack[1].inCheck)
-      sendLine("1/2-1/2 {StaleMate}");
-    else
-      sendLine(side == white ? "0-1 {Black Mates}" : "1-0 {White Mates}");
-    return 0;
-  }
-  // 3. and 4.
-  clearSearchTables();
-  nodeCount = 0;
-  tableHits = 0;
-  mateFound = false;
-  rootScore = 0;
-  // 5. A single legal move is played at once.
-  if (n == 1) return moveList[1][1];
-  // 6. to 9.
-  historyBase = halfmoveClock[0] < maxGameClock ? halfmoveClock[0] : maxGameClock;
-  rootBestMove = moveList[1][1];
-  pvTable[1][1] = rootBestMove;
-  rootTableWin = false;
-  rootTableResolved = false;
-  lastIterationFailLow = false;
-  if (!depthLimited) depthLimit = maxIteration;
-  const int lastIteration = depthLimit < maxIteration ? depthLimit : maxIteration;
+// The thread's state at the start of its iterations.
+static void startIterations(SearchThread& t) {
+  clearThreadTables(t);
+  t.board.nodeCount = 0;
+  t.tableHits = 0;
+  t.mateFound = false;
+  t.rootScore = 0;
+  t.board.historyBase = t.board.halfmoveClock[0] < maxGameClock ? t.board.halfmoveClock[0] : maxGameClock;
+  t.rootBestMove = t.board.moveList[1][1];
+  t.pvTable[1][1] = t.rootBestMove;
+  t.rootTableWin = false;
+  t.rootTableResolved = false;
+  t.lastIterationFailLow = false;
+}
 
-  // 10. Iterative deepening.
-  for (iterationDepth = firstIteration; iterationDepth <= lastIteration; iterationDepth++) {
-    // 10.1 to 10.3
-    if (rootTableWin) break;
-    rootFailLow = false;
-    rootResearched = false;
-    const Move previousBest = rootBestMove;
-    const int s = rootSearch(side, iterationDepth);
+// Iterative deepening from firstDepth on. The main thread prints, keeps the
+// time and decides when the search ends; a helper iterates until stopSearch.
+static void iterate(SearchThread& t, int firstDepth) {
+  const Side side = t.board.position.sideToMove;
+  const bool main = t.id == 0;
+  const int lastIteration = depthLimited && depthLimit < maxIteration ? depthLimit : maxIteration;
+  for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
+    // 10.1 to 10.3 A won table position needs no deeper search.
+    if (t.rootTableWin) break;
+    t.rootFailLow = false;
+    t.rootResearched = false;
+    const Move previousBest = t.rootBestMove;
+    const int s = rootSearch(t, side, t.iterationDepth);
     // 10.4 An interrupted iteration still counts when it found a best move.
-    if (plyStack[1].bestMove != 0) {
-      rootBestMove = plyStack[1].bestMove;
-      rootScore = s;
+    if (t.board.plyStack[1].bestMove != 0) {
+      t.rootBestMove = t.board.plyStack[1].bestMove;
+      t.rootScore = s;
     }
     // 10.5 The last thinking line always shows the move played: an
     // interrupted iteration that changed it without saying so prints it now,
     // and so does a search stopped before its first line.
     if (stopSearch) {
-      if (rootBestMove != previousBest && iterationDepth <= bestMoveInfoDepth)
-        printInfo(iterationDepth, s);
-      else if (rootLineLength == 0)
-        printInfo(iterationDepth, rootScore);   // stopped before any line: the move still gets one
+      if (!main) break;
+      if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth)
+        printInfo(t, t.iterationDepth, s);
+      else if (t.rootLineLength == 0)
+        printInfo(t, t.iterationDepth, t.rootScore);
       break;
     }
     // 10.6 and 10.7 A mate score ends the search once it has been printed.
-    if (s == mateInOneScore) mateFound = true;
-    if (iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) {
-      printInfo(iterationDepth, s);
+    if (s == mateInOneScore) t.mateFound = true;
+    if (t.iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) {
+      if (main) printInfo(t, t.iterationDepth, s);
       break;
     }
     // 10.8 and 10.9 Back to the normal allowance after an iteration without a fail low.
-    lastIterationFailLow = rootFailLow;
-    rootFailLow = false;
-    if (!lastIterationFailLow && timeLimits.extended) endTimeExtension();
-    // 10.10 and 10.11
-    printInfo(iterationDepth, s);
-    moveToFront(rootBestMove);
+    t.lastIterationFailLow = t.rootFailLow;
+    t.rootFailLow = false;
+    if (main && !t.lastIterationFailLow && timeLimits.extended) endTimeExtension();
+    // 10.10 and 10.11 The line of the iteration; its best move goes first.
+    if (main) printInfo(t, t.iterationDepth, s);
+    moveToFront(t, t.rootBestMove);
+    if (!main) continue;
     // A "go mate N" ends when a mate that short is proven.
     if (searchLimits.mateMoves > 0 && s >= mateInMovesScore(searchLimits.mateMoves)) break;
     // 10.12 to 10.14 Soft stopping rules; an infinite search has none, and
     // a fixed time per move only its hard limit.
     if (searchLimits.infinite) continue;
     if (timeLimits.softRules) {
-      const int64_t t = elapsedMilliseconds();
+      const int64_t elapsed = elapsedMilliseconds();
       const int64_t allowance = timeLimits.soft;
-      if (iterationDepth > softRuleDepth && easyMove && t > allowance / 6) break;
-      if (iterationDepth > softRuleDepth && !lastIterationFailLow && !rootResearched && t > allowance / 2) break;
+      if (t.iterationDepth > softRuleDepth && t.easyMove && elapsed > allowance / 6) break;
+      if (t.iterationDepth > softRuleDepth && !t.lastIterationFailLow && !t.rootResearched &&
+          elapsed > allowance / 2)
+        break;
       // No iteration starts past the allowance: it could not finish.
-      if (t > allowance) break;
+      if (elapsed > allowance) break;
     }
-    if (rootTableResolved && iterationDepth > softRuleDepth) break;
+    if (t.rootTableResolved && t.iterationDepth > softRuleDepth) break;
   }
-  // 11.
-  return rootBestMove;
+}
+
+void takeRootFromMain(SearchThread& t) {
+  const SearchThread& main = mainThread();
+  copyRootPosition(t.board, main.board);
+  // The root list as the main thread prepared it.
+  const Move* row = main.board.moveList[1];
+  for (Move i = 0; i <= row[0]; i++) t.board.moveList[1][i] = row[i];
+  t.nodesSoFar.store(0, std::memory_order_relaxed);
+}
+
+void helperSearch(SearchThread& t) {
+  t.easyMove = false;
+  t.rootLineLength = 0;
+  startIterations(t);
+  // Odd helpers start one iteration deeper, so that the threads spread
+  // over two depths and share what they find through the table.
+  iterate(t, firstIteration + (t.id & 1));
+  t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
+}
+
+int evaluateGame(const Board& game, Side side) {
+  SearchThread& t = mainThread();
+  copyRootPosition(t.board, game);
+  return evaluate(t.eval, side, 1, -infinityScore, infinityScore);
+}
+
+Move think(const Board& game) {
+  SearchThread& t = mainThread();
+  Board& b = t.board;
+  copyRootPosition(b, game);
+  const Side side = b.position.sideToMove;
+  // The clock runs from here: the capture search that orders the root moves
+  // is part of the move's time and stops with it.
+  startSearchClock();
+  // No line from an earlier search may stand for this one's (ponder move).
+  t.rootLineLength = 0;
+  // 1. and 2. The root list; no legal move ends the game.
+  prepareRootMoves(t, side);
+  if (searchLimits.searchMoveCount > 0) keepSearchMoves(t);
+  const int n = (int)b.moveList[1][0];
+  if (n == 0) {
+    if (!b.plyStack[1].inCheck)
+      sendLine("1/2-1/2 {StaleMate}");
+    else
+      sendLine(side == white ? "0-1 {Black Mates}" : "1-0 {White Mates}");
+    return 0;
+  }
+  // 3. to 9. The state of a new search; a single legal move is played at once.
+  startIterations(t);
+  mateFound = false;
+  rootScore = 0;
+  if (n == 1) return b.moveList[1][1];
+
+  // 10. Iterative deepening, with the helpers beside the main thread.
+  if (searchThreadCount > 1) startHelpers();
+  iterate(t, firstIteration);
+  stopHelpers();
+  mateFound = t.mateFound;
+  rootScore = t.rootScore;
+  // 11. The move.
+  return t.rootBestMove;
 }

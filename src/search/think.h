@@ -1,29 +1,26 @@
 // Iterative deepening and the root search.
 #pragma once
 
+#include "board/board.h"
 #include "board/types.h"
+#include "search/thread.h"
 
-// Depth of the iteration in progress.
-extern int iterationDepth;
-// The move think returns.
-extern Move rootBestMove;
-// The first root move of this iteration fell more than the margin below the last score.
-extern bool rootFailLow;
-// rootFailLow of the last finished iteration.
-extern bool lastIterationFailLow;
-// A later root move beat the null window in this iteration.
-extern bool rootResearched;
-// The quiescence order showed one clearly best root move.
-extern bool easyMove;
-// A distance-table probe at the root found a win for the engine.
-extern bool rootTableWin;
-// A quiet root move was scored by the distance tables.
-extern bool rootTableResolved;
-
-// Builds, scores, sorts and prunes the root list in moveList[1] with the
-// quiescence scores in tacticalScore[1].
-void prepareRootMoves(Side side);
+// Builds, scores, sorts and prunes the root list of the thread's board in
+// moveList[1] with the quiescence scores in tacticalScore[1].
+void prepareRootMoves(SearchThread& t, Side side);
 // One iteration over the root list; the best score, or -32700.
-int rootSearch(Side side, int depth);
+int rootSearch(SearchThread& t, Side side, int depth);
 // Moves a root move to the first place, keeping the order of the others.
-void moveToFront(Move move);
+void moveToFront(SearchThread& t, Move move);
+// Chooses the move for the side to move in the game position, or 0 when it
+// has none (after printing the result line). The main thread searches, with
+// the helpers when there are any; the game board is not changed.
+Move think(const Board& game);
+// The static evaluation of the game position for side over the full window,
+// made on the main thread's board with its pawn hash.
+int evaluateGame(const Board& game, Side side);
+// Copies the root position and root list the main thread prepared into a
+// helper (on the main thread, before the helper starts).
+void takeRootFromMain(SearchThread& t);
+// A helper's search of the root it took, until stopSearch.
+void helperSearch(SearchThread& t);

@@ -1,7 +1,6 @@
 #include "search/timecontrol.h"
 
 #include "board/clock.h"
-#include "board/counters.h"
 #include "search/limits.h"
 
 // Moves the rest of the game is assumed to last when no period is given.
@@ -64,7 +63,8 @@ void timeBudget() {
 
 void startSearchClock() {
   searchStartMs = nowMilliseconds();
-  nodesToTimeCheck = nodesPerCheck;
+  mainThread().board.nodesToTimeCheck = nodesPerCheck;
+  for (int i = 1; i < searchThreadCount; i++) searchThreads[i]->board.nodesToTimeCheck = nodesPerCheck;
   stopSearch = false;
 }
 
@@ -74,10 +74,14 @@ int64_t elapsedMilliseconds() { return nowMilliseconds() - searchStartMs; }
 
 bool timeUp() { return elapsedMilliseconds() >= timeLimits.hard; }
 
-void checkSearchLimits() {
-  nodesToTimeCheck = nodesPerCheck;
+void checkSearchLimits(SearchThread& t) {
+  t.board.nodesToTimeCheck = nodesPerCheck;
+  if (t.id != 0) {
+    t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
+    return;
+  }
   if (inputWaiting.load(std::memory_order_relaxed) && pollInput) pollInput();
-  if (searchLimits.nodes != 0 && nodeCount >= searchLimits.nodes) stopSearch = true;
+  if (searchLimits.nodes != 0 && searchNodes() >= searchLimits.nodes) stopSearch = true;
   if (!searchLimits.infinite && timeUp()) stopSearch = true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "search/thread.h"
+
 // How the time is given.
 enum TimeMode {
   movesPerPeriod = 0,     // a number of moves in each period of the clock (xboard level 40 5 0, UCI movestogo)
@@ -64,10 +66,11 @@ void restartSearchClock();
 int64_t elapsedMilliseconds();
 // True once the hard limit is reached.
 bool timeUp();
-// The periodic check of a running search: reloads the node countdown, lets
-// the protocol layer read input that arrived, and sets stopSearch when the
-// node limit or (unless the search is infinite) the hard limit is reached.
-void checkSearchLimits();
+// The periodic check of a running search by a thread: reloads its node
+// countdown; the main thread lets the protocol layer read input that arrived
+// and sets stopSearch when the node limit or (unless the search is infinite)
+// the hard limit is reached; a helper publishes its node count.
+void checkSearchLimits(SearchThread& t);
 // A root fail low or re-search: the extended allowance comes into force, once.
 void extendTime();
 // An iteration without a fail low: back to the normal allowance.

@@ -5,9 +5,7 @@
 
 #include "board/plystate.h"
 #include "board/settings.h"
-#include "eval/pawnhash.h"
 #include "search/scores.h"
-#include "search/search.h"
 
 // Buckets per side table are kept within this, whatever the settings ask.
 static const long maxBuckets = 1L << 24;
@@ -33,10 +31,46 @@ static inline uint8_t depthByte(int depth) {
   return (uint8_t)(depth < 0 ? 0 : depth > 255 ? 255 : depth);
 }
 
-// The entry of the position in its bucket, or null.
-static inline TransEntry* findEntry(TransEntry* bucket, HashKey key) {
-  for (int i = 0; i < bucketEntries; i++)
-    if (bucket[i].key == key) return &bucket[i];
+static inline uint64_t packData(const TransFields& f) {
+  return (uint64_t)f.move | (uint64_t)f.storedDepth << 32 | (uint64_t)f.lowerDepth << 40 |
+         (uint64_t)f.moveDepth << 48 | (uint64_t)f.upperDepth << 56;
+}
+
+static inline uint64_t packBounds(const TransFields& f) {
+  return (uint64_t)(uint32_t)f.lowerBound | (uint64_t)(uint32_t)f.upperBound << 32;
+}
+
+static inline TransFields unpack(uint64_t data, uint64_t bounds) {
+  TransFields f;
+  f.move = (Move)data;
+  f.storedDepth = (uint8_t)(data >> 32);
+  f.lowerDepth = (uint8_t)(data >> 40);
+  f.moveDepth = (uint8_t)(data >> 48);
+  f.upperDepth = (uint8_t)(data >> 56);
+  f.lowerBound = (int32_t)(uint32_t)bounds;
+  f.upperBound = (int32_t)(uint32_t)(bounds >> 32);
+  f.age = 0;
+  return f;
+}
+
+static inline void writeEntry(TransEntry& e, HashKey key, const TransFields& f) {
+  const uint64_t data = packData(f), bounds = packBounds(f);
+  e.check.store(key ^ data ^ bounds, std::memory_order_relaxed);
+  e.data.store(data, std::memory_order_relaxed);
+  e.bounds.store(bounds, std::memory_order_relaxed);
+  e.age.store((uint64_t)(uint8_t)searchGeneration, std::memory_order_relaxed);
+}
+
+// The entry of the position in its bucket with its fields, or null.
+static inline TransEntry* findEntry(TransEntry* bucket, HashKey key, TransFields& fields) {
+  for (int i = 0; i < bucketEntries; i++) {
+    const uint64_t data = bucket[i].data.load(std::memory_order_relaxed);
+    const uint64_t bounds = bucket[i].bounds.load(std::memory_order_relaxed);
+    if ((bucket[i].check.load(std::memory_order_relaxed) ^ data ^ bounds) == key) {
+      fields = unpack(data, bounds);
+      return &bucket[i];
+    }
+  }
   return nullptr;
 }
 
@@ -45,9 +79,10 @@ static TransEntry* victimOf(TransEntry* bucket) {
   TransEntry* victim = bucket;
   int worst = -1000000;
   for (int i = 0; i < bucketEntries; i++) {
-    int ageGap = searchGeneration - bucket[i].age;
+    int ageGap = searchGeneration - (int)(uint8_t)bucket[i].age.load(std::memory_order_relaxed);
     if (ageGap < 0) ageGap = -ageGap;
-    const int value = ageGap * ageWeight - bucket[i].storedDepth;
+    const int storedDepth = (uint8_t)(bucket[i].data.load(std::memory_order_relaxed) >> 32);
+    const int value = ageGap * ageWeight - storedDepth;
     if (value > worst) {
       worst = value;
       victim = &bucket[i];
@@ -59,41 +94,48 @@ static TransEntry* victimOf(TransEntry* bucket) {
 // Which fields a store writes.
 enum StoreKind { exactStore, lowerStore, upperStore, nullLowerStore };
 
-static void store(StoreKind kind, Side side, int depth, int ply, Move move, int score) {
-  const HashKey key = plyStack[ply].hashKey;
+static void store(StoreKind kind, const Board& b, Side side, int depth, int ply, Move move, int score) {
+  const HashKey key = b.plyStack[ply].hashKey;
   TransEntry* bucket = bucketOf(side, key);
   const uint8_t d = depthByte(depth);
   const bool writesMove = kind == exactStore || kind == lowerStore;
   const bool writesLower = kind != upperStore;
   const bool writesUpper = kind == exactStore || kind == upperStore;
-  TransEntry* e = findEntry(bucket, key);
+  TransFields f;
+  TransEntry* e = findEntry(bucket, key, f);
   if (e) {
-    e->age = (uint8_t)searchGeneration;
-    if (d > e->storedDepth) e->storedDepth = d;
-    if (writesMove && d >= e->moveDepth) {
-      e->move = move;
-      e->moveDepth = d;
+    if (d > f.storedDepth) f.storedDepth = d;
+    if (writesMove && d >= f.moveDepth) {
+      f.move = move;
+      f.moveDepth = d;
     }
-    if (writesLower && d >= e->lowerDepth) {
-      e->lowerBound = score;
-      e->lowerDepth = d;
+    if (writesLower && d >= f.lowerDepth) {
+      f.lowerBound = score;
+      f.lowerDepth = d;
     }
-    if (writesUpper && d >= e->upperDepth) {
-      e->upperBound = score;
-      e->upperDepth = d;
+    if (writesUpper && d >= f.upperDepth) {
+      f.upperBound = score;
+      f.upperDepth = d;
     }
+    writeEntry(*e, key, f);
     return;
   }
   e = victimOf(bucket);
-  e->key = key;
-  e->age = (uint8_t)searchGeneration;
-  e->storedDepth = d;
-  e->move = writesMove ? move : 0;
-  e->moveDepth = writesMove ? d : 0;
-  e->lowerBound = writesLower ? score : 0;
-  e->lowerDepth = writesLower ? d : 0;
-  e->upperBound = writesUpper ? score : 0;
-  e->upperDepth = writesUpper ? d : 0;
+  f.storedDepth = d;
+  f.move = writesMove ? move : 0;
+  f.moveDepth = writesMove ? d : 0;
+  f.lowerBound = writesLower ? score : 0;
+  f.lowerDepth = writesLower ? d : 0;
+  f.upperBound = writesUpper ? score : 0;
+  f.upperDepth = writesUpper ? d : 0;
+  writeEntry(*e, key, f);
+}
+
+bool lookUpTransEntry(Side side, HashKey key, TransFields& fields) {
+  TransEntry* e = findEntry(bucketOf(side, key), key, fields);
+  if (!e) return false;
+  fields.age = (uint8_t)e->age.load(std::memory_order_relaxed);
+  return true;
 }
 
 void prefetchTransTable(Side side, HashKey key) {
@@ -102,34 +144,37 @@ void prefetchTransTable(Side side, HashKey key) {
   __builtin_prefetch(bucket + 2);
 }
 
-int probeTransTable(Side side, int depth, int ply, int alpha, int beta) {
-  PlyState& ps = plyStack[ply];
-  TransEntry* e = findEntry(bucketOf(side, ps.hashKey), ps.hashKey);
+int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta) {
+  PlyState& ps = b.plyStack[ply];
+  TransFields f;
+  TransEntry* e = findEntry(bucketOf(side, ps.hashKey), ps.hashKey, f);
   if (!e) return noTransCutoff;
-  e->age = (uint8_t)searchGeneration;
-  ps.hashMove = e->move;
+  e->age.store((uint64_t)(uint8_t)searchGeneration, std::memory_order_relaxed);
+  ps.hashMove = f.move;
   int lower = -infinityScore;
-  if (e->lowerDepth >= depth) {
-    lower = e->lowerBound;
+  if (f.lowerDepth >= depth) {
+    lower = f.lowerBound;
     if (lower >= beta) return lower;
   }
   int upper = infinityScore;
-  if (e->upperDepth >= depth) {
-    upper = e->upperBound;
+  if (f.upperDepth >= depth) {
+    upper = f.upperBound;
     if (upper <= alpha) return upper;
   }
   return lower == upper ? upper : noTransCutoff;
 }
 
-void storeExact(Side side, int depth, int ply, Move move, int score) {
-  store(exactStore, side, depth, ply, move, score);
+void storeExact(const Board& b, Side side, int depth, int ply, Move move, int score) {
+  store(exactStore, b, side, depth, ply, move, score);
 }
-void storeLower(Side side, int depth, int ply, Move move, int score) {
-  store(lowerStore, side, depth, ply, move, score);
+void storeLower(const Board& b, Side side, int depth, int ply, Move move, int score) {
+  store(lowerStore, b, side, depth, ply, move, score);
 }
-void storeUpper(Side side, int depth, int ply, int score) { store(upperStore, side, depth, ply, 0, score); }
-void storeNullLower(Side side, int depth, int ply, int score) {
-  store(nullLowerStore, side, depth, ply, 0, score);
+void storeUpper(const Board& b, Side side, int depth, int ply, int score) {
+  store(upperStore, b, side, depth, ply, 0, score);
+}
+void storeNullLower(const Board& b, Side side, int depth, int ply, int score) {
+  store(nullLowerStore, b, side, depth, ply, 0, score);
 }
 
 static void releaseTables() {
@@ -176,8 +221,13 @@ void resizeTransTable() {
 }
 
 void clearTransTable() {
-  const size_t bytes = (size_t)(allocatedBuckets + 1) * bucketEntries * sizeof(TransEntry);
-  memset(transTable[0], 0, bytes);
-  memset(transTable[1], 0, bytes);
-  clearPawnHash();
+  const size_t entries = (size_t)(allocatedBuckets + 1) * bucketEntries;
+  for (int side = 0; side < 2; side++)
+    for (size_t i = 0; i < entries; i++) {
+      TransEntry& e = transTable[side][i];
+      e.check.store(0, std::memory_order_relaxed);
+      e.data.store(0, std::memory_order_relaxed);
+      e.bounds.store(0, std::memory_order_relaxed);
+      e.age.store(0, std::memory_order_relaxed);
+    }
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "board/clock.h"
-#include "board/counters.h"
 #include "board/output.h"
 #include "board/settings.h"
 #include "eval/pawnhash.h"
@@ -61,8 +60,10 @@ int runBench(int argc, char** argv) {
     const int asked = atoi(argv[2]);
     if (asked >= 1 && asked <= maxBenchDepth) depth = asked;
   }
+  // One thread, whatever a configuration may ask: the node count is the signature.
+  setSearchThreads(1);
   resizeTransTable();
-  resizePawnHash();
+  resizePawnHashes();
   uint64_t totalNodes = 0;
   int64_t totalMilliseconds = 0;
   const int count = (int)(sizeof benchPositions / sizeof benchPositions[0]);
@@ -80,11 +81,12 @@ int runBench(int argc, char** argv) {
     timeBudget();
     searchGeneration = 1;
     const int64_t start = nowMilliseconds();
-    const Move move = think();
+    const Move move = think(gameBoard);
     totalMilliseconds += nowMilliseconds() - start;
-    totalNodes += nodeCount;
+    const uint64_t nodes = searchNodes();
+    totalNodes += nodes;
     snprintf(line, sizeof line, "Position %2d/%d: bestmove %s nodes %" PRIu64, i + 1, count,
-             move ? moveText(move).c_str() : "(none)", nodeCount);
+             move ? moveText(move).c_str() : "(none)", nodes);
     sendLine(line);
   }
   const uint64_t milliseconds = (uint64_t)totalMilliseconds;

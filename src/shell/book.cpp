@@ -92,7 +92,7 @@ static int addCandidate(int key) {
       return 1;
     }
     if (slot.key == 0) {
-      if (!validateMove(position.sideToMove, bookMoveFromKey(key), 1)) return 0;
+      if (!validateMove(gameBoard, gameBoard.position.sideToMove, bookMoveFromKey(key), 1)) return 0;
       slot.key = key;
       slot.count = 1;
       return 1;

@@ -162,7 +162,7 @@ static bool bookLineOfGame(const PgnGame& game, int maxPlies, const std::string&
   const size_t plies = game.moves.size() < (size_t)maxPlies ? game.moves.size() : (size_t)maxPlies;
   for (size_t k = 0; k < plies; k++) {
     int status = sanFound;
-    const Move move = moveFromSan(game.moves[k], status);
+    const Move move = moveFromSan(gameBoard, game.moves[k], status);
     if (move == 0) {
       err << where << ":" << game.moveLines[k] << ": game " << gameNumber << ": "
           << sanStatusText(status) << " \"" << game.moves[k] << "\" at ply " << k + 1

@@ -20,6 +20,7 @@ void uciGoCommand(const std::string& line);
 void protoverCommand();
 void pingCommand(const std::string& line);
 void xboardNewCommand();
+void coresCommand(const std::string& line);
 void editCommand();
 void editModeCommand(const std::string& word);
 void placePieceCommand(const std::string& word);

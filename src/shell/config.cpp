@@ -138,5 +138,5 @@ void readConfig() {
   }
   applyConfigText(text);
   resizeTransTable();
-  resizePawnHash();
+  resizePawnHashes();
 }

@@ -3,7 +3,7 @@
 
 #include "board/consistency.h"
 #include "board/output.h"
-#include "eval/evaluate.h"
+#include "search/search.h"
 #include "shell/commands.h"
 #include "shell/epd.h"
 #include "shell/fen.h"
@@ -23,8 +23,8 @@ void helpCommand() {
 
 void evalCommand() {
   // A board half set up in edit mode has no king squares to read yet.
-  if (!positionIsPlayable()) return;
-  sendLine("Evaluation  " + std::to_string(evaluate(white, 1, -32700, 32700)));
+  if (!positionIsPlayable(gameBoard)) return;
+  sendLine("Evaluation  " + std::to_string(evaluateGame(gameBoard, white)));
 }
 
 void setboardCommand(const std::string& line) {
@@ -39,8 +39,8 @@ void perftCommand(const std::string& line) {
     sendLine("Usage: perft <depth from 1 to " + std::to_string(maxPerftDepth) + ">");
     return;
   }
-  if (!positionIsPlayable()) return;
-  runPerft(position.sideToMove, depth);
+  if (!positionIsPlayable(gameBoard)) return;
+  runPerft(gameBoard, gameBoard.position.sideToMove, depth);
 }
 
 void epdtestCommand(const std::string& line) {

@@ -40,10 +40,10 @@ static Move ponderCandidate = 0;
 static bool analysisDue = false;
 
 static void saveGame(GameSnapshot& g) {
-  g.board = position;
-  g.state = plyStack[1];
-  g.clock = halfmoveClock[0];
-  memcpy(g.keys, keyHistory, sizeof g.keys);
+  g.board = gameBoard.position;
+  g.state = gameBoard.plyStack[1];
+  g.clock = gameBoard.halfmoveClock[0];
+  memcpy(g.keys, gameBoard.keyHistory, sizeof g.keys);
   g.historyLength = moveHistory.size();
   g.recordTop = gameRecordTop;
   g.ply = gamePly;
@@ -51,10 +51,10 @@ static void saveGame(GameSnapshot& g) {
 }
 
 static void restoreGame(const GameSnapshot& g) {
-  position = g.board;
-  plyStack[1] = g.state;
-  halfmoveClock[0] = g.clock;
-  memcpy(keyHistory, g.keys, sizeof g.keys);
+  gameBoard.position = g.board;
+  gameBoard.plyStack[1] = g.state;
+  gameBoard.halfmoveClock[0] = g.clock;
+  memcpy(gameBoard.keyHistory, g.keys, sizeof g.keys);
   moveHistory.resize(g.historyLength);
   gameRecordTop = g.recordTop;
   gamePly = g.ply;
@@ -65,7 +65,7 @@ static void restoreGame(const GameSnapshot& g) {
 static Move searchGamePosition() {
   searchGeneration = searchGeneration >= 100 ? 0 : searchGeneration + 1;
   rootScore = 0;
-  return think();
+  return think(gameBoard);
 }
 
 // Plays the chosen move on the game board, prints it (under UCI with the
@@ -90,7 +90,7 @@ static void finishEngineMove(Move move, bool searched) {
 void playEngineMove() {
   rootScore = 0;
   mateFound = false;
-  const Side side = position.sideToMove;
+  const Side side = gameBoard.position.sideToMove;
   if (side == white && forceMovesWhite > 0)
     timeSettings.movesToGo -= forceMovesWhite;
   else if (side == black && forceMovesBlack > 0)
@@ -107,7 +107,7 @@ void playEngineMove() {
       if (timeSettings.movesToGo <= 0) timeSettings.movesToGo = timeSettings.movesPerControl;
       move = bookMoveFromKey(pickBookCandidate(total));
       timeSettings.movesToGo--;
-      if (move == 0 || !validateMove(side, move, 1)) {
+      if (move == 0 || !validateMove(gameBoard, side, move, 1)) {
         move = 0;
         timeSettings.movesToGo++;
         bookActive = false;
@@ -117,7 +117,7 @@ void playEngineMove() {
     }
     // A position that cannot be searched (set up by hand with a king
     // missing, or with the side not to move in check) gets no move.
-    if (move == 0 && positionIsPlayable()) {
+    if (move == 0 && positionIsPlayable(gameBoard)) {
       timeBudget();
       move = searchGamePosition();
       searched = true;
@@ -148,7 +148,7 @@ void ponderOnOpponentsTime() {
   pushGameRecord();
   // A reply that ends the game leaves nothing to think about.
   predictedAnnouncements = drawAnnouncements();
-  if (!predictedAnnouncements.empty() || !sideHasLegalMove() || !positionIsPlayable()) {
+  if (!predictedAnnouncements.empty() || !sideHasLegalMove() || !positionIsPlayable(gameBoard)) {
     restoreGame(beforePonder);
     return;
   }
@@ -173,7 +173,7 @@ void ponderOnOpponentsTime() {
 
 void analysePosition() {
   analysisDue = false;
-  if (!positionIsPlayable() || !sideHasLegalMove()) return;
+  if (!positionIsPlayable(gameBoard) || !sideHasLegalMove()) return;
   clearSearchLimits();
   searchLimits.infinite = true;
   searchPurpose = analysisSearch;

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "board/clock.h"
-#include "board/counters.h"
 #include "board/masks.h"
 #include "board/output.h"
 #include "board/settings.h"
@@ -59,7 +58,7 @@ int parseBestMoves(const std::string& text, BestMove moves[maxBestMoves], int& c
 // best moves.
 static bool moveSolves(Move move, const BestMove moves[], int count) {
   if (move == 0) return false;
-  const PieceCode man = pieceAt(moveFrom(move));
+  const PieceCode man = pieceAt(gameBoard.position, moveFrom(move));
   const int type = man > 0 ? man : -man;
   for (int k = 0; k < count; k++)
     if (moves[k].pieceType == type && moves[k].target == moveTo(move)) return true;
@@ -112,10 +111,9 @@ void runEpdTest(const std::string& fileName, int seconds) {
     // 4. One search.
     timeBudget();
     searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
-    nodeCount = 0;
     const int64_t start = nowMilliseconds();
-    const Move move = think();
-    nodes += nodeCount;
+    const Move move = think(gameBoard);
+    nodes += searchNodes();
     totalSeconds += roundedSeconds(nowMilliseconds() - start);
     // 5. The verdict and the running count.
     if (moveSolves(move, moves, count)) {

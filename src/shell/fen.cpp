@@ -15,7 +15,7 @@
 // Clears castling rights whose king and rook are not on their squares, so
 // that a later castling move can never move men that are not there.
 static int honourableRights(int rights) {
-  const Position& p = position;
+  const Position& p = gameBoard.position;
   const bool whiteKingHome = p.whiteKing & squareMask[4];
   const bool blackKingHome = p.blackKing & squareMask[60];
   if (!whiteKingHome || !(p.whiteRooks & squareMask[7])) rights &= ~1;
@@ -30,7 +30,7 @@ static int honourableRights(int rights) {
 // came from as a double step would leave them).
 static int honourableEpSquare(int ep, Side side) {
   if (ep <= 0 || ep >= 64) return 0;
-  const Position& p = position;
+  const Position& p = gameBoard.position;
   if (side == black) {   // white has just moved from ep - 8 to ep + 8
     if (ep < 16 || ep > 23) return 0;
     if (!(p.whitePawns & squareMask[ep + 8])) return 0;
@@ -44,30 +44,30 @@ static int honourableEpSquare(int ep, Side side) {
 }
 
 void completeSetUp() {
-  PlyState& ps = plyStack[1];
-  rebuildDerivedSets();
-  ps.whiteMaterial = nonPawnMaterial(white);
-  ps.blackMaterial = nonPawnMaterial(black);
-  ps.materialBalance = materialBalanceOf();
-  ps.hashKey = computeHashKey(position.sideToMove, ps.epSquare);
-  ps.pawnKey = computePawnKey();
-  if (position.whiteKing) ps.whiteKingSquare = firstSquare(position.whiteKing);
-  if (position.blackKing) ps.blackKingSquare = firstSquare(position.blackKing);
+  PlyState& ps = gameBoard.plyStack[1];
+  rebuildDerivedSets(gameBoard.position);
+  ps.whiteMaterial = nonPawnMaterial(gameBoard.position, white);
+  ps.blackMaterial = nonPawnMaterial(gameBoard.position, black);
+  ps.materialBalance = materialBalanceOf(gameBoard.position);
+  ps.hashKey = computeHashKey(gameBoard.position, gameBoard.position.sideToMove, ps.epSquare);
+  ps.pawnKey = computePawnKey(gameBoard.position);
+  if (gameBoard.position.whiteKing) ps.whiteKingSquare = firstSquare(gameBoard.position.whiteKing);
+  if (gameBoard.position.blackKing) ps.blackKingSquare = firstSquare(gameBoard.position.blackKing);
   const Square ownKing =
-      position.sideToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
-  ps.inCheck = (uint8_t)attackedBy(position.sideToMove ^ 1, ownKing);
+      gameBoard.position.sideToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
+  ps.inCheck = (uint8_t)attackedBy(gameBoard.position, gameBoard.position.sideToMove ^ 1, ownKing);
 }
 
 bool setPositionFromFen(const std::string& text, const char** problem) {
-  const Position savedPosition = position;
-  const PlyState savedState = plyStack[1];
+  const Position savedPosition = gameBoard.position;
+  const PlyState savedState = gameBoard.plyStack[1];
 
-  clearPosition();
-  PlyState& ps = plyStack[1];
+  clearPosition(gameBoard.position);
+  PlyState& ps = gameBoard.plyStack[1];
   ps.epSquare = 0;
   ps.castleRights = 0;
   ps.whiteKingSquare = ps.blackKingSquare = 0;
-  position.sideToMove = white;
+  gameBoard.position.sideToMove = white;
 
   static const char pieceLetters[] = "PNBRQKpnbrqk";
   const int length = (int)text.size();
@@ -96,8 +96,8 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
         if (s >= 0 && s < 64) {
           // A later letter for the same square replaces the earlier man.
           for (Side sd = white; sd <= black; sd++)
-            for (int t = pawn; t <= king; t++) *pieceSet[sd][t] &= squareClearMask[s];
-          *pieceSet[side][type] |= squareMask[s];
+            for (int t = pawn; t <= king; t++) pieceSet(gameBoard.position, sd, t) &= squareClearMask[s];
+          pieceSet(gameBoard.position, side, type) |= squareMask[s];
           if (type == king) (side == white ? ps.whiteKingSquare : ps.blackKingSquare) = s;
         }
         s++;
@@ -124,7 +124,7 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
   if (sideAt < 0) {
     for (int k = 0; k < 3 && sideAt < 0; k++)
       if (end + k >= 0 && end + k < length && text[end + k] == 'b') sideAt = end + k;
-    if (sideAt >= 0) position.sideToMove = black;
+    if (sideAt >= 0) gameBoard.position.sideToMove = black;
   }
   int rights = 0, ep = 0;
   if (sideAt >= 0) {
@@ -141,20 +141,20 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
     }
   }
 
-  rebuildDerivedSets();
+  rebuildDerivedSets(gameBoard.position);
   ps.castleRights = honourableRights(rights);
-  ps.epSquare = honourableEpSquare(ep, position.sideToMove);
+  ps.epSquare = honourableEpSquare(ep, gameBoard.position.sideToMove);
   completeSetUp();
-  const char* refusal = positionProblem();
+  const char* refusal = positionProblem(gameBoard);
   if (problem) *problem = refusal;
   if (refusal) {
-    position = savedPosition;
-    plyStack[1] = savedState;
+    gameBoard.position = savedPosition;
+    gameBoard.plyStack[1] = savedState;
     return false;
   }
 
-  halfmoveClock[0] = 0;
-  keyHistory[0] = ps.hashKey;
+  gameBoard.halfmoveClock[0] = 0;
+  gameBoard.keyHistory[0] = ps.hashKey;
   timeSettings.movesToGo = timeSettings.movesPerControl;
   bookActive = false;
   gameRecordTop = -1;

@@ -7,15 +7,15 @@
 #include "shell/shellstate.h"
 
 bool insufficientMaterial() {
-  if (position.whitePawns | position.blackPawns) return false;
-  const int w = plyStack[1].whiteMaterial, b = plyStack[1].blackMaterial;
+  if (gameBoard.position.whitePawns | gameBoard.position.blackPawns) return false;
+  const int w = gameBoard.plyStack[1].whiteMaterial, b = gameBoard.plyStack[1].blackMaterial;
   return w <= 3 && b <= 3 && !(w == 3 && b == 3);
 }
 
 std::vector<std::string> drawAnnouncements() {
   std::vector<std::string> lines;
-  if (halfmoveClock[0] >= 100) lines.push_back("1/2-1/2 {50 Moves Rule}");
-  if (gameRepetition()) lines.push_back("1/2-1/2 {Repetition}");
+  if (gameBoard.halfmoveClock[0] >= 100) lines.push_back("1/2-1/2 {50 Moves Rule}");
+  if (gameRepetition(gameBoard)) lines.push_back("1/2-1/2 {Repetition}");
   if (insufficientMaterial()) lines.push_back("1/2-1/2 {Insufficient Material}");
   return lines;
 }
@@ -25,7 +25,7 @@ void announceDraws() {
 }
 
 void announceAfterEngineMove() {
-  if (mateFound) sendLine(position.sideToMove == black ? "1-0 {White Mates}" : "0-1 {Black Mates}");
+  if (mateFound) sendLine(gameBoard.position.sideToMove == black ? "1-0 {White Mates}" : "0-1 {Black Mates}");
   announceDraws();
   if (!resignEnabled) return;
   if (rootScore < -resignThreshold)

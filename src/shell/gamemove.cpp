@@ -10,8 +10,8 @@
 
 Move moveFromSquares(Square from, Square to, int promotion) {
   if (from < 0 || from > 63 || to < 0 || to > 63) return 0;
-  const PieceCode mover = pieceAt(from);
-  const PieceCode target = pieceAt(to);
+  const PieceCode mover = pieceAt(gameBoard.position, from);
+  const PieceCode target = pieceAt(gameBoard.position, to);
   const int type = mover > 0 ? mover : -mover;
   const int capturedType = target > 0 ? target : -target;
   Move m = makeMoveWord(from, to, type, capturedType, 0);
@@ -26,15 +26,15 @@ Move moveFromSquares(Square from, Square to, int promotion) {
 
 Move findLegalMove(Square from, Square to, int promotion) {
   if (from < 0 || from > 63 || to < 0 || to > 63) return 0;
-  const Side side = position.sideToMove;
-  generateAllMoves(side, 1);
-  const Move* row = moveList[1];
+  const Side side = gameBoard.position.sideToMove;
+  generateAllMoves(gameBoard, side, 1);
+  const Move* row = gameBoard.moveList[1];
   for (Move i = 1; i <= row[0]; i++) {
     const Move m = row[i];
     if (moveFrom(m) != from || moveTo(m) != to) continue;
     if ((m & promotionFlag) && movePromotion(m) != promotion) continue;
-    const int legal = makeMove(side, m, 1);
-    unmakeMove(side, m, 1);
+    const int legal = makeMove(gameBoard, side, m, 1);
+    unmakeMove(gameBoard, side, m, 1);
     if (legal) return m;
   }
   return 0;
@@ -59,29 +59,29 @@ Move legalMoveFromText(const std::string& token) {
 }
 
 bool sideHasLegalMove() {
-  const Side side = position.sideToMove;
-  generateAllMoves(side, 1);
-  const Move* row = moveList[1];
+  const Side side = gameBoard.position.sideToMove;
+  generateAllMoves(gameBoard, side, 1);
+  const Move* row = gameBoard.moveList[1];
   for (Move i = 1; i <= row[0]; i++) {
-    const int legal = makeMove(side, row[i], 1);
-    unmakeMove(side, row[i], 1);
+    const int legal = makeMove(gameBoard, side, row[i], 1);
+    unmakeMove(gameBoard, side, row[i], 1);
     if (legal) return true;
   }
   return false;
 }
 
 void playGameMove(Move move) {
-  const Side side = position.sideToMove;
-  makeMove(side, move, 1);
+  const Side side = gameBoard.position.sideToMove;
+  makeMove(gameBoard, side, move, 1);
   moveHistory.push_back(moveFrom(move) + 256 * moveTo(move));
-  plyStack[1] = plyStack[2];
-  int clock = halfmoveClock[1];
+  gameBoard.plyStack[1] = gameBoard.plyStack[2];
+  int clock = gameBoard.halfmoveClock[1];
   if (clock > maxGameClock) clock = maxGameClock;
-  halfmoveClock[0] = clock;
-  keyHistory[clock] = plyStack[1].hashKey;
-  position.sideToMove = side ^ 1;
-  const Square ownKing = side == white ? plyStack[1].blackKingSquare : plyStack[1].whiteKingSquare;
-  plyStack[1].inCheck = (uint8_t)attackedBy(side, ownKing);
+  gameBoard.halfmoveClock[0] = clock;
+  gameBoard.keyHistory[clock] = gameBoard.plyStack[1].hashKey;
+  gameBoard.position.sideToMove = side ^ 1;
+  const Square ownKing = side == white ? gameBoard.plyStack[1].blackKingSquare : gameBoard.plyStack[1].whiteKingSquare;
+  gameBoard.plyStack[1].inCheck = (uint8_t)attackedBy(gameBoard.position, side, ownKing);
 }
 
 std::string moveText(Move move) {

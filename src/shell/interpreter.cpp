@@ -90,6 +90,7 @@ void interpretLine(const std::string& line) {
     ponderEnabled = word == "hard";
     return;
   }
+  if (word == "cores" && xboardMode) return coresCommand(line);
   if (word == "analyze" && xboardMode) {
     analyzeMode = true;
     return;

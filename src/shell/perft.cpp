@@ -5,8 +5,8 @@
 #include "board/consistency.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/output.h"
 #include "board/clock.h"
+#include "board/output.h"
 
 uint64_t perftNodes = 0;
 #ifdef NDEBUG
@@ -16,9 +16,9 @@ bool perftVerify = true;
 #endif
 std::string perftFailure;
 
-static void verify(int ply, Side side, const char* when, Move move) {
+static void verify(const Board& b, int ply, Side side, const char* when, Move move) {
   if (!perftFailure.empty()) return;
-  std::string problem = positionInconsistency(ply, side);
+  std::string problem = positionInconsistency(b, ply, side);
   if (!problem.empty()) {
     char text[96];
     snprintf(text, sizeof text, "%s move %08x at ply %d: ", when, move, ply);
@@ -28,34 +28,34 @@ static void verify(int ply, Side side, const char* when, Move move) {
 
 // The recursion of perftNode; returns the leaves below ply. Being local to
 // this file lets the compiler specialise it for the last plies.
-static uint64_t countLeaves(Side side, int depth, int ply, bool verifying) {
-  generateAllMoves(side, ply);
-  const Move* row = moveList[ply];
+static uint64_t countLeaves(Board& b, Side side, int depth, int ply, bool verifying) {
+  generateAllMoves(b, side, ply);
+  const Move* row = b.moveList[ply];
   const Move count = row[0];
   uint64_t leaves = 0;
   for (Move i = 1; i <= count; i++) {
     const Move m = row[i];
-    if (makeMove(side, m, ply)) {
-      if (verifying) verify(ply + 1, side ^ 1, "after make of", m);
+    if (makeMove(b, side, m, ply)) {
+      if (verifying) verify(b, ply + 1, side ^ 1, "after make of", m);
       if (depth == 1)
         leaves++;
       else
-        leaves += countLeaves(side ^ 1, depth - 1, ply + 1, verifying);
+        leaves += countLeaves(b, side ^ 1, depth - 1, ply + 1, verifying);
     }
-    unmakeMove(side, m, ply);
-    if (verifying) verify(ply, side, "after unmake of", m);
+    unmakeMove(b, side, m, ply);
+    if (verifying) verify(b, ply, side, "after unmake of", m);
   }
   return leaves;
 }
 
-void perftNode(Side side, int depth, int ply) {
-  perftNodes += countLeaves(side, depth, ply, perftVerify);
+void perftNode(Board& b, Side side, int depth, int ply) {
+  perftNodes += countLeaves(b, side, depth, ply, perftVerify);
 }
 
-void runPerft(Side side, int depth) {
+void runPerft(Board& b, Side side, int depth) {
   perftNodes = 0;
   const int64_t t0 = nowMilliseconds();
-  perftNode(side, depth, 1);
+  perftNode(b, side, depth, 1);
   const int64_t milliseconds = nowMilliseconds() - t0;
   const double seconds = (double)(milliseconds / 10) / 100.0;
   double speed = 0.0;

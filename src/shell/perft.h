@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board.h"
 #include "board/types.h"
 
 // Leaves counted by the current run.
@@ -14,9 +15,9 @@ extern bool perftVerify;
 // The first inconsistency a verifying run found, empty when none.
 extern std::string perftFailure;
 
-// Counts the legal leaves below ply at the given depth into perftNodes.
-void perftNode(Side side, int depth, int ply);
-// Runs perft from the game position and prints the result line.
-void runPerft(Side side, int depth);
+// Counts the legal leaves below ply of a board at the given depth into perftNodes.
+void perftNode(Board& b, Side side, int depth, int ply);
+// Runs perft from record 1 of a board and prints the result line.
+void runPerft(Board& b, Side side, int depth);
 // Highest depth the move lists allow.
 const int maxPerftDepth = 48;

@@ -80,15 +80,15 @@ static bool readRequest(const std::string& text, Side side, SanRequest& request)
   return true;
 }
 
-Move moveFromSan(const std::string& text, int& status) {
-  const Side side = position.sideToMove;
+Move moveFromSan(Board& b, const std::string& text, int& status) {
+  const Side side = b.position.sideToMove;
   SanRequest request;
   if (!readRequest(withoutMarks(text), side, request)) {
     status = sanUnreadable;
     return 0;
   }
-  generateAllMoves(side, 1);
-  const Move* row = moveList[1];
+  generateAllMoves(b, side, 1);
+  const Move* row = b.moveList[1];
   Move found = 0;
   int matches = 0;
   for (Move i = 1; i <= row[0]; i++) {
@@ -103,8 +103,8 @@ Move moveFromSan(const std::string& text, int& status) {
     } else if (request.promotion) {
       continue;
     }
-    const int legal = makeMove(side, m, 1);
-    unmakeMove(side, m, 1);
+    const int legal = makeMove(b, side, m, 1);
+    unmakeMove(b, side, m, 1);
     if (!legal) continue;
     matches++;
     found = m;

@@ -8,6 +8,7 @@
 #include "search/search.h"
 #include "shell/fen.h"
 
+Board gameBoard;
 bool searchRequested = false;
 bool forceMode = false;
 bool quitRequested = false;
@@ -36,12 +37,12 @@ const char* const startPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN
 void newGame() {
   setPositionFromFen(startPositionFen);
   showThinking = true;
-  halfmoveClock[0] = 0;
+  gameBoard.halfmoveClock[0] = 0;
   forceMode = false;
   timeSettings.movesToGo = timeSettings.movesPerControl;
   bookActive = bookLoaded;
   moveHistory.clear();
-  clearTransTable();
+  clearHashTables();
   clearSearchTables();
   resignCounter = 0;
   forceMovesWhite = 0;
@@ -52,14 +53,14 @@ void pushGameRecord() {
   gamePly = gameRecordTop < 0 ? 0 : gamePly + 1;
   if (gameRecordTop >= maxGameRecord) return;
   GameRecord& r = gameRecords[++gameRecordTop];
-  const Position& p = position;
+  const Position& p = gameBoard.position;
   r.side = p.sideToMove;
   const Bitboard sets[12] = {p.whitePawns, p.blackPawns, p.whiteKnights, p.blackKnights,
                              p.whiteBishops, p.blackBishops, p.whiteRooks, p.blackRooks,
                              p.whiteQueens, p.blackQueens, p.whiteKing, p.blackKing};
   for (int i = 0; i < 12; i++) r.pieces[i] = sets[i];
-  r.epSquare = plyStack[1].epSquare;
-  r.castleRights = plyStack[1].castleRights;
+  r.epSquare = gameBoard.plyStack[1].epSquare;
+  r.castleRights = gameBoard.plyStack[1].castleRights;
   r.movesToGo = timeSettings.movesToGo;
 }
 

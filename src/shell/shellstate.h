@@ -3,7 +3,11 @@
 
 #include <vector>
 
+#include "board/board.h"
 #include "board/types.h"
+
+// The game: its position, ply records, clocks and keys of earlier positions.
+extern Board gameBoard;
 
 extern bool searchRequested;   // the engine is to move now
 extern bool forceMode;         // xboard force mode: the engine never moves

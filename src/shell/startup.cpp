@@ -37,7 +37,7 @@ bool boardGuard = true;
 void guardBoard(const char* after) {
   // A board being built in edit mode is checked when edit mode ends.
   if (!boardGuard || editMode) return;
-  const std::string problem = positionInconsistency(1, position.sideToMove);
+  const std::string problem = positionInconsistency(gameBoard, 1, gameBoard.position.sideToMove);
   if (problem.empty()) return;
   fprintf(stderr, "board check failed after %s: %s\n", after, problem.c_str());
   abort();
@@ -71,5 +71,6 @@ int runEngine(int argc, char** argv) {
   pollInput = serviceSearchInput;
   startInputReader();
   runMainLoop();
+  shutdownSearchThreads();
   return 0;
 }

@@ -34,16 +34,18 @@ void uciCommand() {
   sendLine("option name kalvoegtbpath type string default \\");
   sendLine("option name Ponder type check default false");
   sendLine("option name Move Overhead type spin default 30 min 0 max 5000");
+  sendLine("option name Threads type spin default 1 min 1 max 256");
   transTableBuckets = (long)defaultHashMegabytes * bucketsPerMegabyte;
   transTableMask = transTableBuckets - 1;
   resizeTransTable();
   pawnHashEntries = 262144;
   pawnHashMask = pawnHashEntries - 1;
-  resizePawnHash();
+  resizePawnHashes();
   egtbPath = "\\";
   distanceTablesPresent = testDistanceTables();
   releaseEndgameClasses();
   timeSettings.overhead = startTimeSettings.overhead;
+  setSearchThreads(1);
   sendLine("uciok");
 }
 
@@ -59,7 +61,10 @@ void setoptionCommand(const std::string& line) {
   if (v + 1 >= t.size()) return;
   const std::string& value = t[v + 1];
   int n = 0;
-  if (id == "Move Overhead") {
+  if (id == "Threads") {
+    if (!parseInt(value, n) || n < 1 || n > maxSearchThreads) return;
+    setSearchThreads(n);
+  } else if (id == "Move Overhead") {
     if (!parseInt(value, n) || n < 0 || n > maxMoveOverhead) return;
     timeSettings.overhead = n;
   } else if (id == "Hash" || id == "hash") {
@@ -71,7 +76,7 @@ void setoptionCommand(const std::string& line) {
     if (!parseInt(value, n) || n < 1 || n > maxPawnHashUnits) return;
     pawnHashEntries = (long)n * pawnEntriesPerUnit;
     pawnHashMask = pawnHashEntries - 1;
-    resizePawnHash();
+    resizePawnHashes();
   } else if (id == "kalvoegtbpath") {
     // A new folder: look for the distance tables there and forget what was
     // loaded from the old one.
@@ -139,7 +144,7 @@ void uciGoCommand(const std::string& line) {
   clearSearchLimits();
   ponderRequested = false;
   const std::vector<std::string> t = splitTokens(line);
-  const bool whiteToMove = position.sideToMove == white;
+  const bool whiteToMove = gameBoard.position.sideToMove == white;
   bool clockGiven = false, otherLimitGiven = false;
   for (size_t i = 1; i < t.size(); i++) {
     const std::string& key = t[i];

@@ -9,6 +9,7 @@
 #include "board/settings.h"
 #include "egtb/tables.h"
 #include "search/repetition.h"
+#include "search/search.h"
 #include "search/timecontrol.h"
 #include "shell/commands.h"
 #include "shell/fen.h"
@@ -27,7 +28,7 @@ void protoverCommand() {
   sendLine("feature setboard=1");
   sendLine("feature ping=1");
   sendLine("feature myname=\"Kalvo 4.15.0\"");
-  sendLine("feature analyze=1 colors=0 sigint=0");
+  sendLine("feature analyze=1 colors=0 sigint=0 smp=1");
   sendLine("feature done=1");
 }
 
@@ -37,13 +38,13 @@ void pingCommand(const std::string& line) {
 
 void sideCommand(bool blackToMove) {
   const Side side = blackToMove ? black : white;
-  if (position.sideToMove == side) return;
+  if (gameBoard.position.sideToMove == side) return;
   // The key and the check flag follow the side to move; an en-passant square
   // belongs to the other side's turn and lapses.
-  position.sideToMove = side;
-  plyStack[1].epSquare = 0;
+  gameBoard.position.sideToMove = side;
+  gameBoard.plyStack[1].epSquare = 0;
   completeSetUp();
-  keyHistory[halfmoveClock[0]] = plyStack[1].hashKey;
+  gameBoard.keyHistory[gameBoard.halfmoveClock[0]] = gameBoard.plyStack[1].hashKey;
 }
 
 // Longest time a field may give: a hundred thousand minutes.
@@ -117,6 +118,13 @@ void timeCommand(const std::string& word, const std::string& line) {
   }
 }
 
+void coresCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  int n = 0;
+  if (t.size() < 2 || !parseInt(t[1], n) || n < 1 || n > maxSearchThreads) return;
+  setSearchThreads(n);
+}
+
 void xboardNewCommand() {
   newGame();
   // A depth set by "sd" lasts until the next game or time control.
@@ -133,7 +141,7 @@ void opponentMove(const std::string& token) {
   if (analyzeMode) return;
   announceDraws();
   if (forceMode) {
-    if (position.sideToMove == black)
+    if (gameBoard.position.sideToMove == black)
       forceMovesWhite++;
     else
       forceMovesBlack++;
@@ -146,8 +154,8 @@ void editCommand() {
   // A second "edit" inside edit mode keeps the position the first one saved:
   // the board in between is half built.
   if (!editMode) {
-    positionBeforeEdit = position;
-    stateBeforeEdit = plyStack[1];
+    positionBeforeEdit = gameBoard.position;
+    stateBeforeEdit = gameBoard.plyStack[1];
   }
   editMode = true;
   editColour = white;
@@ -164,24 +172,24 @@ void placePieceCommand(const std::string& word) {
   if (type == 0 || s == noSquare) return;
   // A man placed on an occupied square replaces the one there.
   for (Side side = white; side <= black; side++)
-    for (int t = pawn; t <= king; t++) *pieceSet[side][t] &= squareClearMask[s];
-  *pieceSet[editColour][type] |= squareMask[s];
-  rebuildDerivedSets();
+    for (int t = pawn; t <= king; t++) pieceSet(gameBoard.position, side, t) &= squareClearMask[s];
+  pieceSet(gameBoard.position, editColour, type) |= squareMask[s];
+  rebuildDerivedSets(gameBoard.position);
 }
 
 void editModeCommand(const std::string& word) {
   if (word == "c") {
     editColour ^= 1;
   } else if (word == "#") {
-    clearPosition();
+    clearPosition(gameBoard.position);
   } else {
     editMode = false;
-    position.sideToMove = editColour;
-    PlyState& ps = plyStack[1];
-    halfmoveClock[0] = 0;
+    gameBoard.position.sideToMove = editColour;
+    PlyState& ps = gameBoard.plyStack[1];
+    gameBoard.halfmoveClock[0] = 0;
     timeSettings.movesToGo = timeSettings.movesPerControl;
     ps.epSquare = 0;
-    const Position& p = position;
+    const Position& p = gameBoard.position;
     const bool whiteKingHome = p.whiteKing & squareMask[4];
     const bool blackKingHome = p.blackKing & squareMask[60];
     ps.castleRights = 0;
@@ -190,11 +198,11 @@ void editModeCommand(const std::string& word) {
     if (blackKingHome && (p.blackRooks & squareMask[63])) ps.castleRights |= 4;
     if (blackKingHome && (p.blackRooks & squareMask[56])) ps.castleRights |= 8;
     completeSetUp();
-    if (!positionIsPlayable()) {
-      position = positionBeforeEdit;
-      plyStack[1] = stateBeforeEdit;
+    if (!positionIsPlayable(gameBoard)) {
+      gameBoard.position = positionBeforeEdit;
+      gameBoard.plyStack[1] = stateBeforeEdit;
     }
-    keyHistory[0] = plyStack[1].hashKey;
+    gameBoard.keyHistory[0] = gameBoard.plyStack[1].hashKey;
   }
 }
 
@@ -206,19 +214,19 @@ void takeBack(int n) {
   gameRecordTop = gamePly < maxGameRecord ? gamePly : maxGameRecord;
   if (gamePly > maxGameRecord) return;   // that position was not recorded
   const GameRecord& r = gameRecords[gameRecordTop];
-  Bitboard* const sets[12] = {&position.whitePawns,   &position.blackPawns,
-                              &position.whiteKnights, &position.blackKnights,
-                              &position.whiteBishops, &position.blackBishops,
-                              &position.whiteRooks,   &position.blackRooks,
-                              &position.whiteQueens,  &position.blackQueens,
-                              &position.whiteKing,    &position.blackKing};
+  Bitboard* const sets[12] = {&gameBoard.position.whitePawns,   &gameBoard.position.blackPawns,
+                              &gameBoard.position.whiteKnights, &gameBoard.position.blackKnights,
+                              &gameBoard.position.whiteBishops, &gameBoard.position.blackBishops,
+                              &gameBoard.position.whiteRooks,   &gameBoard.position.blackRooks,
+                              &gameBoard.position.whiteQueens,  &gameBoard.position.blackQueens,
+                              &gameBoard.position.whiteKing,    &gameBoard.position.blackKing};
   for (int i = 0; i < 12; i++) *sets[i] = r.pieces[i];
-  position.sideToMove = r.side;
-  plyStack[1].epSquare = r.epSquare;
-  plyStack[1].castleRights = r.castleRights;
+  gameBoard.position.sideToMove = r.side;
+  gameBoard.plyStack[1].epSquare = r.epSquare;
+  gameBoard.plyStack[1].castleRights = r.castleRights;
   completeSetUp();
-  halfmoveClock[0] = 0;
-  keyHistory[0] = plyStack[1].hashKey;
+  gameBoard.halfmoveClock[0] = 0;
+  gameBoard.keyHistory[0] = gameBoard.plyStack[1].hashKey;
   timeSettings.movesToGo = r.movesToGo;
   releaseEndgameClasses();
 }

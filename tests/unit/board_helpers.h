@@ -59,8 +59,8 @@ inline std::vector<Move> rowWords(const Move* row) {
 inline std::vector<Move> legalWords(const Move* row, Side side, int ply) {
   std::vector<Move> words;
   for (Move i = 1; i <= row[0]; i++) {
-    if (makeMove(side, row[i], ply)) words.push_back(row[i]);
-    unmakeMove(side, row[i], ply);
+    if (makeMove(gameBoard, side, row[i], ply)) words.push_back(row[i]);
+    unmakeMove(gameBoard, side, row[i], ply);
   }
   std::sort(words.begin(), words.end());
   return words;

@@ -49,8 +49,8 @@ static std::string tableEngineMove(const std::string& setUpCommand, const std::s
 // The distance byte of the game position in a file of the folder.
 static int distanceByte(const std::string& dir, const char* name, Side strong) {
   PieceList s, w;
-  buildPieceList(strong, s);
-  buildPieceList(strong ^ 1, w);
+  buildPieceList(gameBoard.position, strong, s);
+  buildPieceList(gameBoard.position, strong ^ 1, w);
   int index = pawnlessIndex(s, w);
   std::ifstream in(dir + "/" + name, std::ios::binary);
   in.seekg(index);

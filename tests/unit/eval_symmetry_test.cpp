@@ -23,9 +23,9 @@ const Window windows[] = {{-32700, 32700}, {-301, -300}, {-1, 0}, {0, 1}, {150, 
 std::vector<int> scoresColdAndWarm(Side side) {
   std::vector<int> scores;
   for (const Window& w : windows) {
-    clearPawnHash();
-    const int cold = evaluate(side, 1, w.alpha, w.beta);
-    const int warm = evaluate(side, 1, w.alpha, w.beta);
+    clearPawnHash(gameEval());
+    const int cold = evaluate(gameEval(), side, 1, w.alpha, w.beta);
+    const int warm = evaluate(gameEval(), side, 1, w.alpha, w.beta);
     EXPECT_EQ(cold, warm) << "pawn hash hit differs from the miss";
     scores.push_back(cold);
   }
@@ -69,21 +69,21 @@ TEST(EvalSymmetry, MirroredPositionsScoreAlikeForTheOtherSide) {
   // A small table keeps the many clears cheap.
   const long configuredEntries = pawnHashEntries;
   pawnHashEntries = 1024;
-  resizePawnHash();
+  resizePawnHash(gameEval());
   std::vector<int> treeScores;
   std::vector<std::string> fens = variedPositions(&treeScores);
   ASSERT_GE(fens.size(), 1000u);
   for (const char* fen : composedPositions) {
     ASSERT_TRUE(setUp(fen)) << fen;
     fens.push_back(fen);
-    treeScores.push_back(evaluate(white, 1, -32700, 32700));
+    treeScores.push_back(evaluate(gameEval(), white, 1, -32700, 32700));
   }
   int checked = 0;
   for (size_t i = 0; i < fens.size(); i++) {
     const std::string& fen = fens[i];
     const std::string mirrored = mirrorFen(fen);
     ASSERT_TRUE(setUp(fen)) << fen;
-    EXPECT_EQ(evaluate(white, 1, -32700, 32700), treeScores[i]) << "set-up and in-tree evaluations differ: " << fen;
+    EXPECT_EQ(evaluate(gameEval(), white, 1, -32700, 32700), treeScores[i]) << "set-up and in-tree evaluations differ: " << fen;
     const std::vector<int> whiteScores = scoresColdAndWarm(white);
     const std::vector<int> blackScores = scoresColdAndWarm(black);
     ASSERT_TRUE(setUp(mirrored)) << mirrored;
@@ -93,7 +93,7 @@ TEST(EvalSymmetry, MirroredPositionsScoreAlikeForTheOtherSide) {
   }
   EXPECT_GE(checked, 1000);
   pawnHashEntries = configuredEntries;
-  resizePawnHash();
+  resizePawnHash(gameEval());
 }
 
 TEST(EvalSymmetry, MirrorOfTheStartPositionIsItselfWithBlackToMove) {

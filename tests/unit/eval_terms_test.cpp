@@ -23,7 +23,7 @@ const int fullAlpha = -32700, fullBeta = 32700;
 
 Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
-int fullEval(Side side) { return evaluate(side, 1, fullAlpha, fullBeta); }
+int fullEval(Side side) { return evaluate(gameEval(), side, 1, fullAlpha, fullBeta); }
 
 }  // namespace
 
@@ -47,43 +47,43 @@ TEST(EvalDriver, LazyExitBoundary) {
   // higher the full value comes back.
   ASSERT_TRUE(setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
   const int full = fullEval(white);
-  const int s = evaluate(white, 1, -32700, -32699);
+  const int s = evaluate(gameEval(), white, 1, -32700, -32699);
   ASSERT_NE(full, s) << "the piece terms should move this position";
-  EXPECT_EQ(evaluate(white, 1, s - 201, s - 200), s);
-  EXPECT_EQ(evaluate(white, 1, s - 200, s - 199), full);
-  EXPECT_EQ(evaluate(white, 1, s + 200, s + 201), s);
-  EXPECT_EQ(evaluate(white, 1, s + 199, s + 200), full);
+  EXPECT_EQ(evaluate(gameEval(), white, 1, s - 201, s - 200), s);
+  EXPECT_EQ(evaluate(gameEval(), white, 1, s - 200, s - 199), full);
+  EXPECT_EQ(evaluate(gameEval(), white, 1, s + 200, s + 201), s);
+  EXPECT_EQ(evaluate(gameEval(), white, 1, s + 199, s + 200), full);
   // A window wider than one never exits early.
-  EXPECT_EQ(evaluate(white, 1, s - 1000, s - 200), full);
+  EXPECT_EQ(evaluate(gameEval(), white, 1, s - 1000, s - 200), full);
   // Nor does a side with 12 units or fewer (white: knight and two bishops).
   ASSERT_TRUE(setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/7p/PPPBBPPP/4K3 w kq - 0 1"));
   const int reduced = fullEval(white);
-  EXPECT_EQ(evaluate(white, 1, -32700, -32699), reduced);
+  EXPECT_EQ(evaluate(gameEval(), white, 1, -32700, -32699), reduced);
 }
 
 TEST(EvalDriver, OppositeBishopsHalveUpToAPawnDifferenceOfTwo) {
   // White bishop f1 (light), black bishop f8 (dark); five white pawns, three black.
   ASSERT_TRUE(setUp("4kb2/p1p1p3/8/8/8/8/PPPPP3/4KB2 w - - 0 1"));
-  EXPECT_EQ(oppositeBishopCorrection(101, 3, 3), 50);
-  EXPECT_EQ(oppositeBishopCorrection(-101, 3, 3), -50);
+  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, 101, 3, 3), 50);
+  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, -101, 3, 3), -50);
   // Six white pawns against three.
   ASSERT_TRUE(setUp("4kb2/p1p1p3/8/8/8/8/PPPPP2P/4KB2 w - - 0 1"));
-  EXPECT_EQ(oppositeBishopCorrection(101, 3, 3), 101);
+  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, 101, 3, 3), 101);
   // Bishops of the same colour (c8 is light).
   ASSERT_TRUE(setUp("2b1k3/p1p1p3/8/8/8/8/PPPPP3/4KB2 w - - 0 1"));
-  EXPECT_EQ(oppositeBishopCorrection(101, 3, 3), 101);
+  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, 101, 3, 3), 101);
 }
 
 TEST(EvalDriver, DivisionsTruncateTowardZero) {
-  whiteScale = 64;
-  blackScale = 8;
-  EXPECT_EQ(applyDrawScales(-3), 0);
-  EXPECT_EQ(applyDrawScales(-100), -12);
-  EXPECT_EQ(applyDrawScales(7), 7);
-  whiteScale = 0;
-  EXPECT_EQ(applyDrawScales(7), 0);
-  whiteScale = 8;
-  EXPECT_EQ(applyDrawScales(100), 12);
+  gameEval().whiteScale = 64;
+  gameEval().blackScale = 8;
+  EXPECT_EQ(applyDrawScales(gameEval(), -3), 0);
+  EXPECT_EQ(applyDrawScales(gameEval(), -100), -12);
+  EXPECT_EQ(applyDrawScales(gameEval(), 7), 7);
+  gameEval().whiteScale = 0;
+  EXPECT_EQ(applyDrawScales(gameEval(), 7), 0);
+  gameEval().whiteScale = 8;
+  EXPECT_EQ(applyDrawScales(gameEval(), 100), 12);
   EXPECT_EQ(interpolate(-25, 0, 1), -1);
   EXPECT_EQ(interpolate(0, -25, 23), -1);
   EXPECT_EQ(interpolate(-47, 0, 12), -23);
@@ -117,11 +117,11 @@ TEST(EvalPawns, StructureExamples) {
   };
   for (const PawnCase& c : cases) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
-    const ScorePair score = computePawnStructure();
+    const ScorePair score = computePawnStructure(gameEval());
     EXPECT_EQ(score.mg, c.mg) << c.fen;
     EXPECT_EQ(score.eg, c.eg) << c.fen;
-    EXPECT_EQ(whitePassedFiles, c.whitePassed) << c.fen;
-    EXPECT_EQ(blackPassedFiles, c.blackPassed) << c.fen;
+    EXPECT_EQ(gameEval().whitePassedFiles, c.whitePassed) << c.fen;
+    EXPECT_EQ(gameEval().blackPassedFiles, c.blackPassed) << c.fen;
   }
 }
 
@@ -142,63 +142,63 @@ TEST(EvalPawns, ShelterValues) {
   };
   for (const ShelterCase& c : cases) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
-    computePawnStructure();
-    EXPECT_EQ(whiteShelter[shelterKingside], c.whiteKingside) << c.fen;
-    EXPECT_EQ(blackShelter[shelterKingside], c.blackKingside) << c.fen;
+    computePawnStructure(gameEval());
+    EXPECT_EQ(gameEval().whiteShelter[shelterKingside], c.whiteKingside) << c.fen;
+    EXPECT_EQ(gameEval().blackShelter[shelterKingside], c.blackKingside) << c.fen;
   }
   // No pawns at all: every value is 2 * 40 + 40 + 40.
   ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
-  computePawnStructure();
-  for (int i = 0; i < 4; i++) EXPECT_EQ(whiteShelter[i], 160);
+  computePawnStructure(gameEval());
+  for (int i = 0; i < 4; i++) EXPECT_EQ(gameEval().whiteShelter[i], 160);
 }
 
 TEST(EvalPawns, ShelterPenaltyOfAKingOnTheEFile) {
   initTestEngine();
   const int ply = 10;
-  whiteKingSq = sq("e1");
-  whiteShelter[shelterKingside] = 20;
-  whiteShelter[shelterQueenside] = 60;
-  whiteShelter[shelterEFile] = 100;
-  whiteShelter[shelterDFile] = 0;
-  plyStack[ply].castleRights = 1 | 2;
-  EXPECT_EQ(whiteShelterPenalty(ply), 60);
-  plyStack[ply].castleRights = 2;
-  EXPECT_EQ(whiteShelterPenalty(ply), 80);
-  plyStack[ply].castleRights = 0;
-  EXPECT_EQ(whiteShelterPenalty(ply), 100);
-  whiteKingSq = sq("g1");
-  EXPECT_EQ(whiteShelterPenalty(ply), 20);
-  whiteKingSq = sq("d1");
-  EXPECT_EQ(whiteShelterPenalty(ply), 0);
-  blackKingSq = sq("e8");
-  blackShelter[shelterKingside] = 21;
-  blackShelter[shelterQueenside] = 60;
-  blackShelter[shelterEFile] = 100;
-  plyStack[ply].castleRights = 4 | 1;
-  EXPECT_EQ(blackShelterPenalty(ply), 60);   // (100 + 21) / 2
+  gameEval().whiteKingSq = sq("e1");
+  gameEval().whiteShelter[shelterKingside] = 20;
+  gameEval().whiteShelter[shelterQueenside] = 60;
+  gameEval().whiteShelter[shelterEFile] = 100;
+  gameEval().whiteShelter[shelterDFile] = 0;
+  gameBoard.plyStack[ply].castleRights = 1 | 2;
+  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 60);
+  gameBoard.plyStack[ply].castleRights = 2;
+  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 80);
+  gameBoard.plyStack[ply].castleRights = 0;
+  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 100);
+  gameEval().whiteKingSq = sq("g1");
+  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 20);
+  gameEval().whiteKingSq = sq("d1");
+  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 0);
+  gameEval().blackKingSq = sq("e8");
+  gameEval().blackShelter[shelterKingside] = 21;
+  gameEval().blackShelter[shelterQueenside] = 60;
+  gameEval().blackShelter[shelterEFile] = 100;
+  gameBoard.plyStack[ply].castleRights = 4 | 1;
+  EXPECT_EQ(blackShelterPenalty(gameEval(), ply), 60);   // (100 + 21) / 2
 }
 
 TEST(EvalPawns, HashHitGivesWhatAMissComputes) {
   initTestEngine();
-  resizePawnHash();
+  resizePawnHash(gameEval());
   for (const std::string& fen : variedPositions()) {
     ASSERT_TRUE(setUp(fen));
-    if (!(position.whitePawns | position.blackPawns)) continue;
-    const ScorePair fresh = computePawnStructure();
-    const int passed[2] = {whitePassedFiles, blackPassedFiles};
+    if (!(gameBoard.position.whitePawns | gameBoard.position.blackPawns)) continue;
+    const ScorePair fresh = computePawnStructure(gameEval());
+    const int passed[2] = {gameEval().whitePassedFiles, gameEval().blackPassedFiles};
     int shelter[8];
-    for (int i = 0; i < 4; i++) shelter[i] = whiteShelter[i], shelter[4 + i] = blackShelter[i];
+    for (int i = 0; i < 4; i++) shelter[i] = gameEval().whiteShelter[i], shelter[4 + i] = gameEval().blackShelter[i];
     for (int round = 0; round < 2; round++) {   // the first may miss, the second hits
-      whitePassedFiles = blackPassedFiles = -1;
-      for (int i = 0; i < 4; i++) whiteShelter[i] = blackShelter[i] = -1;
-      const ScorePair cached = evaluatePawns(1);
+      gameEval().whitePassedFiles = gameEval().blackPassedFiles = -1;
+      for (int i = 0; i < 4; i++) gameEval().whiteShelter[i] = gameEval().blackShelter[i] = -1;
+      const ScorePair cached = evaluatePawns(gameEval(), 1);
       EXPECT_EQ(cached.mg, fresh.mg) << fen;
       EXPECT_EQ(cached.eg, fresh.eg) << fen;
-      EXPECT_EQ(whitePassedFiles, passed[0]) << fen;
-      EXPECT_EQ(blackPassedFiles, passed[1]) << fen;
+      EXPECT_EQ(gameEval().whitePassedFiles, passed[0]) << fen;
+      EXPECT_EQ(gameEval().blackPassedFiles, passed[1]) << fen;
       for (int i = 0; i < 4; i++) {
-        EXPECT_EQ(whiteShelter[i], shelter[i]) << fen;
-        EXPECT_EQ(blackShelter[i], shelter[4 + i]) << fen;
+        EXPECT_EQ(gameEval().whiteShelter[i], shelter[i]) << fen;
+        EXPECT_EQ(gameEval().blackShelter[i], shelter[4 + i]) << fen;
       }
     }
   }
@@ -210,14 +210,14 @@ TEST(EvalPawns, TableSizesAlwaysGiveAUsableTable) {
   ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
   for (long entries : {3L * 65536, 1L, 0L, -5L, 100000L}) {
     pawnHashEntries = entries;
-    resizePawnHash();
+    resizePawnHash(gameEval());
     EXPECT_GE(pawnHashEntries, 1);
     EXPECT_EQ(pawnHashMask, pawnHashEntries - 1);
     EXPECT_EQ(fullEval(white), 10);
     EXPECT_EQ(fullEval(white), 10);
   }
   pawnHashEntries = configured;
-  resizePawnHash();
+  resizePawnHash(gameEval());
   EXPECT_EQ(pawnHashEntries, configured);
 }
 
@@ -225,10 +225,10 @@ TEST(EvalPawns, TableSizesAlwaysGiveAUsableTable) {
 // driver would have set before them.
 static ScorePair pieceTerms(const std::string& fen) {
   EXPECT_TRUE(setUpForTerms(fen)) << fen;
-  whiteKingZone = kingAttacks[whiteKingSq] | squareMask[whiteKingSq];
-  blackKingZone = kingAttacks[blackKingSq] | squareMask[blackKingSq];
-  evaluatePieces(1);
-  return {mgScore, egScore};
+  gameEval().whiteKingZone = kingAttacks[gameEval().whiteKingSq] | squareMask[gameEval().whiteKingSq];
+  gameEval().blackKingZone = kingAttacks[gameEval().blackKingSq] | squareMask[gameEval().blackKingSq];
+  evaluatePieces(gameEval(), 1);
+  return {gameEval().mgScore, gameEval().egScore};
 }
 
 TEST(EvalPieces, KnightOutposts) {
@@ -291,9 +291,9 @@ TEST(EvalKings, AttackBonusExamples) {
 // King terms of the set-up position alone.
 static ScorePair kingTerms(const std::string& fen) {
   EXPECT_TRUE(setUpForTerms(fen)) << fen;
-  computePawnStructure();
-  evaluateKings(1);
-  return {mgScore, egScore};
+  computePawnStructure(gameEval());
+  evaluateKings(gameEval(), 1);
+  return {gameEval().mgScore, gameEval().egScore};
 }
 
 TEST(EvalKings, PlacementShutInRooksAndBackRank) {
@@ -314,57 +314,57 @@ TEST(EvalPassedPawns, RoadExamples) {
   // a7 with a6 king, black king h1: k = 780 - 20 + 210 = 970, 20 + 970 = 990.
   for (Side side : {white, black}) {
     ASSERT_TRUE(setUpForTerms("8/P7/K7/8/8/8/8/7k w - - 0 1"));
-    whitePassedFiles = 1;
-    evaluatePassedPawns(side, 1);
-    EXPECT_EQ(mgScore, 75);
-    EXPECT_EQ(egScore, 990);
+    gameEval().whitePassedFiles = 1;
+    evaluatePassedPawns(gameEval(), side, 1);
+    EXPECT_EQ(gameEval().mgScore, 75);
+    EXPECT_EQ(gameEval().egScore, 990);
   }
   // Relative ranks 2 and 3: exactly 20 and 10.
   ASSERT_TRUE(setUpForTerms("7k/8/8/8/8/1P6/P7/K7 w - - 0 1"));
-  whitePassedFiles = 1 | 2;
-  evaluatePassedPawns(white, 1);
-  EXPECT_EQ(mgScore, 20);
-  EXPECT_EQ(egScore, 40);
+  gameEval().whitePassedFiles = 1 | 2;
+  evaluatePassedPawns(gameEval(), white, 1);
+  EXPECT_EQ(gameEval().mgScore, 20);
+  EXPECT_EQ(gameEval().egScore, 40);
   // Doubled passers: only the front one (e5) counts.
   ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/4P3/K7 w - - 0 1"));
-  whitePassedFiles = 16;
-  evaluatePassedPawns(white, 1);
-  EXPECT_EQ(mgScore, 30);
+  gameEval().whitePassedFiles = 16;
+  evaluatePassedPawns(gameEval(), white, 1);
+  EXPECT_EQ(gameEval().mgScore, 30);
   // A black piece on the stop square: no 40, 50 or 600.
   // e5, stop e6 (black knight), white king a1 (d = 5 to e6), black king h8 (d = 3):
   // k = 80 + 10 - 50 + 90 = 130, scale 30: 20 + (30 * 130 + 32) / 64 = 81.
   ASSERT_TRUE(setUpForTerms("7k/8/4n3/4P3/8/8/8/K7 w - - 0 1"));
-  whitePassedFiles = 16;
-  evaluatePassedPawns(white, 1);
-  EXPECT_EQ(egScore, 81);
+  gameEval().whitePassedFiles = 16;
+  evaluatePassedPawns(gameEval(), white, 1);
+  EXPECT_EQ(gameEval().egScore, 81);
 }
 
 TEST(EvalPassedPawns, RuleOfTheSquare) {
   ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/8/K7 w - - 0 1"));
-  EXPECT_TRUE(blackKingInSquare(black, sq("e5")));   // 3 <= 4
-  EXPECT_TRUE(blackKingInSquare(white, sq("e5")));   // 3 <= 3
-  blackKingSq = sq("a2");
-  EXPECT_FALSE(blackKingInSquare(black, sq("e5")));  // 6 > 4
+  EXPECT_TRUE(blackKingInSquare(gameEval(), black, sq("e5")));   // 3 <= 4
+  EXPECT_TRUE(blackKingInSquare(gameEval(), white, sq("e5")));   // 3 <= 3
+  gameEval().blackKingSq = sq("a2");
+  EXPECT_FALSE(blackKingInSquare(gameEval(), black, sq("e5")));  // 6 > 4
   ASSERT_TRUE(setUpForTerms("k7/8/8/8/4p3/8/8/7K w - - 0 1"));
-  EXPECT_TRUE(whiteKingInSquare(white, sq("e4")));
-  EXPECT_TRUE(whiteKingInSquare(black, sq("e4")));
-  whiteKingSq = sq("a7");
-  EXPECT_FALSE(whiteKingInSquare(white, sq("e4")));
-  whiteKingSq = sq("a4");   // d(a4, e1) = 4: inside only when white is to move
-  EXPECT_TRUE(whiteKingInSquare(white, sq("e4")));
-  EXPECT_FALSE(whiteKingInSquare(black, sq("e4")));
+  EXPECT_TRUE(whiteKingInSquare(gameEval(), white, sq("e4")));
+  EXPECT_TRUE(whiteKingInSquare(gameEval(), black, sq("e4")));
+  gameEval().whiteKingSq = sq("a7");
+  EXPECT_FALSE(whiteKingInSquare(gameEval(), white, sq("e4")));
+  gameEval().whiteKingSq = sq("a4");   // d(a4, e1) = 4: inside only when white is to move
+  EXPECT_TRUE(whiteKingInSquare(gameEval(), white, sq("e4")));
+  EXPECT_FALSE(whiteKingInSquare(gameEval(), black, sq("e4")));
 }
 
 TEST(EvalPassedPawns, PushSafety) {
   // e5 pushes to e6: free; attacked by d7 pawn and defended by nothing: unsafe.
   ASSERT_TRUE(setUp("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1"));
-  EXPECT_FALSE(pushUnsafe(sq("e5"), white));
+  EXPECT_FALSE(pushUnsafe(gameBoard.position, sq("e5"), white));
   ASSERT_TRUE(setUp("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1"));
-  EXPECT_TRUE(pushUnsafe(sq("e5"), white));
+  EXPECT_TRUE(pushUnsafe(gameBoard.position, sq("e5"), white));
   ASSERT_TRUE(setUp("4k3/8/4n3/4P3/8/8/8/4K3 w - - 0 1"));
-  EXPECT_TRUE(pushUnsafe(sq("e5"), white));
+  EXPECT_TRUE(pushUnsafe(gameBoard.position, sq("e5"), white));
   ASSERT_TRUE(setUp("4k3/8/8/8/4p3/8/3P4/4K3 w - - 0 1"));
-  EXPECT_TRUE(pushUnsafe(sq("e4"), black));
+  EXPECT_TRUE(pushUnsafe(gameBoard.position, sq("e4"), black));
 }
 
 struct ScaleCase {
@@ -397,9 +397,9 @@ TEST(EvalEndgame, DrawScales) {
   };
   for (const ScaleCase& c : cases) {
     ASSERT_TRUE(setUpForTerms(c.fen)) << c.fen;
-    setDrawScales(position.sideToMove, 1);
-    EXPECT_EQ(whiteScale, c.whiteScale) << c.fen;
-    EXPECT_EQ(blackScale, c.blackScale) << c.fen;
+    setDrawScales(gameEval(), gameBoard.position.sideToMove, 1);
+    EXPECT_EQ(gameEval().whiteScale, c.whiteScale) << c.fen;
+    EXPECT_EQ(gameEval().blackScale, c.blackScale) << c.fen;
   }
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "board/counters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/output.h"
@@ -97,12 +96,12 @@ static const char* crowdedBoard = "3q1rk1/BrpRBr2/BrNQ4/pPPQ4/1PNQ4/4b3/8/K3bRbb
 
 TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   ASSERT_TRUE(setUp(crowdedBoard));
-  generateAllMoves(black, 1);
+  generateAllMoves(gameBoard, black, 1);
   std::vector<Move> legal;
-  for (Move i = 1; i <= moveList[1][0]; i++) {
-    const Move m = moveList[1][i];
-    if (makeMove(black, m, 1)) legal.push_back(m);
-    unmakeMove(black, m, 1);
+  for (Move i = 1; i <= gameBoard.moveList[1][0]; i++) {
+    const Move m = gameBoard.moveList[1][i];
+    if (makeMove(gameBoard, black, m, 1)) legal.push_back(m);
+    unmakeMove(gameBoard, black, m, 1);
   }
   // An allowance of nothing: the first clock reading stops the search, and
   // every legal move stays in the list.
@@ -110,11 +109,12 @@ TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   timeSettings.moveTime = 0;
   timeBudget();
   startSearchClock();
-  nodeCount = 0;
-  prepareRootMoves(black);
+  SearchThread& t = rootThread();
+  t.board.nodeCount = 0;
+  prepareRootMoves(t, black);
   EXPECT_TRUE(stopSearch);
-  EXPECT_LT(nodeCount, 2u * (uint64_t)nodesPerCheck);
-  std::vector<Move> kept(moveList[1] + 1, moveList[1] + 1 + moveList[1][0]);
+  EXPECT_LT(t.board.nodeCount, 2u * (uint64_t)nodesPerCheck);
+  std::vector<Move> kept(t.board.moveList[1] + 1, t.board.moveList[1] + 1 + t.board.moveList[1][0]);
   std::sort(kept.begin(), kept.end());
   std::sort(legal.begin(), legal.end());
   EXPECT_EQ(kept, legal);
@@ -137,9 +137,9 @@ static std::string knightShuffle(int rounds) {
 TEST(SearchPlay, GameRepetitionNeedsTheThirdOccurrence) {
   runCommand("uci");
   runCommand("position startpos moves" + knightShuffle(1));
-  EXPECT_FALSE(gameRepetition());
+  EXPECT_FALSE(gameRepetition(gameBoard));
   runCommand("position startpos moves" + knightShuffle(2));
-  EXPECT_TRUE(gameRepetition());
+  EXPECT_TRUE(gameRepetition(gameBoard));
 }
 
 TEST(SearchPlay, SearchTakesARepetitionOfAGamePositionAsDraw) {
@@ -154,8 +154,8 @@ TEST(SearchPlay, SearchTakesARepetitionOfAGamePositionAsDraw) {
 TEST(SearchPlay, VeryLongQuietGameStaysInsideTheKeyHistory) {
   runCommand("uci");
   runCommand("position startpos moves" + knightShuffle(300));
-  EXPECT_LE(halfmoveClock[0], maxGameClock);
-  EXPECT_TRUE(gameRepetition());
+  EXPECT_LE(gameBoard.halfmoveClock[0], maxGameClock);
+  EXPECT_TRUE(gameRepetition(gameBoard));
   const std::string out = engineMove("position startpos moves" + knightShuffle(300), "go depth 4");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
 }
@@ -163,12 +163,12 @@ TEST(SearchPlay, VeryLongQuietGameStaysInsideTheKeyHistory) {
 // Text of every legal move of the side to move in the game position.
 static std::vector<std::string> legalMoveTexts() {
   std::vector<std::string> texts;
-  const Side side = position.sideToMove;
-  generateAllMoves(side, 1);
-  for (Move i = 1; i <= moveList[1][0]; i++) {
-    const Move m = moveList[1][i];
-    if (makeMove(side, m, 1)) texts.push_back(moveText(m));
-    unmakeMove(side, m, 1);
+  const Side side = gameBoard.position.sideToMove;
+  generateAllMoves(gameBoard, side, 1);
+  for (Move i = 1; i <= gameBoard.moveList[1][0]; i++) {
+    const Move m = gameBoard.moveList[1][i];
+    if (makeMove(gameBoard, side, m, 1)) texts.push_back(moveText(m));
+    unmakeMove(gameBoard, side, m, 1);
   }
   return texts;
 }

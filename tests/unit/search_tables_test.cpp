@@ -3,7 +3,6 @@
 // edge cases.
 #include <gtest/gtest.h>
 
-#include "board/counters.h"
 #include "board/plystate.h"
 #include "board/settings.h"
 #include "search/alphabeta.h"
@@ -21,17 +20,16 @@ static const int probePly = 3;
 // A key in the same bucket as every other key built here, told apart by n.
 static HashKey bucketKey(int n) { return ((HashKey)(n + 1) << 40) | 0x1234u; }
 
-static TransEntry* entryOf(HashKey key) {
-  TransEntry* bucket = transTable[white] + (0x1234u & (unsigned long)transTableMask) * bucketEntries;
-  for (int i = 0; i < bucketEntries; i++)
-    if (bucket[i].key == key) return &bucket[i];
-  return nullptr;
+// Whether white's table holds the key.
+static bool stored(HashKey key) {
+  TransFields f;
+  return lookUpTransEntry(white, key, f);
 }
 
 static int probeKey(HashKey key, int depth, int alpha, int beta) {
-  plyStack[probePly].hashKey = key;
-  plyStack[probePly].hashMove = 0;
-  return probeTransTable(white, depth, probePly, alpha, beta);
+  gameBoard.plyStack[probePly].hashKey = key;
+  gameBoard.plyStack[probePly].hashMove = 0;
+  return probeTransTable(gameBoard, white, depth, probePly, alpha, beta);
 }
 
 class TransTableTest : public ::testing::Test {
@@ -43,97 +41,121 @@ class TransTableTest : public ::testing::Test {
     resizeTransTable();
     searchGeneration = 7;
   }
-  void at(HashKey key) { plyStack[probePly].hashKey = key; }
+  void at(HashKey key) { gameBoard.plyStack[probePly].hashKey = key; }
 };
 
 TEST_F(TransTableTest, LowerBoundCutsOnlyAtItsDepthButAlwaysGivesTheMove) {
   const Move move = makeMoveWord(12, 28, 1, 0, 0);
   at(bucketKey(0));
-  storeLower(white, 5, probePly, move, 120);
+  storeLower(gameBoard, white, 5, probePly, move, 120);
   EXPECT_EQ(probeKey(bucketKey(0), 5, 50, 100), 120);
   EXPECT_EQ(probeKey(bucketKey(0), 6, 50, 100), noTransCutoff);
-  EXPECT_EQ(plyStack[probePly].hashMove, move);
+  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, move);
   // Inside the window a lone lower bound ends nothing.
   EXPECT_EQ(probeKey(bucketKey(0), 5, 100, 200), noTransCutoff);
 }
 
 TEST_F(TransTableTest, ExactAndUpperBounds) {
   at(bucketKey(1));
-  storeExact(white, 4, probePly, 0, 37);
+  storeExact(gameBoard, white, 4, probePly, 0, 37);
   EXPECT_EQ(probeKey(bucketKey(1), 4, -100, 100), 37);
   EXPECT_EQ(probeKey(bucketKey(1), 5, -100, 100), noTransCutoff);
   at(bucketKey(2));
-  storeUpper(white, 3, probePly, -80);
+  storeUpper(gameBoard, white, 3, probePly, -80);
   EXPECT_EQ(probeKey(bucketKey(2), 3, -50, 50), -80);
   EXPECT_EQ(probeKey(bucketKey(2), 3, -90, 50), noTransCutoff);
-  EXPECT_EQ(plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, 0u);
   // The other side's table does not know the position.
-  plyStack[probePly].hashKey = bucketKey(1);
-  EXPECT_EQ(probeTransTable(black, 1, probePly, -100, 100), noTransCutoff);
+  gameBoard.plyStack[probePly].hashKey = bucketKey(1);
+  EXPECT_EQ(probeTransTable(gameBoard, black, 1, probePly, -100, 100), noTransCutoff);
 }
 
 TEST_F(TransTableTest, DeeperInformationSurvivesAShallowerStore) {
   const Move deepMove = makeMoveWord(1, 18, 2, 0, 0), shallowMove = makeMoveWord(6, 21, 2, 0, 0);
   at(bucketKey(3));
-  storeLower(white, 9, probePly, deepMove, 300);
+  storeLower(gameBoard, white, 9, probePly, deepMove, 300);
   searchGeneration = 8;
-  storeLower(white, 7, probePly, shallowMove, 100);
-  TransEntry* e = entryOf(bucketKey(3));
-  ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->lowerBound, 300);
-  EXPECT_EQ(e->lowerDepth, 9);
-  EXPECT_EQ(e->move, deepMove);
-  EXPECT_EQ(e->storedDepth, 9);
-  EXPECT_EQ(e->age, 8);
+  storeLower(gameBoard, white, 7, probePly, shallowMove, 100);
+  TransFields e;
+  ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
+  EXPECT_EQ(e.lowerBound, 300);
+  EXPECT_EQ(e.lowerDepth, 9);
+  EXPECT_EQ(e.move, deepMove);
+  EXPECT_EQ(e.storedDepth, 9);
+  EXPECT_EQ(e.age, 8);
   // An upper bound joins the entry without touching its move.
-  storeUpper(white, 2, probePly, 500);
-  EXPECT_EQ(e->upperBound, 500);
-  EXPECT_EQ(e->upperDepth, 2);
-  EXPECT_EQ(e->move, deepMove);
-  storeNullLower(white, 12, probePly, 400);
-  EXPECT_EQ(e->lowerBound, 400);
-  EXPECT_EQ(e->move, deepMove);
-  EXPECT_EQ(e->storedDepth, 12);
+  storeUpper(gameBoard, white, 2, probePly, 500);
+  ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
+  EXPECT_EQ(e.upperBound, 500);
+  EXPECT_EQ(e.upperDepth, 2);
+  EXPECT_EQ(e.move, deepMove);
+  storeNullLower(gameBoard, white, 12, probePly, 400);
+  ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
+  EXPECT_EQ(e.lowerBound, 400);
+  EXPECT_EQ(e.move, deepMove);
+  EXPECT_EQ(e.storedDepth, 12);
+  // Negative bounds keep their sign through the packed words.
+  storeUpper(gameBoard, white, 20, probePly, -31000);
+  ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
+  EXPECT_EQ(e.upperBound, -31000);
 }
 
 TEST_F(TransTableTest, ReplacementTakesTheShallowestOfTheCurrentGeneration) {
   const int depths[4] = {6, 3, 3, 8};
   for (int i = 0; i < 4; i++) {
     at(bucketKey(10 + i));
-    storeUpper(white, depths[i], probePly, 0);
+    storeUpper(gameBoard, white, depths[i], probePly, 0);
   }
   at(bucketKey(20));
-  storeUpper(white, 5, probePly, 0);
-  EXPECT_EQ(entryOf(bucketKey(11)), nullptr);   // first of the two at depth 3
-  EXPECT_NE(entryOf(bucketKey(12)), nullptr);
-  EXPECT_NE(entryOf(bucketKey(20)), nullptr);
+  storeUpper(gameBoard, white, 5, probePly, 0);
+  EXPECT_FALSE(stored(bucketKey(11)));   // first of the two at depth 3
+  EXPECT_TRUE(stored(bucketKey(12)));
+  EXPECT_TRUE(stored(bucketKey(20)));
 }
 
 TEST_F(TransTableTest, AgeCountsAcrossTheWrapFromHundredToZero) {
   searchGeneration = 100;
   at(bucketKey(30));
-  storeUpper(white, 40, probePly, 0);
+  storeUpper(gameBoard, white, 40, probePly, 0);
   searchGeneration = 0;
   for (int i = 0; i < 3; i++) {
     at(bucketKey(31 + i));
-    storeUpper(white, 1, probePly, 0);
+    storeUpper(gameBoard, white, 1, probePly, 0);
   }
   at(bucketKey(40));
-  storeUpper(white, 1, probePly, 0);
-  EXPECT_EQ(entryOf(bucketKey(30)), nullptr);   // 100 generations old, deep or not
-  for (int i = 0; i < 3; i++) EXPECT_NE(entryOf(bucketKey(31 + i)), nullptr);
+  storeUpper(gameBoard, white, 1, probePly, 0);
+  EXPECT_FALSE(stored(bucketKey(30)));   // 100 generations old, deep or not
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(stored(bucketKey(31 + i)));
   // A probe hit refreshes the age and so protects the entry.
   searchGeneration = 50;
   probeKey(bucketKey(31), 1, -10, 10);
   at(bucketKey(41));
-  storeUpper(white, 1, probePly, 0);
-  EXPECT_NE(entryOf(bucketKey(31)), nullptr);
+  storeUpper(gameBoard, white, 1, probePly, 0);
+  EXPECT_TRUE(stored(bucketKey(31)));
 }
 
 TEST_F(TransTableTest, ClearedTableMatchesKeyZeroWithoutInformation) {
   clearTransTable();
   EXPECT_EQ(probeKey(0, 1, -10, 10), noTransCutoff);
-  EXPECT_EQ(plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, 0u);
+}
+
+// Two threads writing one entry at once can leave its words from different
+// stores: such an entry fails its check and reads as another position's.
+TEST_F(TransTableTest, TornEntryIsIgnored) {
+  at(bucketKey(5));
+  storeExact(gameBoard, white, 6, probePly, makeMoveWord(12, 28, 1, 0, 0), 77);
+  ASSERT_EQ(probeKey(bucketKey(5), 6, -100, 100), 77);
+  TransEntry* bucket = transTable[white] + (0x1234u & (unsigned long)transTableMask) * bucketEntries;
+  TransEntry* entry = nullptr;
+  for (int i = 0; i < bucketEntries; i++)
+    if ((bucket[i].check ^ bucket[i].data ^ bucket[i].bounds) == bucketKey(5)) entry = &bucket[i];
+  ASSERT_NE(entry, nullptr);
+  // The bounds of another store arrived, the rest did not.
+  entry->bounds = entry->bounds ^ (1ull << 35);
+  EXPECT_FALSE(stored(bucketKey(5)));
+  EXPECT_EQ(probeKey(bucketKey(5), 6, -100, 100), noTransCutoff);
+  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, 0u);
 }
 
 TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
@@ -142,7 +164,7 @@ TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
   resizeTransTable();
   for (int i = 0; i < 20000; i++) {
     at((HashKey)i * 0x9E3779B97F4A7C15ull);
-    storeExact(white, 1 + i % 20, probePly, 0, i % 200);
+    storeExact(gameBoard, white, 1 + i % 20, probePly, 0, i % 200);
     EXPECT_NE(probeKey((HashKey)i * 0x9E3779B97F4A7C15ull, 1, -1000, 1000), 50001);
   }
   transTableBuckets = 0;
@@ -150,18 +172,19 @@ TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
   EXPECT_EQ(transTableBuckets, 1);
   EXPECT_EQ(transTableMask, 0);
   at(bucketKey(1));
-  storeExact(white, 3, probePly, 0, 11);
+  storeExact(gameBoard, white, 3, probePly, 0, 11);
   EXPECT_EQ(probeKey(bucketKey(1), 3, -100, 100), 11);
 }
 
 // Moves of the game position in the order the picker hands them out.
 static std::vector<std::string> pickerOrder(const std::string& fen, Move hashMove, int ply) {
   EXPECT_TRUE(setUp(fen)) << fen;
-  plyStack[ply] = plyStack[1];
-  plyStack[ply].hashMove = hashMove;
-  plyStack[ply].pickStage = 0;
+  SearchThread& t = rootThread();
+  t.board.plyStack[ply] = t.board.plyStack[1];
+  t.board.plyStack[ply].hashMove = hashMove;
+  t.board.plyStack[ply].pickStage = 0;
   std::vector<std::string> order;
-  for (Move m; (m = nextMove(position.sideToMove, ply)) != 0;) order.push_back(moveText(m));
+  for (Move m; (m = nextMove(t, t.board.position.sideToMove, ply)) != 0;) order.push_back(moveText(m));
   return order;
 }
 
@@ -200,14 +223,15 @@ TEST(MoveOrdering, KillersOfThisPlyAndTwoPliesEarlier) {
   const std::string fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
   setUp(fen);
   clearSearchTables();
-  killers[3][0] = findLegalMove(0, 8, 0);    // a1a2
-  killers[1][1] = findLegalMove(4, 12, 0);   // e1e2
+  SearchThread& t = mainThread();
+  t.killers[3][0] = findLegalMove(0, 8, 0);    // a1a2
+  t.killers[1][1] = findLegalMove(4, 12, 0);   // e1e2
   std::vector<std::string> order = pickerOrder(fen, 0, 3);
   EXPECT_EQ(order[0], "a1a2");
   EXPECT_EQ(order[1], "e1e2");
   // At ply 2 the killers of ply 0 are not consulted.
   clearSearchTables();
-  killers[0][0] = findLegalMove(4, 12, 0);
+  t.killers[0][0] = findLegalMove(4, 12, 0);
   order = pickerOrder(fen, 0, 2);
   EXPECT_NE(order[0], "e1e2");
 }
@@ -216,84 +240,89 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   const std::string fen = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
   clearSearchTables();
   pickerOrder(fen, 0, 2);   // generate and hand out at ply 2
-  plyStack[2].pickStage = 0;
-  plyStack[2].inCheck = 0;
-  const Move first = nextMove(white, 2), second = nextMove(white, 2), third = nextMove(white, 2);
-  recordCutoff(white, third, 2, 4);
-  EXPECT_EQ(history[movePiece(third) - 1][moveTo(third)], 16);
-  EXPECT_EQ(cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
-  EXPECT_EQ(failCount[movePiece(first) - 1][moveTo(first)], 1);
-  EXPECT_EQ(failCount[movePiece(second) - 1][moveTo(second)], 1);
-  EXPECT_EQ(failCount[movePiece(third) - 1][moveTo(third)], 0);
-  EXPECT_EQ(killers[2][0], third);
-  EXPECT_TRUE(historyPrunable(first, 6));      // never cut off, failed once
-  EXPECT_FALSE(historyPrunable(third, 1));     // one cutoff, no failure
+  SearchThread& t = mainThread();
+  t.board.plyStack[2].pickStage = 0;
+  t.board.plyStack[2].inCheck = 0;
+  const Move first = nextMove(t, white, 2), second = nextMove(t, white, 2), third = nextMove(t, white, 2);
+  recordCutoff(t, white, third, 2, 4);
+  EXPECT_EQ(t.history[movePiece(third) - 1][moveTo(third)], 16);
+  EXPECT_EQ(t.cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
+  EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
+  EXPECT_EQ(t.failCount[movePiece(second) - 1][moveTo(second)], 1);
+  EXPECT_EQ(t.failCount[movePiece(third) - 1][moveTo(third)], 0);
+  EXPECT_EQ(t.killers[2][0], third);
+  EXPECT_TRUE(historyPrunable(t, first, 6));      // never cut off, failed once
+  EXPECT_FALSE(historyPrunable(t, third, 1));     // one cutoff, no failure
   // At a node in check no failure is charged.
-  plyStack[2].inCheck = 1;
-  recordCutoff(white, second, 2, 2);
-  EXPECT_EQ(failCount[movePiece(first) - 1][moveTo(first)], 1);
-  EXPECT_EQ(killers[2][0], second);
-  EXPECT_EQ(killers[2][1], third);
-  plyStack[2].inCheck = 0;
+  t.board.plyStack[2].inCheck = 1;
+  recordCutoff(t, white, second, 2, 2);
+  EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
+  EXPECT_EQ(t.killers[2][0], second);
+  EXPECT_EQ(t.killers[2][1], third);
+  t.board.plyStack[2].inCheck = 0;
   // A history value reaching the ceiling halves the whole table.
-  history[movePiece(third) - 1][moveTo(third)] = 1399999990;
-  history[0][0] = 7;
-  recordCutoff(white, third, 2, 4);
-  EXPECT_EQ(history[movePiece(third) - 1][moveTo(third)], 700000003);
-  EXPECT_EQ(history[0][0], 3);
+  t.history[movePiece(third) - 1][moveTo(third)] = 1399999990;
+  t.history[0][0] = 7;
+  recordCutoff(t, white, third, 2, 4);
+  EXPECT_EQ(t.history[movePiece(third) - 1][moveTo(third)], 700000003);
+  EXPECT_EQ(t.history[0][0], 3);
 }
 
 TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
   initTestEngine();
   const int ply = 5;
   const HashKey key = 0xABCDEF;
-  historyBase = 10;   // this node sits at index 14
-  plyStack[ply].hashKey = key;
-  for (int i = 0; i < keyHistorySize; i++) keyHistory[i] = (HashKey)i + 1;
-  keyHistory[10] = key;
-  halfmoveClock[ply - 1] = 4;
-  EXPECT_TRUE(isRepetition(ply));
-  halfmoveClock[ply - 1] = 3;   // a capture or pawn move lies between
-  EXPECT_FALSE(isRepetition(ply));
-  keyHistory[10] = 11;
-  keyHistory[11] = key;   // an odd distance: the other side to move
-  halfmoveClock[ply - 1] = 14;
-  EXPECT_FALSE(isRepetition(ply));
+  gameBoard.historyBase = 10;   // this node sits at index 14
+  gameBoard.plyStack[ply].hashKey = key;
+  for (int i = 0; i < keyHistorySize; i++) gameBoard.keyHistory[i] = (HashKey)i + 1;
+  gameBoard.keyHistory[10] = key;
+  gameBoard.halfmoveClock[ply - 1] = 4;
+  EXPECT_TRUE(isRepetition(gameBoard, ply));
+  gameBoard.halfmoveClock[ply - 1] = 3;   // a capture or pawn move lies between
+  EXPECT_FALSE(isRepetition(gameBoard, ply));
+  gameBoard.keyHistory[10] = 11;
+  gameBoard.keyHistory[11] = key;   // an odd distance: the other side to move
+  gameBoard.halfmoveClock[ply - 1] = 14;
+  EXPECT_FALSE(isRepetition(gameBoard, ply));
   // The deepest search write stays inside the history even at the capped clock.
-  historyBase = maxGameClock;
-  plyStack[49].hashKey = key;
-  recordKey(49);
-  EXPECT_EQ(keyHistory[maxGameClock + 48], key);
+  gameBoard.historyBase = maxGameClock;
+  gameBoard.plyStack[49].hashKey = key;
+  recordKey(gameBoard, 49);
+  EXPECT_EQ(gameBoard.keyHistory[maxGameClock + 48], key);
 }
 
 TEST(Quiescence, MateAndCheckEdgeCases) {
   stopSearch = false;
-  nodesToTimeCheck = 1000000;
   // Black to move, checkmated: at ply 3 the node scores 3 - 32701.
   ASSERT_TRUE(setUp("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"));
-  historyBase = 0;
-  plyStack[3] = plyStack[1];
-  halfmoveClock[2] = 0;
-  EXPECT_EQ(quiesce(black, -32700, 32700, 3, true, noStandPat), -32698);
+  SearchThread& t = rootThread();
+  Board& b = t.board;
+  b.nodesToTimeCheck = 1000000;
+  b.historyBase = 0;
+  b.plyStack[3] = b.plyStack[1];
+  b.halfmoveClock[2] = 0;
+  EXPECT_EQ(quiesce(t, black, -32700, 32700, 3, true, noStandPat), -32698);
   // The alpha-beta search returns the mate at ply 2 as -32699, but a clock
   // beyond 100 makes the same node a draw first.
-  plyStack[2] = plyStack[1];
-  halfmoveClock[1] = 0;
-  EXPECT_EQ(search(black, -32700, 32700, 2, 1, true, true), -32699);
-  halfmoveClock[1] = 101;
-  EXPECT_EQ(search(black, -32700, 32700, 2, 1, true, true), 0);
+  b.plyStack[2] = b.plyStack[1];
+  b.halfmoveClock[1] = 0;
+  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), -32699);
+  b.halfmoveClock[1] = 101;
+  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), 0);
 }
 
 TEST(Quiescence, StandPatAndCapturesOnly) {
   // White can win a rook with a pawn: quiescence sees it; with the stand pat
   // already above beta it returns at once.
   stopSearch = false;
-  nodesToTimeCheck = 1000000;
   ASSERT_TRUE(setUp("4k3/8/8/3r4/4P3/8/8/4K3 w - - 0 1"));
-  historyBase = 0;
-  plyStack[2] = plyStack[1];
-  halfmoveClock[1] = 0;
-  const int e = quiesce(white, -32700, 32700, 2, false, noStandPat);
+  SearchThread& t = rootThread();
+  Board& b = t.board;
+  b.nodesToTimeCheck = 1000000;
+  b.historyBase = 0;
+  b.plyStack[2] = b.plyStack[1];
+  b.halfmoveClock[1] = 0;
+  const int e = quiesce(t, white, -32700, 32700, 2, false, noStandPat);
   EXPECT_GT(e, 0);   // from a rook down to a pawn up
-  EXPECT_EQ(quiesce(white, -32700, -1000, 2, false, 500), 500);
+  EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), 500);
 }

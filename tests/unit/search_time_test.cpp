@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "board/clock.h"
-#include "board/counters.h"
 #include "board/output.h"
 #include "board/plystate.h"
 #include "board/settings.h"
@@ -82,18 +81,19 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   EXPECT_FALSE(timeLimits.extended);
   EXPECT_EQ(timeLimits.soft, 299970 / 40);
   // The clock check: not up at once, up past the hard limit.
-  timeSettings = {fixedTimePerMove, 0, 0, 0, 0, 60, 30};
+  SearchThread& t = mainThread();
+  timeSettings = {fixedTimePerMove, 0, 0, 0, 0, 230, 30};
   timeBudget();
   startSearchClock();
-  nodesToTimeCheck = -3;
+  t.board.nodesToTimeCheck = -3;
   EXPECT_FALSE(timeUp());
-  checkSearchLimits();
-  EXPECT_EQ(nodesToTimeCheck, nodesPerCheck);
+  checkSearchLimits(t);
+  EXPECT_EQ(t.board.nodesToTimeCheck, nodesPerCheck);
   EXPECT_FALSE(stopSearch);
   const int64_t start = nowMilliseconds();
-  while (nowMilliseconds() - start < 40) {}
+  while (nowMilliseconds() - start < 210) {}
   EXPECT_TRUE(timeUp());
-  checkSearchLimits();
+  checkSearchLimits(t);
   EXPECT_TRUE(stopSearch);
   stopSearch = false;
   timeSettings = saved;
@@ -103,14 +103,15 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
 static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::vector<Move> line,
                            const char* fen = "4k3/P7/8/8/8/8/4P3/4K1N1 w - - 0 1") {
   setUp(fen);
-  historyBase = 0;
+  SearchThread& t = rootThread();
+  t.board.historyBase = 0;
   searchStartMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
-  nodeCount = nodes;
-  pvLength[1] = (int)line.size();
-  for (size_t i = 0; i < line.size(); i++) pvTable[1][i + 1] = line[i];
+  t.board.nodeCount = nodes;
+  t.pvLength[1] = (int)line.size();
+  for (size_t i = 0; i < line.size(); i++) t.pvTable[1][i + 1] = line[i];
   std::string out;
   outputCapture = &out;
-  printInfo(7, score);
+  printInfo(t, 7, score);
   outputCapture = nullptr;
   return out;
 }
@@ -121,7 +122,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   initTestEngine();
   showThinking = true;
   xboardMode = false;
-  tableHits = 0;
+  mainThread().tableHits = 0;
   const Move g1f3 = makeMoveWord(6, 21, 2, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
              f3g1 = makeMoveWord(21, 6, 2, 0, 0), d8e8 = makeMoveWord(59, 60, 6, 0, 0);
   const char* start = "4k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
@@ -135,18 +136,20 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   EXPECT_EQ(ponderMove(g1f3), 0u);
   // The hundredth half-move without a capture or pawn move: fifty-move rule.
   setUp(start);
-  halfmoveClock[0] = 98;
-  nodeCount = 9;
-  pvLength[1] = 3;
-  pvTable[1][1] = g1f3;
-  pvTable[1][2] = e8d8;
-  pvTable[1][3] = f3g1;
+  gameBoard.halfmoveClock[0] = 98;
+  SearchThread& t = rootThread();
+  t.board.historyBase = 0;
+  t.board.nodeCount = 9;
+  t.pvLength[1] = 3;
+  t.pvTable[1][1] = g1f3;
+  t.pvTable[1][2] = e8d8;
+  t.pvTable[1][3] = f3g1;
   std::string out;
   outputCapture = &out;
-  printInfo(7, 0);
+  printInfo(t, 7, 0);
   outputCapture = nullptr;
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
-  halfmoveClock[0] = 0;
+  gameBoard.halfmoveClock[0] = 0;
 }
 
 TEST(InfoLine, UciAndXboardForms) {
@@ -156,7 +159,7 @@ TEST(InfoLine, UciAndXboardForms) {
   const Move a7a8r = makeMoveWord(48, 56, 1, 0, 4) | promotionFlag;
   showThinking = true;
   xboardMode = false;
-  tableHits = 0;
+  mainThread().tableHits = 0;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
             "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
   EXPECT_EQ(infoFor(0.5, 1000, 32699, {}), "info depth 7 time 0 nodes 1000 score mate 1 pv \n");
@@ -165,9 +168,9 @@ TEST(InfoLine, UciAndXboardForms) {
   EXPECT_EQ(infoFor(0.5, 10, 32001, {}), "info depth 7 time 0 nodes 10 score mate 383 pv \n");
   EXPECT_EQ(infoFor(0.5, 10, 32697, {}), "info depth 7 time 0 nodes 10 score mate 2 pv \n");
   // Long searches show time 0; table hits appear when there are any.
-  tableHits = 3;
+  mainThread().tableHits = 3;
   EXPECT_EQ(infoFor(2000000, 10, 5, {}), "info depth 7 time 0 nodes 10 score cp 5 tbhits 3 pv \n");
-  tableHits = 0;
+  mainThread().tableHits = 0;
   // Large node counts do not overflow the speed.
   EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
             "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");

@@ -48,7 +48,7 @@ TEST(Uci, HashOptionSizes) {
 TEST(Uci, GoFields) {
   enterUci();
   runCommand("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(position.sideToMove, white);
+  EXPECT_EQ(gameBoard.position.sideToMove, white);
   runCommand("go wtime 300000 btime 200000");
   EXPECT_TRUE(searchRequested);
   EXPECT_EQ(timeSettings.clock, 300000);
@@ -98,23 +98,23 @@ TEST(Uci, GoFields) {
 TEST(Uci, PositionMovesAndPromotions) {
   enterUci();
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8");
-  EXPECT_EQ(pieceAt(60), 5);
+  EXPECT_EQ(pieceAt(gameBoard.position, 60), 5);
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8n");
-  EXPECT_EQ(pieceAt(60), 2);
+  EXPECT_EQ(pieceAt(gameBoard.position, 60), 2);
   // An unknown promotion letter names no move: nothing is played.
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x");
-  EXPECT_EQ(pieceAt(52), 1);
-  EXPECT_EQ(position.sideToMove, white);
+  EXPECT_EQ(pieceAt(gameBoard.position, 52), 1);
+  EXPECT_EQ(gameBoard.position.sideToMove, white);
   // Tokens that are not move texts are skipped; an illegal move ends the list.
   runCommand("position startpos moves e2e4 junk e7e5 e1e3 g1f3");
-  EXPECT_EQ(pieceAt(36), -1);
-  EXPECT_EQ(pieceAt(6), 2);
-  EXPECT_EQ(position.sideToMove, white);
+  EXPECT_EQ(pieceAt(gameBoard.position, 36), -1);
+  EXPECT_EQ(pieceAt(gameBoard.position, 6), 2);
+  EXPECT_EQ(gameBoard.position.sideToMove, white);
   EXPECT_EQ(moveHistory.size(), 2u);
   // Square names that are not squares.
   runCommand("position startpos moves e2e9 a1");
   EXPECT_EQ(moveHistory.size(), 0u);
-  EXPECT_EQ(position.sideToMove, white);
+  EXPECT_EQ(gameBoard.position.sideToMove, white);
 }
 
 TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
@@ -123,7 +123,7 @@ TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
   EXPECT_FALSE(applyMoveText("e1e3"));
   EXPECT_FALSE(applyMoveText("z1e3"));
   EXPECT_TRUE(applyMoveText("e1g1"));
-  EXPECT_EQ(pieceAt(6), 6);
-  EXPECT_EQ(pieceAt(5), 4);
-  EXPECT_EQ(position.sideToMove, black);
+  EXPECT_EQ(pieceAt(gameBoard.position, 6), 6);
+  EXPECT_EQ(pieceAt(gameBoard.position, 5), 4);
+  EXPECT_EQ(gameBoard.position.sideToMove, black);
 }

@@ -83,32 +83,32 @@ TEST(Xboard, EditModeSetsSideAndCastling) {
   enterXboard();
   for (const char* line : {"edit", "#", "Ke1", "Rh1", "c", "Ke8", "."}) runCommand(line);
   EXPECT_FALSE(editMode);
-  EXPECT_EQ(position.sideToMove, black);
-  EXPECT_EQ(plyStack[1].castleRights, 1);
-  EXPECT_EQ(pieceAt(4), 6);
-  EXPECT_EQ(pieceAt(7), 4);
-  EXPECT_EQ(pieceAt(60), -6);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(gameBoard.position.sideToMove, black);
+  EXPECT_EQ(gameBoard.plyStack[1].castleRights, 1);
+  EXPECT_EQ(pieceAt(gameBoard.position, 4), 6);
+  EXPECT_EQ(pieceAt(gameBoard.position, 7), 4);
+  EXPECT_EQ(pieceAt(gameBoard.position, 60), -6);
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
   // Words that name no square place nothing; a man on an occupied square
   // replaces it. Here the result has no white king, so the edit is refused and
   // the position from before it stays.
   runCommand("edit");
   for (const char* line : {"Px9", "Zd4", "K", "Qe1x", "Ph2"}) runCommand(line);
-  EXPECT_EQ(pieceAt(4), 5);
-  EXPECT_EQ(pieceAt(15), 1);
+  EXPECT_EQ(pieceAt(gameBoard.position, 4), 5);
+  EXPECT_EQ(pieceAt(gameBoard.position, 15), 1);
   runCommand(".");
-  EXPECT_EQ(pieceAt(4), 6);
-  EXPECT_EQ(pieceAt(15), 0);
-  EXPECT_TRUE(positionIsPlayable());
+  EXPECT_EQ(pieceAt(gameBoard.position, 4), 6);
+  EXPECT_EQ(pieceAt(gameBoard.position, 15), 0);
+  EXPECT_TRUE(positionIsPlayable(gameBoard));
 }
 
 TEST(Xboard, EditedPositionThatCannotBePlayedIsRefused) {
   enterXboard();
   runCommand("setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   for (const char* line : {"edit", "#", "Ke1", "Pe8", "."}) runCommand(line);
-  EXPECT_TRUE(positionIsPlayable());
-  EXPECT_EQ(pieceAt(60), -6);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_TRUE(positionIsPlayable(gameBoard));
+  EXPECT_EQ(pieceAt(gameBoard.position, 60), -6);
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
 }
 
 TEST(Xboard, TakeBack) {
@@ -119,22 +119,22 @@ TEST(Xboard, TakeBack) {
   runCommand("e2e4");
   runCommand("remove");
   EXPECT_EQ(gameRecordTop, 1);
-  EXPECT_EQ(pieceAt(28), 1);
+  EXPECT_EQ(pieceAt(gameBoard.position, 28), 1);
   runCommand("e7e5");
   runCommand("g1f3");
   const HashKey afterE4 = gameRecords[1].pieces[0];
   runCommand("remove");
   EXPECT_EQ(gameRecordTop, 1);
-  EXPECT_EQ(position.whitePawns, afterE4);
-  EXPECT_EQ(position.sideToMove, black);
-  EXPECT_EQ(plyStack[1].epSquare, 20);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(gameBoard.position.whitePawns, afterE4);
+  EXPECT_EQ(gameBoard.position.sideToMove, black);
+  EXPECT_EQ(gameBoard.plyStack[1].epSquare, 20);
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
   EXPECT_EQ(moveHistory.size(), 1u);
   runCommand("undo");
   EXPECT_EQ(gameRecordTop, 0);
   EXPECT_TRUE(moveHistory.empty());
-  EXPECT_EQ(plyStack[1].castleRights, 15);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(gameBoard.plyStack[1].castleRights, 15);
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
 }
 
 TEST(Xboard, LongGameBeyondTheRecords) {
@@ -147,15 +147,15 @@ TEST(Xboard, LongGameBeyondTheRecords) {
   EXPECT_EQ(gamePly, 600);
   runCommand("undo");   // position 599 was not recorded: nothing changes
   EXPECT_EQ(gamePly, 599);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
   for (int i = 0; i < 100; i++) runCommand("remove");
   EXPECT_EQ(gamePly, 399);
   EXPECT_EQ(gameRecordTop, 399);
-  EXPECT_EQ(position.sideToMove, black);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(gameBoard.position.sideToMove, black);
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
   for (int i = 0; i < 300; i++) runCommand("undo");
   EXPECT_EQ(gamePly, 99);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
 }
 
 TEST(Xboard, SideCommandsKeepKeysConsistent) {
@@ -163,12 +163,12 @@ TEST(Xboard, SideCommandsKeepKeysConsistent) {
   runCommand("force");
   runCommand("e2e4");
   runCommand("white");
-  EXPECT_EQ(position.sideToMove, white);
-  EXPECT_EQ(plyStack[1].epSquare, 0);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(gameBoard.position.sideToMove, white);
+  EXPECT_EQ(gameBoard.plyStack[1].epSquare, 0);
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
   runCommand("black");
-  EXPECT_EQ(position.sideToMove, black);
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
+  EXPECT_EQ(gameBoard.position.sideToMove, black);
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
 }
 
 TEST(Xboard, EditInsideEditModeKeepsTheSavedPosition) {
@@ -176,8 +176,8 @@ TEST(Xboard, EditInsideEditModeKeepsTheSavedPosition) {
   // refused edit then restored a board whose keys did not match its men.
   enterXboard();
   for (const char* line : {"edit", "#", "Ke1", "Rh1", "edit", "Qe1", "Ph8", "."}) runCommand(line);
-  EXPECT_TRUE(positionIsPlayable());
-  EXPECT_TRUE(positionIsConsistent(1, position.sideToMove));
-  EXPECT_EQ(pieceAt(4), 6);
-  EXPECT_EQ(pieceAt(60), -6);
+  EXPECT_TRUE(positionIsPlayable(gameBoard));
+  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
+  EXPECT_EQ(pieceAt(gameBoard.position, 4), 6);
+  EXPECT_EQ(pieceAt(gameBoard.position, 60), -6);
 }

@@ -7,6 +7,7 @@
 
 #include "board/output.h"
 #include "search/limits.h"
+#include "search/thread.h"
 #include "shell/engineturn.h"
 #include "shell/fen.h"
 #include "shell/input.h"
@@ -35,6 +36,23 @@ bool setUp(const std::string& fen) {
   bool ok = setPositionFromFen(fen);
   outputCapture = nullptr;
   return ok;
+}
+
+EvalState& gameEval() {
+  static EvalState* state = nullptr;
+  if (!state) {
+    state = new EvalState;
+    initEvalState(*state, gameBoard);
+    resizePawnHash(*state);
+  }
+  return *state;
+}
+
+SearchThread& rootThread() {
+  initTestEngine();
+  SearchThread& t = mainThread();
+  copyRootPosition(t.board, gameBoard);
+  return t;
 }
 
 std::string runCommand(const std::string& line) {
@@ -102,7 +120,7 @@ unsigned long long perftFrom(const std::string& fen, int depth, bool verify) {
   perftVerify = verify;
   perftFailure.clear();
   perftNodes = 0;
-  perftNode(position.sideToMove, depth, 1);
+  perftNode(gameBoard, gameBoard.position.sideToMove, depth, 1);
   perftVerify = false;
   EXPECT_EQ(perftFailure, "") << fen;
   return perftNodes;

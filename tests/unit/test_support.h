@@ -4,10 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "eval/evalstate.h"
+#include "search/thread.h"
+#include "shell/shellstate.h"
+
 // Fills the engine's tables once per test program.
 void initTestEngine();
 // Sets up a FEN as the game position; false when it is not playable.
 bool setUp(const std::string& fen);
+// An evaluation state of the game board with its own pawn hash (made on the
+// first call, at the configured size).
+EvalState& gameEval();
+// The main search thread with the game position copied in as its root: the
+// search's procedures work on the thread's own board.
+SearchThread& rootThread();
 // Runs one command line through the interpreter and returns what it printed.
 std::string runCommand(const std::string& line);
 // Sets up a position through UCI ("uci" first), sends the "go" line and lets

@@ -1,4 +1,0 @@
-#include "board/counters.h"
-
-uint64_t nodeCount;
-int nodesToTimeCheck;

@@ -1,4 +1,0 @@
-#include "board/plystate.h"
-
-PlyState plyStack[plyStackSize];
-int halfmoveClock[50];

@@ -1,0 +1,81 @@
+// What one search thread owns, and the threads of a search: the main thread
+// (the caller of think, which prints and decides) and its helpers, which
+// search the same root through the shared transposition table.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/types.h"
+#include "eval/evalstate.h"
+
+// Plies 0..50 keep killers, tried moves and picker state.
+const int orderingPlies = 51;
+// Rows and columns of the triangular principal-variation table.
+const int pvRows = 52;
+// Most threads the Threads option takes.
+const int maxSearchThreads = 256;
+
+struct SearchThread {
+  int id;                                    // 0 for the main thread
+  Board board;                               // the root copied in, then every make and unmake
+  EvalState eval;                            // evaluating board, with the thread's pawn hash
+
+  // Move ordering (ordering.cpp).
+  int history[6][64];                        // sums of depth squared for quiet cutoffs: [type - 1][to]
+  int cutoffCount[6][64];                    // quiet cutoffs made by such moves: [type - 1][to]
+  int failCount[6][64];                      // such quiet moves tried before another cut off: [type - 1][to]
+  Move killers[orderingPlies][2];            // two killers per ply, the newest first
+  Move triedMoves[orderingPlies][moveRowSize];   // moves handed out at the current node: [ply][1..triedCount]
+  int triedCount[orderingPlies];             // entries of triedMoves in use: [ply]
+  int pickNext[orderingPlies];               // first row entry the picker has not handed out: [ply]
+
+  // Principal variation (pv.cpp).
+  Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]
+  int pvLength[pvRows];                      // index of the last entry of each row, ply - 1 when empty
+  Move rootLine[pvRows];                     // the root line of the last thinking line: [1 .. rootLineLength]
+  int rootLineLength;
+
+  // Root search (think.cpp).
+  int iterationDepth;                        // depth of the iteration in progress
+  Move rootBestMove;                         // the move of the last iteration that found one
+  int rootScore;                             // its score
+  bool mateFound;                            // an iteration scored a mate in one
+  bool rootFailLow;                          // the first root move fell below the last score by the margin
+  bool lastIterationFailLow;                 // rootFailLow of the last finished iteration
+  bool rootResearched;                       // a later root move beat the null window this iteration
+  bool easyMove;                             // the quiescence order showed one clearly best root move
+  bool rootTableWin;                         // a distance-table probe at the root found a win
+  bool rootTableResolved;                    // a quiet root move was scored by the distance tables
+  uint64_t tableHits;                        // successful endgame-table probes
+
+  // What the main thread reads of a helper while it runs.
+  std::atomic<uint64_t> nodesSoFar;          // the board's node count, published at every check
+};
+
+// Every thread of the search: [0] is the main thread, then the helpers.
+// Created by setSearchThreads and kept until the next change.
+extern SearchThread* searchThreads[maxSearchThreads];
+extern int searchThreadCount;
+
+// Sets the number of threads (1 .. maxSearchThreads): each new thread gets
+// cleared tables and a pawn hash of the configured size. Only between searches.
+void setSearchThreads(int count);
+// The main thread's record (its board holds the last search's root).
+SearchThread& mainThread();
+// Nodes of the search in progress over every thread (helpers as last published).
+uint64_t searchNodes();
+// Starts the helpers on the root of the main thread's board; each searches
+// until stopSearch is set.
+void startHelpers();
+// Sets stopSearch and waits until every helper has left its search.
+void stopHelpers();
+// Reallocates every thread's pawn hash table to the configured size.
+void resizePawnHashes();
+// Empties the transposition table and every thread's pawn hash.
+void clearHashTables();
+// Clears killers, history and hash moves of every thread.
+void clearSearchTables();
+// Ends the helper threads (before the program exits).
+void shutdownSearchThreads();
