@@ -5,15 +5,15 @@
 #include <string>
 
 #include "board/output.h"
-#include "board/settings.h"
 #include "eval/pawnhash.h"
 #include "search/limits.h"
 #include "search/search.h"
-#include "shell/interpreter.h"
-#include "shell/shellstate.h"
+#include "search/transtable.h"
 #include "shell/engineturn.h"
 #include "shell/input.h"
+#include "shell/interpreter.h"
 #include "shell/listening.h"
+#include "shell/shellstate.h"
 #include "shell/startup.h"
 
 static const size_t maxLines = 48;
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   sink.clear();
   outputCapture = &sink;
-  uciMode = xboardMode = editMode = forceMode = analyzeMode = ponderEnabled = false;
+  setProtocolMode(false, false);
+  editMode = forceMode = analyzeMode = ponderEnabled = false;
   quitRequested = searchRequested = false;
   depthLimited = false;
   timeSettings.mode = fixedTimePerMove;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The first byte chooses the mode the lines are read in.
   switch (data[0] % 4) {
-    case 1: uciMode = true; break;
+    case 1: setProtocolMode(true, false); break;
     case 2: interpretLine("xboard"); break;
     case 3: interpretLine("xboard"); interpretLine("edit"); break;
     default: break;

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/settings.h"
+#include "egtb/tables.h"
+#include "eval/pawnhash.h"
+#include "search/transtable.h"
 #include "shell/config.h"
 #include "shell/shellstate.h"
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_support.h"
 #include "board/consistency.h"
 #include "board/evasions.h"
 #include "board/exchange.h"
@@ -13,8 +12,9 @@
 #include "board/movegen.h"
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "eval/evaluate.h"
+#include "fuzz_support.h"
+#include "search/limits.h"
 #include "search/search.h"
 #include "shell/fen.h"
 #include "shell/shellstate.h"

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "board/output.h"
-#include "board/settings.h"
 #include "egtb/bitbases.h"
 #include "egtb/tables.h"
 #include "shell/fen.h"

@@ -1,7 +1,6 @@
 // Distance tables on disk: the probe of the root search and the start-up
 // presence test. Every probe opens the file, reads one byte and closes it.
 #include "board/bitops.h"
-#include "board/settings.h"
 #include "egtb/tablefiles.h"
 #include "egtb/tables.h"
 

@@ -26,7 +26,6 @@
 #include "board/bitops.h"
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "egtb/tables.h"
 
 // TableBoard sizes of the index schemes.

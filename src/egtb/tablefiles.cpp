@@ -9,7 +9,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "board/settings.h"
+#include "egtb/tables.h"
+
+std::string egtbPath = "\\";
+bool distanceTablesPresent = false;
 
 std::string tableFolder() {
   std::string folder = egtbPath;

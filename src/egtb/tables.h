@@ -55,6 +55,12 @@ std::string pieceLetters(const PieceList& list);
 // Number of men in a piece list.
 int pieceCount(const PieceList& list);
 
+// Folder prefix of the table files ("\\" = the working folder), from
+// kalvo.cfg or the kalvoegtbpath option.
+extern std::string egtbPath;
+// The KQK and KRK distance files were found in egtbPath.
+extern bool distanceTablesPresent;
+
 // True when the KQK and KRK distance files exist in egtbPath.
 bool testDistanceTables();
 // Distance-table answer for a position after a root move, seen from the side

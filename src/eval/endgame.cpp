@@ -4,7 +4,6 @@
 #include "board/bitops.h"
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "egtb/tables.h"
 #include "eval/evalstate.h"
 #include "eval/evaltables.h"

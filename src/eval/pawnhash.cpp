@@ -2,8 +2,10 @@
 
 #include <new>
 
-#include "board/settings.h"
 #include "eval/evalstate.h"
+
+long pawnHashEntries = 262144;
+long pawnHashMask = 262143;
 
 // Largest table allocated, in entries (far above any configured size; a
 // larger request is cut down to it rather than paged in whole).

@@ -16,6 +16,11 @@ struct PawnHashEntry {
 
 struct EvalState;
 
+// Pawn hash entries asked for (UCI Phash, kalvo.cfg) and their mask; each
+// resize takes them down to what could be allocated.
+extern long pawnHashEntries;
+extern long pawnHashMask;
+
 // Reallocates a state's pawn hash table, cleared, to pawnHashEntries entries.
 void resizePawnHash(EvalState& e);
 // Empties every entry of a state's pawn hash table.

@@ -7,7 +7,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "egtb/tables.h"
 #include "eval/evaltables.h"
 #include "eval/evaluate.h"

@@ -1,5 +1,7 @@
 #include "search/limits.h"
 
+bool depthLimited = false;
+int depthLimit = 50;
 SearchLimits searchLimits;
 std::atomic<bool> stopSearch{false};
 std::atomic<bool> inputWaiting{false};

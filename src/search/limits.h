@@ -18,6 +18,11 @@ struct SearchLimits {
   Move searchMoves[maxSearchMoves];
 };
 
+// Depth limit of the searches: set by "go depth" for its own search and by
+// xboard "sd" until "level", "st" or "new".
+extern bool depthLimited;
+extern int depthLimit;
+
 // Limits of the search in progress or about to start; cleared by clearSearchLimits.
 extern SearchLimits searchLimits;
 // The search ends: set by the clock, the node limit or a command read meanwhile.

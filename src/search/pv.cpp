@@ -8,7 +8,6 @@
 #include "board/masks.h"
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "board/validate.h"
 #include "search/alphabeta.h"
 #include "search/repetition.h"
@@ -30,6 +29,10 @@ static const long maxShownTime = 1000000;
 static const long minSpeedTime = 25;
 // Half-move clock at which the game is drawn by the fifty-move rule.
 static const int fiftyMoveDraw = 100;
+
+ThinkingForm thinkingForm = uciThinking;
+bool showThinking = true;
+bool showCurrentMoves = false;
 
 // One line buffer reused for every thinking line, so printing during a search
 // does not allocate once it has grown.
@@ -107,7 +110,7 @@ void printInfo(SearchThread& t, int depth, int score) {
 
   char buffer[160];
   infoLine.clear();
-  if (xboardMode) {
+  if (thinkingForm == xboardThinking) {
     snprintf(buffer, sizeof buffer, "%d %d %ld %" PRIu64 " ", depth, s, elapsed, nodes);
     infoLine += buffer;
   } else {

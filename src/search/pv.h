@@ -4,6 +4,15 @@
 #include "board/types.h"
 #include "search/thread.h"
 
+// How thinking lines look: the UCI form (UCI and console) or the xboard form.
+enum ThinkingForm { uciThinking, xboardThinking };
+// Written by the protocol commands, read when lines are printed.
+extern ThinkingForm thinkingForm;
+// Print thinking lines at all (xboard post / nopost).
+extern bool showThinking;
+// Print "info currmove" lines in deep iterations (UCI only).
+extern bool showCurrentMoves;
+
 // Empties the line of a ply.
 inline void clearPv(SearchThread& t, int ply) { t.pvLength[ply] = ply - 1; }
 // The line of ply becomes move followed by the line of ply + 1.

@@ -7,7 +7,6 @@
 #include "board/movegen.h"
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "egtb/tables.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
@@ -42,6 +41,9 @@ static const int bestMoveInfoDepth = 5;
 static const int currentMoveInfoDepth = 10;
 // Distance-table answer that means the side to move is mated.
 static const int tableMated = -126;
+
+int rootScore = 0;
+bool mateFound = false;
 
 void prepareRootMoves(SearchThread& t, Side side) {
   Board& b = t.board;
@@ -135,7 +137,7 @@ int rootSearch(SearchThread& t, Side side, int depth) {
     int ext = movePiece(m) == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0 ? 1 : 0;
     // 2.2 to 2.4 Make the move, announce it, a check extends.
     makeMove(b, side, m, 1);
-    if (main && uciMode && t.iterationDepth > currentMoveInfoDepth) printCurrentMove(m, k);
+    if (main && showCurrentMoves && t.iterationDepth > currentMoveInfoDepth) printCurrentMove(m, k);
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
     b.plyStack[2].inCheck = (uint8_t)givesCheck;
     if (givesCheck) ext = 1;

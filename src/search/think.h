@@ -5,6 +5,11 @@
 #include "board/types.h"
 #include "search/thread.h"
 
+// Score of the last search (0 for a book move) and whether it found a mate
+// in one: read by the game-end announcements and the resign rule.
+extern int rootScore;
+extern bool mateFound;
+
 // Builds, scores, sorts and prunes the root list of the thread's board in
 // moveList[1] with the quiescence scores in tacticalScore[1].
 void prepareRootMoves(SearchThread& t, Side side);

@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "search/scores.h"
+
+long transTableBuckets = 131072;
+long transTableMask = 131071;
+int searchGeneration = 0;
 
 // Buckets per side table are kept within this, whatever the settings ask.
 static const long maxBuckets = 1L << 24;

@@ -7,6 +7,13 @@
 #include "board/board.h"
 #include "board/types.h"
 
+// Buckets per side table asked for (UCI Hash, kalvo.cfg) and its mask; the
+// resize takes them down to what could be allocated.
+extern long transTableBuckets;
+extern long transTableMask;
+// Age stamp of the entries of the current search, 0..100.
+extern int searchGeneration;
+
 // Probe result when the table gives no score that ends the node.
 const int noTransCutoff = 50000;
 const int bucketEntries = 4;

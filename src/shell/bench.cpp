@@ -7,9 +7,11 @@
 
 #include "board/clock.h"
 #include "board/output.h"
-#include "board/settings.h"
 #include "eval/pawnhash.h"
+#include "search/limits.h"
+#include "search/pv.h"
 #include "search/search.h"
+#include "search/transtable.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
@@ -72,8 +74,7 @@ int runBench(int argc, char** argv) {
     newGame();
     setPositionFromFen(benchPositions[i]);
     showThinking = false;
-    uciMode = false;
-    xboardMode = false;
+    setProtocolMode(false, false);
     timeSettings.mode = fixedTimePerMove;
     timeSettings.moveTime = benchMilliseconds;
     depthLimited = true;

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "board/settings.h"
+#include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/search.h"
+#include "search/transtable.h"
 #include "shell/shellstate.h"
 
 static const char* const configName = "kalvo.cfg";

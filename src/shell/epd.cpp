@@ -7,8 +7,8 @@
 #include "board/clock.h"
 #include "board/masks.h"
 #include "board/output.h"
-#include "board/settings.h"
 #include "search/search.h"
+#include "search/transtable.h"
 #include "shell/fen.h"
 #include "shell/shellstate.h"
 

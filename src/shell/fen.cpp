@@ -6,7 +6,6 @@
 #include "board/keys.h"
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "egtb/tables.h"
 #include "search/repetition.h"
 #include "search/timecontrol.h"

@@ -2,8 +2,8 @@
 
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "search/repetition.h"
+#include "search/think.h"
 #include "shell/shellstate.h"
 
 bool insufficientMaterial() {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "board/output.h"
-#include "board/settings.h"
+#include "search/pv.h"
 #include "shell/commands.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
@@ -65,7 +65,7 @@ void interpretLine(const std::string& line) {
   if (word == "setboard") return setboardCommand(line);
   if (word == "perft" && !xboardMode) return perftCommand(line);
   if (word == "xboard" && !xboardMode) {
-    xboardMode = true;
+    setProtocolMode(uciMode, true);
     sendLine(" ");
     return;
   }

@@ -2,8 +2,8 @@
 
 #include "board/masks.h"
 #include "board/output.h"
-#include "board/settings.h"
 #include "search/limits.h"
+#include "search/pv.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "shell/commands.h"

@@ -4,11 +4,13 @@
 
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "board/settings.h"
+#include "search/pv.h"
 #include "search/search.h"
 #include "shell/fen.h"
 
 Board gameBoard;
+bool uciMode = false;
+bool xboardMode = false;
 bool searchRequested = false;
 bool forceMode = false;
 bool quitRequested = false;
@@ -47,6 +49,13 @@ void newGame() {
   resignCounter = 0;
   forceMovesWhite = 0;
   forceMovesBlack = 0;
+}
+
+void setProtocolMode(bool uci, bool xboard) {
+  uciMode = uci;
+  xboardMode = xboard;
+  thinkingForm = xboard ? xboardThinking : uciThinking;
+  showCurrentMoves = uci && !xboard;
 }
 
 void pushGameRecord() {

@@ -9,6 +9,8 @@
 // The game: its position, ply records, clocks and keys of earlier positions.
 extern Board gameBoard;
 
+extern bool uciMode;           // "uci" was received
+extern bool xboardMode;        // "xboard" was received
 extern bool searchRequested;   // the engine is to move now
 extern bool forceMode;         // xboard force mode: the engine never moves
 extern bool quitRequested;     // "quit" was received
@@ -46,6 +48,9 @@ extern int resignThreshold;    // centipawns
 extern int forceMovesWhite;    // moves made in force mode not yet charged to the period
 extern int forceMovesBlack;
 
+// Sets the protocol: UCI, xboard or neither (console), and with it the form
+// of the thinking lines.
+void setProtocolMode(bool uci, bool xboard);
 // The new-game reset: start position, tables cleared, book on when loaded.
 void newGame();
 // Appends a record of the current position, unless 512 moves are recorded.

@@ -14,7 +14,6 @@
 #include "board/masks.h"
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "board/validate.h"
 #include "egtb/tables.h"
 #include "eval/evaltables.h"
@@ -62,8 +61,7 @@ int runEngine(int argc, char** argv) {
   seedBookRandom((unsigned)std::chrono::high_resolution_clock::now().time_since_epoch().count());
   if (argc > 1 && strcmp(argv[1], "bench") == 0) return runBench(argc, argv);
   readConfig();
-  xboardMode = false;
-  uciMode = false;
+  setProtocolMode(false, false);
   timeSettings = startTimeSettings;
   distanceTablesPresent = testDistanceTables();
   newGame();

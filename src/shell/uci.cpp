@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "board/output.h"
-#include "board/settings.h"
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "search/transtable.h"
 #include "shell/commands.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
@@ -25,8 +25,7 @@ static const int maxDepthLimit = 50;   // no search goes deeper than its ply sta
 static const int64_t untimedMilliseconds = 86400000;
 
 void uciCommand() {
-  uciMode = true;
-  xboardMode = false;
+  setProtocolMode(true, false);
   sendLine("id name Kalvo 4.15.0");
   sendLine("id author Varnek");
   sendLine("option name Hash type spin default  32 min 1 max 256");

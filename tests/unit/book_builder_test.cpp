@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "board/settings.h"
 #include "shell/book.h"
 #include "shell/bookbuild.h"
 #include "shell/pgn.h"
@@ -19,8 +18,7 @@ static std::string fixturePath(const std::string& name) { return std::string(KAL
 
 // Runs a UCI "position" command with these arguments.
 static void setPosition(const std::string& arguments) {
-  uciMode = true;
-  xboardMode = false;
+  setProtocolMode(true, false);
   runCommand("position " + arguments);
 }
 

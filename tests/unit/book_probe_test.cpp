@@ -7,7 +7,8 @@
 #include <string>
 
 #include "board/output.h"
-#include "board/settings.h"
+#include "search/limits.h"
+#include "search/think.h"
 #include "search/timecontrol.h"
 #include "shell/book.h"
 #include "shell/engineturn.h"
@@ -19,8 +20,7 @@ static std::string fixturePath(const std::string& name) { return std::string(KAL
 
 // Runs a UCI "position" command with these arguments.
 static void setPosition(const std::string& arguments) {
-  uciMode = true;
-  xboardMode = false;
+  setProtocolMode(true, false);
   runCommand("position " + arguments);
 }
 

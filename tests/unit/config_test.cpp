@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "board/settings.h"
+#include "egtb/tables.h"
+#include "eval/pawnhash.h"
+#include "search/transtable.h"
 #include "shell/config.h"
 #include "shell/shellstate.h"
 #include "test_support.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "board/output.h"
-#include "board/settings.h"
 #include "egtb/generator.h"
 #include "egtb/tables.h"
 #include "shell/engineturn.h"
+#include "shell/shellstate.h"
 #include "shell/startup.h"
 #include "test_support.h"
 
@@ -108,7 +108,7 @@ TEST(EgtbPlay, MatesByTheShortestWay) {
     EXPECT_TRUE(mated) << c.fen << moves;
     EXPECT_EQ(strongMoves, distance) << c.fen << moves;
   }
-  uciMode = false;
+  setProtocolMode(false, xboardMode);
 }
 
 TEST(EgtbPlay, PlaysWithoutTables) {
@@ -119,5 +119,5 @@ TEST(EgtbPlay, PlaysWithoutTables) {
   std::string out = tableEngineMove("position fen 8/8/8/4k3/8/8/8/KR6 w - - 0 1", "go depth 6");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
   EXPECT_EQ(out.find("tbhits"), std::string::npos) << out;
-  uciMode = false;
+  setProtocolMode(false, xboardMode);
 }

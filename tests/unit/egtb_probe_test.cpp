@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "board/attacks.h"
-#include "board/settings.h"
 #include "egtb/generator.h"
 #include "egtb/tables.h"
+#include "shell/shellstate.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -197,7 +197,7 @@ TEST(EgtbTables, FolderOptionLooksForTheTablesAgain) {
   runCommand("uci");
   EXPECT_EQ(egtbPath, "\\");
   EXPECT_FALSE(distanceTablesPresent);
-  uciMode = false;
+  setProtocolMode(false, xboardMode);
 }
 
 TEST(EgtbTables, BadFilesGiveNoInformation) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "board/settings.h"
 #include "search/timecontrol.h"
 #include "shell/epd.h"
 #include "shell/shellstate.h"
@@ -64,7 +63,7 @@ static std::string runOn(const std::string& text, int seconds = 0) {
   const std::string name =
       std::string("epd_runner_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".epd";
   std::ofstream(name, std::ios::binary) << text;
-  xboardMode = false;
+  setProtocolMode(uciMode, false);
   const std::string out = runCommand("epdtest " + name + " " + std::to_string(seconds));
   std::istringstream lines(out);
   std::string line, kept;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "eval/evaluate.h"
 #include "eval/pawnhash.h"
 #include "eval_test_support.h"

@@ -5,7 +5,6 @@
 #include "board/attacks.h"
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "eval/endgame.h"
 #include "eval/evalstate.h"
 #include "eval/evaluate.h"

@@ -13,7 +13,6 @@
 #include "board/movegen.h"
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/repetition.h"

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/ordering.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "board/output.h"
-#include "board/settings.h"
 #include "search/search.h"
 #include "shell/engineturn.h"
 #include "shell/gamemove.h"

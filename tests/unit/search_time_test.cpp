@@ -4,13 +4,13 @@
 #include "board/clock.h"
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/settings.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
+#include "shell/shellstate.h"
 #include "test_support.h"
 
 // Soft and hard limits in milliseconds from the clock, the increment, the
@@ -121,7 +121,7 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
 TEST(InfoLine, LineStopsWhereTheGameEnds) {
   initTestEngine();
   showThinking = true;
-  xboardMode = false;
+  thinkingForm = uciThinking;
   mainThread().tableHits = 0;
   const Move g1f3 = makeMoveWord(6, 21, 2, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
              f3g1 = makeMoveWord(21, 6, 2, 0, 0), d8e8 = makeMoveWord(59, 60, 6, 0, 0);
@@ -158,7 +158,7 @@ TEST(InfoLine, UciAndXboardForms) {
              g1f3 = makeMoveWord(6, 21, 2, 0, 0);
   const Move a7a8r = makeMoveWord(48, 56, 1, 0, 4) | promotionFlag;
   showThinking = true;
-  xboardMode = false;
+  thinkingForm = uciThinking;
   mainThread().tableHits = 0;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
             "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
@@ -174,12 +174,12 @@ TEST(InfoLine, UciAndXboardForms) {
   // Large node counts do not overflow the speed.
   EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
             "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");
-  xboardMode = true;
+  thinkingForm = xboardThinking;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}), "7 35 42 1234567 e2e4 e8d8 g1f3 \n");
   EXPECT_EQ(infoFor(0.5, 5, 32699, {}), "7 32766 0 5 \n");
   EXPECT_EQ(infoFor(0.5, 5, -32698, {}), "7 -32765 0 5 \n");
   showThinking = false;
   EXPECT_EQ(infoFor(0.5, 5, 0, {e2e4}), "");
   showThinking = true;
-  xboardMode = false;
+  thinkingForm = uciThinking;
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "board/output.h"
-#include "board/settings.h"
 #include "search/limits.h"
 #include "search/timecontrol.h"
 #include "shell/engineturn.h"
@@ -146,7 +145,7 @@ TEST(Listening, InfiniteAndPonderSearchesWaitForTheirWord) {
 
 TEST(Listening, XboardMoveNowAndQuit) {
   initTestEngine();
-  uciMode = false;
+  setProtocolMode(false, xboardMode);
   runCommand("xboard");
   runCommand("new");
   runCommand("st 30");
@@ -162,7 +161,7 @@ TEST(Listening, XboardMoveNowAndQuit) {
   EXPECT_EQ(countLinesStarting(out, "move "), 0) << out;
   EXPECT_TRUE(quitRequested);
   quitRequested = false;
-  xboardMode = false;
+  setProtocolMode(uciMode, false);
   timeSettings.mode = fixedTimePerMove;
   timeSettings.moveTime = 10000;
 }

@@ -3,8 +3,11 @@
 
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "board/settings.h"
+#include "egtb/tables.h"
+#include "eval/pawnhash.h"
+#include "search/limits.h"
 #include "search/timecontrol.h"
+#include "search/transtable.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
 #include "test_support.h"

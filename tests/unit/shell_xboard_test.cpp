@@ -4,7 +4,7 @@
 #include "board/consistency.h"
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "board/settings.h"
+#include "search/limits.h"
 #include "search/timecontrol.h"
 #include "shell/fen.h"
 #include "shell/interpreter.h"
@@ -13,8 +13,7 @@
 
 static void enterXboard() {
   initTestEngine();
-  uciMode = false;
-  xboardMode = false;
+  setProtocolMode(false, false);
   runCommand("xboard");
   runCommand("new");
   ASSERT_TRUE(xboardMode);
