@@ -8,9 +8,21 @@
 // Enough for every man that can attack one square plus two.
 static const int swapListSize = 72;
 
-void addXrayAttackers(const Position& p, Square square, int direction, Bitboard& attackers) {
-  const Bitboard allRooksQueens = p.whiteRooksQueens | p.blackRooksQueens;
-  const Bitboard allBishopsQueens = p.whiteBishopsQueens | p.blackBishopsQueens;
+// The sliders of both sides along each kind of line.
+struct Sliders {
+  Bitboard rooksQueens, bishopsQueens;
+};
+
+static inline Sliders slidersOf(const Position& p) {
+  return {p.whiteRooksQueens | p.blackRooksQueens, p.whiteBishopsQueens | p.blackBishopsQueens};
+}
+
+// ORs into attackers the slider of either side that reaches the target through
+// square, looking away from the target in direction.
+static inline void addXrayAttackers(const Position& p, const Sliders& sliders, Square square, int direction,
+                                    Bitboard& attackers) {
+  const Bitboard allRooksQueens = sliders.rooksQueens;
+  const Bitboard allBishopsQueens = sliders.bishopsQueens;
   switch (direction) {
     case 1:
     case -1:
@@ -34,6 +46,7 @@ void addXrayAttackers(const Position& p, Square square, int direction, Bitboard&
 }
 
 int staticExchange(const Position& p, Side side, Move move) {
+  const Sliders sliders = slidersOf(p);
   const Square from = moveFrom(move), to = moveTo(move);
   const int promo = movePromotion(move) <= queen ? movePromotion(move) : 0;
   Bitboard attackers = attackersOf(p, to);
@@ -46,7 +59,7 @@ int staticExchange(const Position& p, Side side, Move move) {
   attackers &= squareClearMask[from];
   int moverType = mover > 0 ? mover : -mover;
   if (moverType != knight && moverType != king)
-    addXrayAttackers(p, from, directionOf[to][from], attackers);
+    addXrayAttackers(p, sliders, from, directionOf[to][from], attackers);
 
   int k = 1;
   Side s = side;
@@ -67,7 +80,7 @@ int staticExchange(const Position& p, Side side, Move move) {
     attackers &= squareClearMask[u];
     k++;
     if (moverType != knight && moverType != king)
-      addXrayAttackers(p, u, directionOf[to][u], attackers);
+      addXrayAttackers(p, sliders, u, directionOf[to][u], attackers);
   }
   for (int j = k; j >= 2; j--) {
     int a = -gain[j - 1], b = gain[j];

@@ -34,17 +34,6 @@ static std::string tableFolderForPlay() {
   return dir;
 }
 
-// Lets the engine move in the position and returns everything it printed;
-// no "uci" first, which would reset the table folder.
-static std::string tableEngineMove(const std::string& setUpCommand, const std::string& go) {
-  runCommand(setUpCommand);
-  runCommand(go);
-  std::string out;
-  outputCapture = &out;
-  playEngineMove();
-  outputCapture = nullptr;
-  return out;
-}
 
 // The distance byte of the game position in a file of the folder.
 static int distanceByte(const std::string& dir, const char* name, Side strong) {
@@ -83,7 +72,7 @@ TEST(EgtbPlay, MatesByTheShortestWay) {
     bool mated = false;
     for (int ply = 0; ply < 80 && !mated; ply++) {
       std::string command = "position fen " + std::string(c.fen) + (moves.empty() ? "" : " moves" + moves);
-      std::string out = tableEngineMove(command, "go depth 8");
+      std::string out = playMove(command, "go depth 8");
       mated = out.find("Mates}") != std::string::npos;
       std::smatch m;
       if (!std::regex_search(out, m, bestMove)) break;
@@ -116,7 +105,7 @@ TEST(EgtbPlay, PlaysWithoutTables) {
   runCommand("uci");
   runCommand("setoption name kalvoegtbpath value " + fs::temp_directory_path().string() + "/no-such-folder/");
   EXPECT_FALSE(distanceTablesPresent);
-  std::string out = tableEngineMove("position fen 8/8/8/4k3/8/8/8/KR6 w - - 0 1", "go depth 6");
+  std::string out = playMove("position fen 8/8/8/4k3/8/8/8/KR6 w - - 0 1", "go depth 6");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
   EXPECT_EQ(out.find("tbhits"), std::string::npos) << out;
   setProtocolMode(false, xboardMode);

@@ -22,22 +22,6 @@ static std::string bestMoveOf(const std::string& out) {
   return "";
 }
 
-// The engine's move after the two commands, with lines queued as if they had
-// arrived during the search ("uci" is not sent: it would reset the threads).
-static std::string threadedMove(const std::string& setUpCommand, const std::string& go,
-                                const std::vector<std::string>& during = {}) {
-  runCommand(setUpCommand);
-  runCommand(go);
-  resetInput();
-  for (const std::string& line : during) queueInputLine(line);
-  std::string out;
-  outputCapture = &out;
-  playEngineMove();
-  outputCapture = nullptr;
-  resetInput();
-  return out;
-}
-
 // True when text names a legal move of the side to move in fen.
 static bool legalIn(const std::string& fen, const std::string& text) {
   setUp(fen);
@@ -58,7 +42,7 @@ TEST(SearchThreads, TwoThreadsFindKnownMates) {
   runCommand("setoption name Threads value 2");
   ASSERT_EQ(searchThreadCount, 2);
   for (const Case& c : cases) {
-    const std::string out = threadedMove(std::string("position fen ") + c.fen, "go depth 8");
+    const std::string out = playMove(std::string("position fen ") + c.fen, "go depth 8");
     EXPECT_EQ(bestMoveOf(out), c.move) << c.fen << "\n" << out;
     EXPECT_NE(out.find("score mate"), std::string::npos) << out;
   }
@@ -70,7 +54,7 @@ TEST(SearchThreads, StopWithHelpersRunningGivesALegalMove) {
   runCommand("setoption name Threads value 3");
   const char* fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8";
   // "stop" read at the first check of the main thread.
-  std::string out = threadedMove(std::string("position fen ") + fen, "go infinite", {"stop"});
+  std::string out = playMove(std::string("position fen ") + fen, "go infinite", {"stop"});
   std::string move = bestMoveOf(out);
   EXPECT_TRUE(legalIn(fen, move)) << out;
   // "stop" after the helpers have searched a while.
@@ -100,7 +84,7 @@ TEST(SearchThreads, ThreadCountAndHashChangeBetweenAndDuringSearches) {
     runCommand("setoption name Threads value " + std::to_string(n));
     EXPECT_EQ(searchThreadCount, n);
     runCommand("setoption name Hash value " + std::to_string(n));
-    const std::string out = threadedMove("position startpos moves e2e4", "go depth 6");
+    const std::string out = playMove("position startpos moves e2e4", "go depth 6");
     EXPECT_TRUE(legalIn("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", bestMoveOf(out))) << out;
   }
   // Out of range: nothing changes.

@@ -67,6 +67,11 @@ std::string runCommand(const std::string& line) {
 std::string engineMove(const std::string& setUpCommand, const std::string& go,
                        const std::vector<std::string>& during) {
   runCommand("uci");
+  return playMove(setUpCommand, go, during);
+}
+
+std::string playMove(const std::string& setUpCommand, const std::string& go,
+                     const std::vector<std::string>& during) {
   runCommand(setUpCommand);
   runCommand(go);
   resetInput();

@@ -20,9 +20,12 @@ EvalState& gameEval();
 SearchThread& rootThread();
 // Runs one command line through the interpreter and returns what it printed.
 std::string runCommand(const std::string& line);
-// Sets up a position through UCI ("uci" first), sends the "go" line and lets
-// the engine take its move, with the lines of during queued as if they had
-// arrived while it searched; returns everything it printed.
+// Sends the set-up command and the "go" line and lets the engine take its
+// move, with the lines of during queued as if they had arrived while it
+// searched; returns everything it printed. The options stay as they are.
+std::string playMove(const std::string& setUpCommand, const std::string& go,
+                     const std::vector<std::string>& during = {});
+// playMove after "uci", which sets every option to its default.
 std::string engineMove(const std::string& setUpCommand, const std::string& go,
                        const std::vector<std::string>& during = {});
 // The lines of a text, without their line feeds.
