@@ -2,8 +2,9 @@
 # Plays a fastchess match between two engine binaries from the match openings,
 # each opening twice with colours reversed, and prints the result with its Elo.
 #   tools/match.sh FASTCHESS NEW BASE [GAMES] [TC] [extra fastchess options...]
-# TC is fastchess's form, e.g. 10+0.1 or 40/10 (40 moves in 10 s). Each engine
-# runs in a folder of its own under build/match/ (it writes kalvo.cfg there).
+# TC is fastchess's form, e.g. 10+0.1 or 40/10 (40 moves in 10 s). Everything
+# is written under build/match/: each engine runs in a folder of its own (it
+# writes kalvo.cfg there), fastchess keeps its state and the games there.
 set -euo pipefail
 if [ $# -lt 3 ]; then
   sed -n '2,6p' "$0"
@@ -15,6 +16,8 @@ shift $(( $# < 5 ? $# : 5 ))
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$top/build/match
 mkdir -p "$work/new" "$work/base"
+# fastchess keeps its state (config.json) in the folder it runs in.
+cd "$work"
 "$fastchess" \
   -engine cmd="$new" name=new dir="$work/new" \
   -engine cmd="$base" name=base dir="$work/base" \

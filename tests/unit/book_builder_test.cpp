@@ -45,9 +45,10 @@ struct BuildRun {
   std::string err;
 };
 
-// Name of a file of this test: the tests may run at the same time in one folder.
+// Path of a file of this test in the temporary folder: the tests may run at
+// the same time, and none leaves a file in the working folder.
 static std::string ownFile(const std::string& suffix) {
-  return std::string("book_builder_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+  return ::testing::TempDir() + "book_builder_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
          suffix;
 }
 
@@ -60,13 +61,14 @@ static BuildRun build(std::vector<std::string> args) {
   return {code, out.str(), err.str()};
 }
 
-// Names in the working folder that start with prefix.
+// Paths in the temporary folder that start with the path prefix.
 static std::vector<std::string> filesStartingWith(const std::string& prefix) {
   std::vector<std::string> names;
-  DIR* dir = opendir(".");
+  const std::string folder = ::testing::TempDir();
+  DIR* dir = opendir(folder.c_str());
   if (!dir) return names;
   while (dirent* e = readdir(dir))
-    if (std::string(e->d_name).rfind(prefix, 0) == 0) names.push_back(e->d_name);
+    if ((folder + e->d_name).rfind(prefix, 0) == 0) names.push_back(folder + e->d_name);
   closedir(dir);
   return names;
 }
@@ -96,6 +98,7 @@ TEST(BookBuilder, FixtureGamesGiveTheFixtureBook) {
   EXPECT_EQ(probeBook(4), 3);
   EXPECT_EQ(bookCandidates[0].count, 2);   // b1c3
   EXPECT_EQ(bookCandidates[1].count, 1);   // g1f3
+  remove(ownFile(".bk").c_str());
 }
 
 TEST(BookBuilder, PliesAndCounts) {
