@@ -15,6 +15,35 @@ const Square noSquare = 64;
 const Side white = 0;
 const Side black = 1;
 
+// Square names, a1 = 0 .. h8 = 63.
+enum SquareName : int {
+  A1, B1, C1, D1, E1, F1, G1, H1,
+  A2, B2, C2, D2, E2, F2, G2, H2,
+  A3, B3, C3, D3, E3, F3, G3, H3,
+  A4, B4, C4, D4, E4, F4, G4, H4,
+  A5, B5, C5, D5, E5, F5, G5, H5,
+  A6, B6, C6, D6, E6, F6, G6, H6,
+  A7, B7, C7, D7, E7, F7, G7, H7,
+  A8, B8, C8, D8, E8, F8, G8, H8,
+};
+
+// Castling rights, one bit each; a position keeps the four as one number.
+const int whiteShortRight = 1;
+const int whiteLongRight = 2;
+const int blackShortRight = 4;
+const int blackLongRight = 8;
+const int whiteRights = whiteShortRight | whiteLongRight;
+const int blackRights = blackShortRight | blackLongRight;
+const int allRights = whiteRights | blackRights;
+
+// The deepest ply a search reaches; every per-ply table is sized from it.
+const int maxPly = 50;
+
+// The score scale. No score reaches infinityScore; a side checkmated at ply n
+// scores n - mateScore, so mates lie just inside the window bounds.
+const int infinityScore = 32700;
+const int mateScore = infinityScore + 1;
+
 const int pawn = 1;
 const int knight = 2;
 const int bishop = 3;

@@ -34,18 +34,16 @@ static const long pawnlessFourSize = pawnlessKingPairs * 4096L;
 static const long pawnThreeSize = 24L * allKingPairs;
 static const long pawnFourSize = 24L * allKingPairs * 64;
 static const long halfPawnPositions = 12L * allKingPairs * 64;
-// Distance bytes.
-static const int matedByte = 126;
-static const int illegalByte = 127;
+// Distance bytes: matedDistance and noDistance (egtb/tables.h), and the
+// longest distance a byte may hold.
 static const int longestDistance = 122;
 // Largest number of successors or predecessors of one position.
 static const int maxSuccessors = 96;
 // Ply count given to the probe when the verifier asks it.
 static const int verifyPly = 1;
-// Probe scores: above distanceScores a distance class answered; mateScore is
-// the base of its mate scores.
+// Probe scores: above distanceScores a distance class answered, counted from
+// mateScore (board/types.h).
 static const int distanceScores = 30000;
-static const int mateScore = 32701;
 
 // Where report lines and progress go; either may be null.
 static FILE* reportStream = nullptr;
@@ -563,7 +561,7 @@ static void solveDistance(Material& m) {
     int file = s.toMove == white ? 0 : 1;
     if (other == &m) return plies[file][index] >= 0 ? plies[file][index] : -1;
     int v = other->bytes[file][index];
-    if (v == matedByte) return 0;
+    if (v == matedDistance) return 0;
     if (v < 1 || v > longestDistance) return -1;
     return file == 0 ? 2 * v - 1 : 2 * v;
   };
@@ -604,8 +602,8 @@ static void solveDistance(Material& m) {
     for (long i = 0; i < m.size; i++) {
       int p = plies[f][i];
       uint8_t v = 0;
-      if (p == illegal) v = illegalByte;
-      else if (p == 0) v = matedByte;
+      if (p == illegal) v = noDistance;
+      else if (p == 0) v = matedDistance;
       else if (p > 0) v = (uint8_t)std::min(f == 0 ? (p + 1) / 2 : p / 2, longestDistance);
       m.bytes[f][i] = v;
       if (p >= 0) setBit(m.won[f], i);

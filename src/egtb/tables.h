@@ -8,8 +8,11 @@
 
 // "No information" from the bitbase probe and "no index" from the index schemes.
 const int noIndex = 1000000000;
-// "No answer" from the root distance-table probe.
+// "No answer" from the root distance-table probe; in a table file, a position
+// that cannot arise.
 const int noDistance = 127;
+// Distance byte of a position whose side to move is checkmated.
+const int matedDistance = 126;
 
 // One man of a piece list: piece type 1..6 (0 ends the list) and its square.
 struct PieceEntry {

@@ -1,10 +1,11 @@
 // The score scale shared by every part of the search.
 #pragma once
 
-// Window bound used as infinity, and the start value of every best score.
-const int infinityScore = 32700;
+#include "board/types.h"
+
+// infinityScore (board/types.h) bounds every window and starts every best score.
 // Mate in one found at the root.
-const int mateInOneScore = 32699;
+const int mateInOneScore = mateScore - 2;
 // Scores beyond this are mates.
 const int mateZone = 32600;
 const int drawScore = 0;
@@ -12,4 +13,4 @@ const int drawScore = 0;
 const int fiftyMoveLimit = 100;
 
 // Score of the side to move when it is checkmated at ply.
-inline int matedScore(int ply) { return ply - 32701; }
+inline int matedScore(int ply) { return ply - mateScore; }

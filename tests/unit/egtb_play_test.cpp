@@ -61,7 +61,7 @@ TEST(EgtbPlay, MatesByTheShortestWay) {
       {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", "KQK.ftw", white},
       {"3k4/8/8/8/8/8/8/6QK w - - 0 1", "KQK.ftw", white},
   };
-  std::regex mateScore("score mate (-?[0-9]+) ");
+  std::regex mateLine("score mate (-?[0-9]+) ");
   std::regex bestMove("bestmove ([a-h][1-8][a-h][1-8][qrbn]?)");
   for (auto& c : cases) {
     ASSERT_TRUE(setUp(c.fen));
@@ -82,7 +82,7 @@ TEST(EgtbPlay, MatesByTheShortestWay) {
         strongMoves++;
         std::string last = out.substr(0, out.find("bestmove"));
         std::string score;
-        for (auto it = std::sregex_iterator(last.begin(), last.end(), mateScore); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(last.begin(), last.end(), mateLine); it != std::sregex_iterator(); ++it)
           score = (*it)[1].str();
         // The mate announced at the root is the table distance, one less each move.
         if (!score.empty()) {
