@@ -193,7 +193,7 @@ static int soakUci(int games, int baseMs, int incMs) {
         outcome = gameBoard.plyStack[1].inCheck ? (side == white ? 0 : 1) : 2;
         break;
       }
-      if (gameBoard.halfmoveClock[0] >= 100 || gameRepetition(gameBoard) || insufficientMaterial()) {
+      if (gameBoard.plyStack[1].halfmoveClock >= fiftyMoveClock || gameRepetition(gameBoard) || insufficientMaterial()) {
         outcome = 2;
         break;
       }

@@ -5,8 +5,7 @@
 void copyRootPosition(Board& to, const Board& from) {
   to.position = from.position;
   to.plyStack[1] = from.plyStack[1];
-  to.halfmoveClock[0] = from.halfmoveClock[0];
-  int clock = from.halfmoveClock[0];
+  int clock = from.plyStack[1].halfmoveClock;
   if (clock < 0) clock = 0;
   if (clock > maxGameClock) clock = maxGameClock;
   memcpy(to.keyHistory, from.keyHistory, sizeof(HashKey) * (size_t)(clock + 1));

@@ -1,5 +1,4 @@
-// A board with everything kept per ply: the men, the ply records, the
-// half-move clocks, the keys of earlier positions, the move lists and the
+// A board with everything kept per ply: the men, the ply records, the keys of earlier positions, the move lists and the
 // node counters. The game has one; every search thread has its own.
 #pragma once
 
@@ -12,7 +11,7 @@
 // generators stop at the limit, so no composed position can overflow a row.
 const int moveRowSize = 256;
 const int maxMovesPerPly = moveRowSize - 1;
-const int moveListPlies = 51;
+const int moveListPlies = maxPly + 1;   // plies 0..maxPly
 
 // The game clock is capped here so that every index into keyHistory stays in
 // range however long a game runs without a capture or pawn move.
@@ -22,7 +21,6 @@ const int keyHistorySize = maxGameClock + 64;
 struct Board {
   Position position;                   // the men and the side to move
   PlyState plyStack[plyStackSize];     // record 1 is the game position and the root of a search
-  int halfmoveClock[maxMakePly + 1];   // half-moves since a capture or pawn move of record k + 1: [k]
   HashKey keyHistory[keyHistorySize];  // keys of the positions since the last capture or pawn move: [clock]
   int historyBase;                     // game clock at the root of the search
   uint64_t nodeCount;                  // moves made, illegal ones and null moves included

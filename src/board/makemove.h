@@ -49,15 +49,15 @@ static inline void togglePiece(Position& p, Side side, int type, Bitboard square
   if (type == rook || type == queen) rooksQueens(p, side) ^= squares;
 }
 
-// Plays a pseudo-legal move of side at ply on the board, writes record
-// ply + 1 and halfmoveClock[ply]; returns 1 when the mover's king is safe
+// Plays a pseudo-legal move of side at ply on the board and writes record
+// ply + 1; returns 1 when the mover's king is safe
 // afterwards. The caller always unmakes, legal or not, unless it keeps the move.
 alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   // 1. Count the node; 2. the half-move clock runs on (reset by pawn moves
   // and captures below).
   b.nodeCount++;
   b.nodesToTimeCheck--;
-  b.halfmoveClock[ply] = b.halfmoveClock[ply - 1] + 1;
+  b.plyStack[ply + 1].halfmoveClock = b.plyStack[ply].halfmoveClock + 1;
 
   Position& p = b.position;
   const PlyState& r = b.plyStack[ply];
@@ -90,7 +90,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   // 6-7. By moving type: pawns (en passant, promotion, step), then pieces
   // and the king (with the castling rook).
   if (piece == pawn) {
-    b.halfmoveClock[ply] = 0;
+    b.plyStack[ply + 1].halfmoveClock = 0;
     const int row = keyRow(pawn, side);
     pieceSet(p, side, pawn) ^= squareMask[from];
     key ^= pieceKeys[row][from];
@@ -148,7 +148,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
 
   // 8. Captures other than en passant: the man on to leaves the opponent's sets.
   if ((move & captureFlag) && !captureDone) {
-    b.halfmoveClock[ply] = 0;
+    b.plyStack[ply + 1].halfmoveClock = 0;
     const int captured = moveCaptured(move);
     sidePieces(p, opponent) ^= squareMask[to];
     toggleOccupancy(p, to);

@@ -13,12 +13,13 @@
 //     hashMove, pickStage, bestMove, currentMove
 struct PlyState {
   int epSquare;          // en-passant target square, 0 when none
-  int castleRights;      // 1 white O-O, 2 white O-O-O, 4 black O-O, 8 black O-O-O
+  int castleRights;      // the castling-right bits still held (whiteShortRight ...)
   int whiteKingSquare;
   int blackKingSquare;
   int materialBalance;   // white minus black, pawn 100 .. queen 1200
   int whiteMaterial;     // white piece units: knight, bishop 3, rook 5, queen 9
   int blackMaterial;
+  int halfmoveClock;     // half-moves since the last capture or pawn move
   HashKey hashKey;
   uint32_t pawnKey;
   uint8_t inCheck;       // the side to move is in check
@@ -28,6 +29,10 @@ struct PlyState {
   Move currentMove;      // move being searched from this ply
 };
 
-const int plyStackSize = 52;
-const int maxMakePly = 49;   // the deepest ply at which any caller makes a move
+// Half-moves without a capture or pawn move after which the game is drawn.
+const int fiftyMoveClock = 100;
+
+// Records 0..maxPly + 1: a move made at the deepest ply writes the record after it.
+const int plyStackSize = maxPly + 2;
+const int maxMakePly = maxPly - 1;   // the deepest ply at which any caller makes a move
 

@@ -4,11 +4,6 @@
 #include "egtb/tablefiles.h"
 #include "egtb/tables.h"
 
-// Distance bytes with a meaning of their own.
-static const int drawByteA = 123;
-static const int drawByteB = 125;
-static const int matedByte = 126;
-static const int longestDistance = 122;
 
 // Bytes a distance file must hold, by number of men and pawns; 0 = no table shape.
 static long long expectedDistanceSize(const std::string& name) {
@@ -47,15 +42,15 @@ int probeDistanceTableAtRoot(const Position& p, Side side) {
   // 2. The mover as the strong side: its win or a draw.
   int b = readDistanceByte(mover, opponent, side == black, true);
   if (b >= 0) {
-    if (b == drawByteA || b == drawByteB) b = 0;
+    if (b == drawDistanceA || b == drawDistanceB) b = 0;
     c = b <= longestDistance ? b : noDistance;
     if (c != 0) return c;
   }
   // 3. The other side as the strong side: the mover's loss or a draw.
   b = readDistanceByte(opponent, mover, other == black, false);
   if (b < 0) return c;
-  if (b == 0 || b == drawByteA || b == drawByteB) return 0;
-  if ((b >= 1 && b <= longestDistance) || b == matedByte) return -b;
+  if (b == 0 || b == drawDistanceA || b == drawDistanceB) return 0;
+  if ((b >= 1 && b <= longestDistance) || b == matedDistance) return -b;
   return c;
 }
 

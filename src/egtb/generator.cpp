@@ -34,9 +34,7 @@ static const long pawnlessFourSize = pawnlessKingPairs * 4096L;
 static const long pawnThreeSize = 24L * allKingPairs;
 static const long pawnFourSize = 24L * allKingPairs * 64;
 static const long halfPawnPositions = 12L * allKingPairs * 64;
-// Distance bytes: matedDistance and noDistance (egtb/tables.h), and the
-// longest distance a byte may hold.
-static const int longestDistance = 122;
+// Distance bytes: noDistance, matedDistance and longestDistance (egtb/tables.h).
 // Largest number of successors or predecessors of one position.
 static const int maxSuccessors = 96;
 // Ply count given to the probe when the verifier asks it.

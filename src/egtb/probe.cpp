@@ -13,12 +13,8 @@ static const int winBase = 1200;
 static const int kingDistanceWeight = 2;
 static const int knightDistanceWeight = 5;
 static const int rankWeight = 10;
-// Mate scores of the distance classes.
-static const int mateBase = 32701;
-static const int matedByte = 126;
+// Distances beyond this are not turned into mate scores.
 static const int largestScoredDistance = 99;
-static const int drawByteA = 123;
-static const int drawByteB = 125;
 // Bits of the pawn slots 0..11 that make up the "AB" half.
 static const int halfSlots = 12;
 static const int pawnSlotPositions = allKingPairs * 64;
@@ -187,10 +183,10 @@ int probeEndgameTables(const Position& position, Side side, int ply) {
     if ((size_t)index >= data.size()) return noIndex;
     int b = data[index];
     int s = strongSide == white ? 1 : -1;
-    if (b == 0 || b == drawByteA || b == drawByteB) return 0;
-    if (b == matedByte) return s * (mateBase - ply);
+    if (b == 0 || b == drawDistanceA || b == drawDistanceB) return 0;
+    if (b == matedDistance) return s * (mateScore - ply);
     if (b >= 1 && b <= largestScoredDistance)
-      return strongToMove ? s * (mateBase - ply - 2 * b) : s * (mateBase - 1 - ply - 2 * b);
+      return strongToMove ? s * (mateScore - ply - 2 * b) : s * (mateScore - 1 - ply - 2 * b);
     return noIndex;
   }
   if (row->kind == strongBitsKind) {

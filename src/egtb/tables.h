@@ -13,6 +13,11 @@ const int noIndex = 1000000000;
 const int noDistance = 127;
 // Distance byte of a position whose side to move is checkmated.
 const int matedDistance = 126;
+// Distance bytes 1..longestDistance count the moves to the end; the two draw
+// bytes read as a draw like byte 0.
+const int longestDistance = 122;
+const int drawDistanceA = 123;
+const int drawDistanceB = 125;
 
 // One man of a piece list: piece type 1..6 (0 ends the list) and its square.
 struct PieceEntry {

@@ -19,8 +19,6 @@
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 
-// Nodes from this ply on are not expanded.
-static const int maxSearchPly = 50;
 // Endgame tables are probed with at most this many men on the board.
 static const int tableMen = 4;
 
@@ -71,7 +69,7 @@ void makeNullMove(Board& b, int ply) {
   child.epSquare = 0;
   child.hashKey ^= sideKey;
   if (parent.epSquare) child.hashKey ^= pieceKeys[12][parent.epSquare];
-  b.halfmoveClock[ply] = b.halfmoveClock[ply - 1] + 1;
+  b.plyStack[ply + 1].halfmoveClock = b.plyStack[ply].halfmoveClock + 1;
 }
 
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
@@ -82,12 +80,12 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // 2. Clock.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
   // 3. Too deep, or out of time.
-  if (ply >= maxSearchPly || stopSearch) return beta;
+  if (ply >= maxPly || stopSearch) return beta;   // no node is expanded at maxPly
   // The line is emptied before the draw exits below, so that a parent taking
   // a draw score never copies a line left over from an earlier node.
   clearPv(t, ply);
   // 4. Fifty-move rule.
-  if (b.halfmoveClock[ply - 1] > fiftyMoveLimit) return drawScore;
+  if (b.plyStack[ply].halfmoveClock > fiftyMoveClock) return drawScore;
   // 5. and 6. Repetition.
   recordKey(b, ply);
   if (isRepetition(b, ply)) return drawScore;

@@ -1,7 +1,7 @@
 #include "search/limits.h"
 
 bool depthLimited = false;
-int depthLimit = 50;
+int depthLimit = maxPly;
 SearchLimits searchLimits;
 std::atomic<bool> stopSearch{false};
 std::atomic<bool> inputWaiting{false};

@@ -11,13 +11,13 @@
 #include "board/validate.h"
 #include "search/alphabeta.h"
 #include "search/repetition.h"
+#include "search/scores.h"
 #include "search/search.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 
 // Mate scores are pushed this far from zero for display (32699 shows 32766).
 static const int mateDisplayShift = 67;
-static const int mateThreshold = 32600;
 // Display scores beyond this are printed as mates in UCI form.
 static const int centipawnLimit = 32000;
 // Mate distances in moves are counted from these display-score offsets.
@@ -27,8 +27,6 @@ static const int mateDisplayLoss = 32767;
 static const long maxShownTime = 1000000;
 // Below this many centiseconds no speed is shown.
 static const long minSpeedTime = 25;
-// Half-move clock at which the game is drawn by the fifty-move rule.
-static const int fiftyMoveDraw = 100;
 
 ThinkingForm thinkingForm = uciThinking;
 bool showThinking = true;
@@ -75,7 +73,7 @@ int playablePvLength(SearchThread& t) {
     made++;
     // The game ends in the position this move reaches: the line stops here.
     recordKey(b, ply + 1);
-    drawn = b.halfmoveClock[ply] >= fiftyMoveDraw || isRepetition(b, ply + 1);
+    drawn = b.plyStack[ply + 1].halfmoveClock >= fiftyMoveClock || isRepetition(b, ply + 1);
     side ^= 1;
   }
   for (int ply = made; ply >= 1; ply--) {
@@ -101,8 +99,8 @@ void printInfo(SearchThread& t, int depth, int score) {
   for (int j = 1; j <= t.rootLineLength; j++) t.rootLine[j] = t.pvTable[1][j];
   if (!showThinking) return;
   int s = score;
-  if (score > mateThreshold) s += mateDisplayShift;
-  if (score < -mateThreshold) s -= mateDisplayShift;
+  if (score > mateZone) s += mateDisplayShift;
+  if (score < -mateZone) s -= mateDisplayShift;
   long elapsed = (long)(elapsedMilliseconds() / 10);
   if (elapsed < 0 || elapsed > maxShownTime) elapsed = 0;
   const uint64_t nodes = searchNodes();

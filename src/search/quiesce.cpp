@@ -17,7 +17,7 @@
 #include "search/timecontrol.h"
 
 // From this ply on the position is only evaluated.
-static const int staticPly = 49;
+static const int staticPly = maxPly - 1;
 // Delta cut: a victim is not generated when the stand pat lies at least its
 // value plus this margin below alpha.
 static const int deltaMargin = 100;
@@ -50,7 +50,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   clearPv(t, ply);
   if (ply >= staticPly) return evaluate(t.eval, side, ply, alpha, beta);
   // 2. Fifty-move rule.
-  if (b.halfmoveClock[ply - 1] > fiftyMoveLimit) return drawScore;
+  if (b.plyStack[ply].halfmoveClock > fiftyMoveClock) return drawScore;
   // 3. Repetition.
   recordKey(b, ply);
   if (isRepetition(b, ply)) return drawScore;

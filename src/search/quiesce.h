@@ -5,7 +5,7 @@
 #include "search/thread.h"
 
 // Tells quiesce that the caller has no static evaluation at hand.
-const int noStandPat = -32700;
+const int noStandPat = -infinityScore;
 
 // Fail-soft score of the position at ply of the thread's board for side;
 // standPat is the static evaluation when known, else noStandPat;

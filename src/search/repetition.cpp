@@ -10,7 +10,7 @@ void recordKey(Board& b, int ply) { b.keyHistory[b.historyBase + ply - 1] = b.pl
 
 bool isRepetition(const Board& b, int ply) {
   const int current = b.historyBase + ply - 1;
-  int oldest = current - b.halfmoveClock[ply - 1];
+  int oldest = current - b.plyStack[ply].halfmoveClock;
   if (oldest < 0) oldest = 0;
   const HashKey key = b.plyStack[ply].hashKey;
   for (int i = current - 2; i >= oldest; i -= 2)
@@ -19,7 +19,7 @@ bool isRepetition(const Board& b, int ply) {
 }
 
 bool gameRepetition(const Board& b) {
-  int clock = b.halfmoveClock[0];
+  int clock = b.plyStack[1].halfmoveClock;
   if (clock > keyHistorySize) clock = keyHistorySize;
   int n = 0;
   for (int i = 0; i < clock; i++)

@@ -9,8 +9,6 @@ const int mateInOneScore = mateScore - 2;
 // Scores beyond this are mates.
 const int mateZone = 32600;
 const int drawScore = 0;
-// Halfmove clocks above this are draws inside the search.
-const int fiftyMoveLimit = 100;
 
 // Score of the side to move when it is checkmated at ply.
 inline int matedScore(int ply) { return ply - mateScore; }

@@ -20,11 +20,10 @@
 #include "search/thread.h"
 #include "search/timecontrol.h"
 
-// Iterations start at this depth and never go beyond the ply stack.
+// Iterations start at this depth and never go beyond maxPly.
 static const int firstIteration = 3;
-static const int maxIteration = 50;
 // Score given to root moves that make-move rejects.
-static const int illegalRootScore = -32701;
+static const int illegalRootScore = -mateScore;
 // Score of a legal root move whose capture search the clock cut short.
 static const int unscoredRootScore = -infinityScore + 1;
 // Quiescence lead of the first root move that makes it an easy move.
@@ -40,7 +39,7 @@ static const int bestMoveInfoDepth = 5;
 // "info currmove" lines are printed from this depth on, in UCI mode.
 static const int currentMoveInfoDepth = 10;
 // Distance-table answer that means the side to move is mated.
-static const int tableMated = -126;
+static const int tableMated = -matedDistance;
 
 int rootScore = 0;
 bool mateFound = false;
@@ -55,7 +54,7 @@ void prepareRootMoves(SearchThread& t, Side side) {
   const Move* captures = b.tacticalList[1];
   for (Move i = 1; i <= captures[0]; i++) appendMove(row, captures[i]);
   // 4. The root's place in the key history.
-  b.historyBase = b.halfmoveClock[0] < maxGameClock ? b.halfmoveClock[0] : maxGameClock;
+  b.historyBase = b.plyStack[1].halfmoveClock < maxGameClock ? b.plyStack[1].halfmoveClock : maxGameClock;
   // 5. Quiescence score of every move.
   int* score = b.tacticalScore[1];
   const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
@@ -230,7 +229,7 @@ static void startIterations(SearchThread& t) {
   t.tableHits = 0;
   t.mateFound = false;
   t.rootScore = 0;
-  t.board.historyBase = t.board.halfmoveClock[0] < maxGameClock ? t.board.halfmoveClock[0] : maxGameClock;
+  t.board.historyBase = t.board.plyStack[1].halfmoveClock < maxGameClock ? t.board.plyStack[1].halfmoveClock : maxGameClock;
   t.rootBestMove = t.board.moveList[1][1];
   t.pvTable[1][1] = t.rootBestMove;
   t.rootTableWin = false;
@@ -243,7 +242,7 @@ static void startIterations(SearchThread& t) {
 static void iterate(SearchThread& t, int firstDepth) {
   const Side side = t.board.position.sideToMove;
   const bool main = t.id == 0;
-  const int lastIteration = depthLimited && depthLimit < maxIteration ? depthLimit : maxIteration;
+  const int lastIteration = depthLimited && depthLimit < maxPly ? depthLimit : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
     // 10.1 to 10.3 A won table position needs no deeper search.
     if (t.rootTableWin) break;

@@ -13,7 +13,7 @@ extern bool mateFound;
 // Builds, scores, sorts and prunes the root list of the thread's board in
 // moveList[1] with the quiescence scores in tacticalScore[1].
 void prepareRootMoves(SearchThread& t, Side side);
-// One iteration over the root list; the best score, or -32700.
+// One iteration over the root list; the best score, or -infinityScore.
 int rootSearch(SearchThread& t, Side side, int depth);
 // Moves a root move to the first place, keeping the order of the others.
 void moveToFront(SearchThread& t, Move move);

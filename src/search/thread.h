@@ -10,10 +10,10 @@
 #include "board/types.h"
 #include "eval/evalstate.h"
 
-// Plies 0..50 keep killers, tried moves and picker state.
-const int orderingPlies = 51;
+// Plies 0..maxPly keep killers, tried moves and picker state.
+const int orderingPlies = maxPly + 1;
 // Rows and columns of the triangular principal-variation table.
-const int pvRows = 52;
+const int pvRows = maxPly + 2;
 // Most threads the Threads option takes.
 const int maxSearchThreads = 256;
 

@@ -18,7 +18,6 @@
 
 // Depth of every benchmark search unless the command line gives another.
 static const int defaultBenchDepth = 9;
-static const int maxBenchDepth = 50;
 // Time large enough that the clock never ends a benchmark search.
 static const int64_t benchMilliseconds = 1000000000000LL;
 
@@ -60,7 +59,7 @@ int runBench(int argc, char** argv) {
   int depth = defaultBenchDepth;
   if (argc > 2) {
     const int asked = atoi(argv[2]);
-    if (asked >= 1 && asked <= maxBenchDepth) depth = asked;
+    if (asked >= 1 && asked <= maxPly) depth = asked;
   }
   // One thread, whatever a configuration may ask: the node count is the signature.
   setSearchThreads(1);

@@ -101,7 +101,7 @@ static void applyConfig(const std::string& text, long long& hashSize, long long&
     } else if (key == "Resign") {
       // A negative or unreadable threshold would resign won games: off.
       resignEnabled = numeric && n > 0;
-      if (resignEnabled) resignThreshold = (int)clampSize(n, 1, 32700);
+      if (resignEnabled) resignThreshold = (int)clampSize(n, 1, infinityScore);
     } else if (key == "EGTB_path") {
       egtbPath = value;
       if (egtbPath.empty() || egtbPath.back() != '\\') egtbPath += '\\';

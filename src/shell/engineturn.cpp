@@ -25,8 +25,7 @@
 // The game as it stood before the expected reply was played for pondering.
 struct GameSnapshot {
   Position board;
-  PlyState state;
-  int clock;
+  PlyState state;   // record 1, the half-move clock included
   HashKey keys[keyHistorySize];
   size_t historyLength;
   int recordTop;
@@ -43,7 +42,6 @@ static bool analysisDue = false;
 static void saveGame(GameSnapshot& g) {
   g.board = gameBoard.position;
   g.state = gameBoard.plyStack[1];
-  g.clock = gameBoard.halfmoveClock[0];
   memcpy(g.keys, gameBoard.keyHistory, sizeof g.keys);
   g.historyLength = moveHistory.size();
   g.recordTop = gameRecordTop;
@@ -54,7 +52,6 @@ static void saveGame(GameSnapshot& g) {
 static void restoreGame(const GameSnapshot& g) {
   gameBoard.position = g.board;
   gameBoard.plyStack[1] = g.state;
-  gameBoard.halfmoveClock[0] = g.clock;
   memcpy(gameBoard.keyHistory, g.keys, sizeof g.keys);
   moveHistory.resize(g.historyLength);
   gameRecordTop = g.recordTop;

@@ -152,7 +152,7 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
     return false;
   }
 
-  gameBoard.halfmoveClock[0] = 0;
+  gameBoard.plyStack[1].halfmoveClock = 0;
   gameBoard.keyHistory[0] = ps.hashKey;
   timeSettings.movesToGo = timeSettings.movesPerControl;
   bookActive = false;

@@ -14,7 +14,7 @@ bool insufficientMaterial() {
 
 std::vector<std::string> drawAnnouncements() {
   std::vector<std::string> lines;
-  if (gameBoard.halfmoveClock[0] >= 100) lines.push_back("1/2-1/2 {50 Moves Rule}");
+  if (gameBoard.plyStack[1].halfmoveClock >= fiftyMoveClock) lines.push_back("1/2-1/2 {50 Moves Rule}");
   if (gameRepetition(gameBoard)) lines.push_back("1/2-1/2 {Repetition}");
   if (insufficientMaterial()) lines.push_back("1/2-1/2 {Insufficient Material}");
   return lines;

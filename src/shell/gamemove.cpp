@@ -75,9 +75,9 @@ void playGameMove(Move move) {
   makeMove(gameBoard, side, move, 1);
   moveHistory.push_back(moveFrom(move) + 256 * moveTo(move));
   gameBoard.plyStack[1] = gameBoard.plyStack[2];
-  int clock = gameBoard.halfmoveClock[1];
+  int clock = gameBoard.plyStack[2].halfmoveClock;
   if (clock > maxGameClock) clock = maxGameClock;
-  gameBoard.halfmoveClock[0] = clock;
+  gameBoard.plyStack[1].halfmoveClock = clock;
   gameBoard.keyHistory[clock] = gameBoard.plyStack[1].hashKey;
   gameBoard.position.sideToMove = side ^ 1;
   const Square ownKing = side == white ? gameBoard.plyStack[1].blackKingSquare : gameBoard.plyStack[1].whiteKingSquare;

@@ -20,4 +20,4 @@ void perftNode(Board& b, Side side, int depth, int ply);
 // Runs perft from record 1 of a board and prints the result line.
 void runPerft(Board& b, Side side, int depth);
 // Highest depth the move lists allow.
-const int maxPerftDepth = 48;
+const int maxPerftDepth = maxPly - 2;

@@ -39,7 +39,7 @@ const char* const startPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN
 void newGame() {
   setPositionFromFen(startPositionFen);
   showThinking = true;
-  gameBoard.halfmoveClock[0] = 0;
+  gameBoard.plyStack[1].halfmoveClock = 0;
   forceMode = false;
   timeSettings.movesToGo = timeSettings.movesPerControl;
   bookActive = bookLoaded;

@@ -19,7 +19,6 @@ static const int maxHashMegabytes = 256;
 static const int bucketsPerMegabyte = 4096;
 static const int maxPawnHashUnits = 8;
 static const int pawnEntriesPerUnit = 65536;
-static const int maxDepthLimit = 50;   // no search goes deeper than its ply stack
 // A "go" limited by depth, nodes or mate without any clock field is bounded
 // by a day, not by whatever clock an earlier command left.
 static const int64_t untimedMilliseconds = 86400000;
@@ -197,7 +196,7 @@ void uciGoCommand(const std::string& line) {
         timeSettings.moveTime = x;
       }
       if (key == "depth") {
-        depthLimit = x < maxDepthLimit ? x : maxDepthLimit;
+        depthLimit = x < maxPly ? x : maxPly;
         depthLimited = true;
       }
       if (key == "mate" && x > 0) searchLimits.mateMoves = x;

@@ -18,7 +18,6 @@
 #include "shell/shellstate.h"
 
 static const int maxPingLength = 100;
-static const int maxDepthLimit = 50;
 
 // The position when edit mode began, restored if the edited one cannot be played.
 static Position positionBeforeEdit;
@@ -44,7 +43,7 @@ void sideCommand(bool blackToMove) {
   gameBoard.position.sideToMove = side;
   gameBoard.plyStack[1].epSquare = 0;
   completeSetUp();
-  gameBoard.keyHistory[gameBoard.halfmoveClock[0]] = gameBoard.plyStack[1].hashKey;
+  gameBoard.keyHistory[gameBoard.plyStack[1].halfmoveClock] = gameBoard.plyStack[1].hashKey;
 }
 
 // Longest time a field may give: a hundred thousand minutes.
@@ -109,7 +108,7 @@ void timeCommand(const std::string& word, const std::string& line) {
     depthLimited = false;
   } else if (word == "sd") {
     if (!parseInt(t[1], n)) return;
-    depthLimit = n < maxDepthLimit ? n : maxDepthLimit;
+    depthLimit = n < maxPly ? n : maxPly;
     depthLimited = true;
   } else if (word == "time") {
     // The engine's clock in centiseconds.
@@ -186,7 +185,6 @@ void editModeCommand(const std::string& word) {
     editMode = false;
     gameBoard.position.sideToMove = editColour;
     PlyState& ps = gameBoard.plyStack[1];
-    gameBoard.halfmoveClock[0] = 0;
     timeSettings.movesToGo = timeSettings.movesPerControl;
     ps.epSquare = 0;
     const Position& p = gameBoard.position;
@@ -202,6 +200,7 @@ void editModeCommand(const std::string& word) {
       gameBoard.position = positionBeforeEdit;
       gameBoard.plyStack[1] = stateBeforeEdit;
     }
+    gameBoard.plyStack[1].halfmoveClock = 0;
     gameBoard.keyHistory[0] = gameBoard.plyStack[1].hashKey;
   }
 }
@@ -225,7 +224,7 @@ void takeBack(int n) {
   gameBoard.plyStack[1].epSquare = r.epSquare;
   gameBoard.plyStack[1].castleRights = r.castleRights;
   completeSetUp();
-  gameBoard.halfmoveClock[0] = 0;
+  gameBoard.plyStack[1].halfmoveClock = 0;
   gameBoard.keyHistory[0] = gameBoard.plyStack[1].hashKey;
   timeSettings.movesToGo = r.movesToGo;
   releaseEndgameClasses();

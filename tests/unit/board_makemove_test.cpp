@@ -203,12 +203,12 @@ TEST(MakeMove, IllegalMoveIsReportedAndUndone) {
 
 TEST(MakeMove, HalfmoveClock) {
   ASSERT_TRUE(setUp("4k3/8/8/3p4/8/8/4P3/4K1N1 w - - 0 1"));
-  gameBoard.halfmoveClock[0] = 7;
+  gameBoard.plyStack[1].halfmoveClock = 7;
   struct { const char* move; int expected; } cases[] = {{"g1f3", 8}, {"e2e3", 0}, {"e2e4", 0}};
   for (const auto& c : cases) {
     const Move m = generated(c.move, white, 1);
     makeMove(gameBoard, white, m, 1);
-    EXPECT_EQ(gameBoard.halfmoveClock[1], c.expected) << c.move;
+    EXPECT_EQ(gameBoard.plyStack[2].halfmoveClock, c.expected) << c.move;
     unmakeMove(gameBoard, white, m, 1);
   }
   // A capture resets it; a quiet reply counts on from the ply before.
@@ -216,14 +216,14 @@ TEST(MakeMove, HalfmoveClock) {
   makeMove(gameBoard, white, e4, 1);
   const Move dxe4 = generated("d5e4", black, 2);
   makeMove(gameBoard, black, dxe4, 2);
-  EXPECT_EQ(gameBoard.halfmoveClock[2], 0);
+  EXPECT_EQ(gameBoard.plyStack[3].halfmoveClock, 0);
   const Move nf3 = generated("g1f3", white, 3);
   makeMove(gameBoard, white, nf3, 3);
-  EXPECT_EQ(gameBoard.halfmoveClock[3], 1);
+  EXPECT_EQ(gameBoard.plyStack[4].halfmoveClock, 1);
   unmakeMove(gameBoard, white, nf3, 3);
   unmakeMove(gameBoard, black, dxe4, 2);
   unmakeMove(gameBoard, white, e4, 1);
-  gameBoard.halfmoveClock[0] = 0;
+  gameBoard.plyStack[1].halfmoveClock = 0;
 }
 
 TEST(MakeMove, RandomGamesKeepEveryIncrementalFieldExact) {

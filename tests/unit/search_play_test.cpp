@@ -153,7 +153,7 @@ TEST(SearchPlay, SearchTakesARepetitionOfAGamePositionAsDraw) {
 TEST(SearchPlay, VeryLongQuietGameStaysInsideTheKeyHistory) {
   runCommand("uci");
   runCommand("position startpos moves" + knightShuffle(300));
-  EXPECT_LE(gameBoard.halfmoveClock[0], maxGameClock);
+  EXPECT_LE(gameBoard.plyStack[1].halfmoveClock, maxGameClock);
   EXPECT_TRUE(gameRepetition(gameBoard));
   const std::string out = engineMove("position startpos moves" + knightShuffle(300), "go depth 4");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;

@@ -275,13 +275,13 @@ TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
   gameBoard.plyStack[ply].hashKey = key;
   for (int i = 0; i < keyHistorySize; i++) gameBoard.keyHistory[i] = (HashKey)i + 1;
   gameBoard.keyHistory[10] = key;
-  gameBoard.halfmoveClock[ply - 1] = 4;
+  gameBoard.plyStack[ply].halfmoveClock = 4;
   EXPECT_TRUE(isRepetition(gameBoard, ply));
-  gameBoard.halfmoveClock[ply - 1] = 3;   // a capture or pawn move lies between
+  gameBoard.plyStack[ply].halfmoveClock = 3;   // a capture or pawn move lies between
   EXPECT_FALSE(isRepetition(gameBoard, ply));
   gameBoard.keyHistory[10] = 11;
   gameBoard.keyHistory[11] = key;   // an odd distance: the other side to move
-  gameBoard.halfmoveClock[ply - 1] = 14;
+  gameBoard.plyStack[ply].halfmoveClock = 14;
   EXPECT_FALSE(isRepetition(gameBoard, ply));
   // The deepest search write stays inside the history even at the capped clock.
   gameBoard.historyBase = maxGameClock;
@@ -299,14 +299,14 @@ TEST(Quiescence, MateAndCheckEdgeCases) {
   b.nodesToTimeCheck = 1000000;
   b.historyBase = 0;
   b.plyStack[3] = b.plyStack[1];
-  b.halfmoveClock[2] = 0;
+  b.plyStack[3].halfmoveClock = 0;
   EXPECT_EQ(quiesce(t, black, -32700, 32700, 3, true, noStandPat), -32698);
   // The alpha-beta search returns the mate at ply 2 as -32699, but a clock
   // beyond 100 makes the same node a draw first.
   b.plyStack[2] = b.plyStack[1];
-  b.halfmoveClock[1] = 0;
+  b.plyStack[2].halfmoveClock = 0;
   EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), -32699);
-  b.halfmoveClock[1] = 101;
+  b.plyStack[2].halfmoveClock = 101;
   EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), 0);
 }
 
@@ -320,7 +320,7 @@ TEST(Quiescence, StandPatAndCapturesOnly) {
   b.nodesToTimeCheck = 1000000;
   b.historyBase = 0;
   b.plyStack[2] = b.plyStack[1];
-  b.halfmoveClock[1] = 0;
+  b.plyStack[2].halfmoveClock = 0;
   const int e = quiesce(t, white, -32700, 32700, 2, false, noStandPat);
   EXPECT_GT(e, 0);   // from a rook down to a pawn up
   EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), 500);

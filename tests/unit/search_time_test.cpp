@@ -136,7 +136,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   EXPECT_EQ(ponderMove(g1f3), 0u);
   // The hundredth half-move without a capture or pawn move: fifty-move rule.
   setUp(start);
-  gameBoard.halfmoveClock[0] = 98;
+  gameBoard.plyStack[1].halfmoveClock = 98;
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = 9;
@@ -149,7 +149,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   printInfo(t, 7, 0);
   outputCapture = nullptr;
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
-  gameBoard.halfmoveClock[0] = 0;
+  gameBoard.plyStack[1].halfmoveClock = 0;
 }
 
 TEST(InfoLine, UciAndXboardForms) {

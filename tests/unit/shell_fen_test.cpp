@@ -64,7 +64,7 @@ TEST(Fen, StartPositionState) {
   EXPECT_EQ(pieceAt(gameBoard.position, 4), 6);
   EXPECT_EQ(pieceAt(gameBoard.position, 59), -5);
   EXPECT_EQ(pieceAt(gameBoard.position, 28), 0);
-  EXPECT_EQ(gameBoard.halfmoveClock[0], 0);
+  EXPECT_EQ(gameBoard.plyStack[1].halfmoveClock, 0);
   EXPECT_EQ(gameBoard.keyHistory[0], ps.hashKey);
   EXPECT_EQ(gameRecordTop, 0);
   EXPECT_FALSE(bookActive);
