@@ -16,7 +16,7 @@ enum TimeMode {
 
 // What the protocol commands said about the engine's time.
 struct TimeSettings {
-  int mode;              // a TimeMode
+  TimeMode mode;         // how the time is given
   int movesPerControl;   // moves in each period
   int movesToGo;         // moves left in the current period
   int64_t clock;         // the engine's remaining clock

@@ -13,6 +13,7 @@
 #include "shell/gamemove.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
+#include "shell/version.h"
 
 static const int defaultHashMegabytes = 32;
 static const int maxHashMegabytes = 256;
@@ -25,7 +26,7 @@ static const int64_t untimedMilliseconds = 86400000;
 
 void uciCommand() {
   setProtocolMode(true, false);
-  sendLine("id name Kalvo 4.15.0");
+  sendLine("id name " + engineName + " " + engineVersion);
   sendLine("id author Varnek");
   sendLine("option name Hash type spin default  32 min 1 max 256");
   sendLine("option name Phash type spin default 4 min 1 max 8");

@@ -16,6 +16,7 @@
 #include "shell/gameend.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
+#include "shell/version.h"
 
 static const int maxPingLength = 100;
 
@@ -26,7 +27,7 @@ static PlyState stateBeforeEdit;
 void protoverCommand() {
   sendLine("feature setboard=1");
   sendLine("feature ping=1");
-  sendLine("feature myname=\"Kalvo 4.15.0\"");
+  sendLine("feature myname=\"" + engineName + " " + engineVersion + "\"");
   sendLine("feature analyze=1 colors=0 sigint=0 smp=1");
   sendLine("feature done=1");
 }

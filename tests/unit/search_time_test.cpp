@@ -17,7 +17,7 @@
 // moves to go and the overhead.
 TEST(TimeBudget, LimitsFromTheClock) {
   struct Case {
-    int mode;
+    TimeMode mode;
     int64_t clock, increment, moveTime;
     int toGo, overhead;
     int64_t soft, hard, extendedSoft;
