@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/check.h"
 #include "board/exchange.h"
 #include "board/keys.h"
 #include "board/makemove.h"
@@ -73,26 +74,25 @@ void makeNullMove(Board& b, int ply) {
 }
 
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
+  ASSERT(side == white || side == black);
+  ASSERT(ply >= 1 && ply <= maxPly);
+  ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
   Board& b = t.board;
   const Position& p = b.position;
-  // 1. Horizon: the quiescence search takes over.
+  // Horizon: the quiescence search takes over.
   if (depth <= 0) return quiesce(t, side, alpha, beta, ply, true, noStandPat);
-  // 2. Clock.
+  // The periodic check of the clock, the node limit and the input.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
-  // 3. Too deep, or out of time.
+  // Too deep, or out of time.
   if (ply >= maxPly || stopSearch) return beta;   // no node is expanded at maxPly
   // The line is emptied before the draw exits below, so that a parent taking
   // a draw score never copies a line left over from an earlier node.
   clearPv(t, ply);
-  // 4. Fifty-move rule.
-  if (b.plyStack[ply].halfmoveClock > fiftyMoveClock) return drawScore;
-  // 5. and 6. Repetition.
-  recordKey(b, ply);
-  if (isRepetition(b, ply)) return drawScore;
-  // 7. Mate distance: no mate can be shorter than this ply.
-  if (alpha > infinityScore - ply) return alpha;
+  // Draws by the fifty-move rule and by repetition, and the mate distance.
+  const int early = earlyNodeScore(b, ply, alpha);
+  if (early != searchTheNode) return early;
 
-  // 8. to 10. Node set-up.
+  // Node set-up.
   PlyState& ps = b.plyStack[ply];
   const Side other = side ^ 1;
   const bool inCheck = ps.inCheck != 0;
@@ -104,11 +104,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const Square theirKing = side == white ? ps.blackKingSquare : ps.whiteKingSquare;
   const int ownUnits = side == white ? ps.whiteMaterial : ps.blackMaterial;
 
-  // 11. Transposition table.
+  // Transposition table.
   const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta);
   if (!pvNode && hashScore != noTransCutoff) return hashScore;
 
-  // 12. Bitbases.
+  // Endgame tables with few men left.
   if (distanceTablesPresent && popCount(p.occupied) <= tableMen) {
     const int r = probeEndgameTables(p, side, ply);
     if (r != noIndex) {
@@ -117,11 +117,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
   }
 
-  // 13. Static evaluation.
+  // Static evaluation, and the threat square the null move finds.
   const int staticEval = evaluate(t.eval, side, ply, alpha, beta);
   Square threatSquare = -1;
 
-  // 14. Null move with verification.
+  // Null move with verification.
   const bool nullTried =
       !inCheck && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
   if (nullTried) {
@@ -143,7 +143,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (reply & captureFlag) threatSquare = moveTo(reply);
   }
 
-  // 15. Razoring.
+  // Razoring.
   if (!nullTried && !pvNode && !inCheck && depth <= razorMaxDepth && staticEval <= alpha &&
       ownUnits >= razorMinUnits) {
     if (depth <= 1 && staticEval + razorMarginShallow <= alpha)
@@ -154,7 +154,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
   }
 
-  // 16. Internal iterative deepening.
+  // Internal iterative deepening.
   if (pvNode && ps.hashMove == 0 && depth >= iidMinDepth) {
     const int shallow = depth / 2 < depth - 2 ? depth / 2 : depth - 2;
     const int v = search(t, side, alpha, beta, ply, shallow, true, pvNode);
@@ -162,13 +162,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     ps.hashMove = ps.bestMove;
   }
 
-  // 17. and 18. Move loop set-up.
+  // Move loop set-up.
   clearPv(t, ply + 1);
   ps.bestMove = 0;
   ps.pickStage = 0;
   const int futilityValue = staticEval + (depth >= 2 ? futilityMarginDeep : futilityMarginLast);
 
-  // 19. First move; a node in check without evasions is mated.
+  // First move; a node in check without evasions is mated.
   Move m;
   if (inCheck) {
     m = nextEvasion(t, side, ply);
@@ -179,7 +179,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const bool singleEvasion = inCheck && b.tacticalList[ply][0] == 1;
 
   for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
-    // L1. and L2. Extensions decided before the move: pawn to the seventh, recapture.
+    // Extensions decided before the move: pawn to the seventh, recapture.
     int ext = 0;
     const int piece = movePiece(m);
     const Square to = moveTo(m);
@@ -194,12 +194,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
           ext = 1;
       }
     }
-    // L3. Make; illegal moves are skipped.
+    // Make the move; illegal moves are skipped.
     if (!makeMove(b, side, m, ply)) {
       unmakeMove(b, side, m, ply);
       continue;
     }
-    // L4. to L7.
+    // A legal move: count it, note it for the table, and extend a move that
+    // gives check or is the only way out of check.
     legalMoves++;
     ps.currentMove = m;
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
@@ -209,39 +210,40 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     int v;
     bool searched = true;
 
-    // L8. Pruning and reduction of quiet moves that change nothing urgent.
+    // Pruning and reduction of quiet moves that change nothing urgent.
     if (ext == 0 && !inCheck && !givesCheck && !(m & tacticalMask) && !passedPawnMove(p, side, piece, to)) {
       const Square from = moveFrom(m);
       if (!pvNode && depth <= historyMaxDepth && from != threatSquare &&
           legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
-        // L8.1 History pruning.
+        // History pruning.
         v = best;
         searched = false;
       } else if (!pvNode && depth <= futilityMaxDepth && futilityValue <= alpha) {
-        // L8.2 Futility pruning.
+        // Futility pruning.
         v = futilityValue;
         if (futilityValue > best) best = futilityValue;
         searched = false;
       } else if (depth >= reductionMinDepth && legalMoves >= reductionMinMoves && from != threatSquare &&
                  m != t.killers[ply][0] && m != t.killers[ply][1]) {
-        // L8.3 Late-move reduction.
+        // Late-move reduction.
         if (!pvNode || legalMoves >= reductionMinMovesPv) newDepth -= 1;
       }
     }
 
     if (searched) {
       if (newDepth > 0) prefetchTransTable(other, b.plyStack[ply + 1].hashKey);
-      // L9. Search the move: null window first after the first move at PV nodes.
+      // Search the move: null window first after the first move at PV nodes.
       if (pvNode && legalMoves > 1) {
         v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
         if (v > alpha) v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, true);
       } else {
         v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, pvNode);
       }
-      // L10. A reduced move that beats alpha is searched again one ply deeper.
+      // A reduced move that beats alpha is searched again one ply deeper.
       if (newDepth == depth - 2 && v > alpha) v = -search(t, other, -beta, -alpha, ply + 1, depth - 1, true, pvNode);
     }
-    // L11. to L13.
+    // Take the move back; a better score becomes the node's best, and a score
+    // at or above beta stores the cutoff and ends the node.
     unmakeMove(b, side, m, ply);
     if (v > best) {
       best = v;

@@ -1,6 +1,7 @@
 #include "search/quiesce.h"
 
 #include "board/attacks.h"
+#include "board/check.h"
 #include "board/evasions.h"
 #include "board/exchange.h"
 #include "board/keys.h"
@@ -39,25 +40,50 @@ static inline void bringBestForward(Move* row, int* score, int i, int n) {
     }
 }
 
+// Makes m at ply and marks whether it gives check; a move that leaves the
+// mover's king attacked is taken back at once and false returned.
+static inline bool makeLegalMove(Board& b, Side side, Move m, int ply, Square theirKing, bool& givesCheck) {
+  if (!makeMove(b, side, m, ply)) {
+    unmakeMove(b, side, m, ply);
+    return false;
+  }
+  givesCheck = attackedBy(b.position, side, theirKing) != 0;
+  b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+  return true;
+}
+
+// Folds the score v of move m into the node's best score, best move and
+// window; true when v reaches beta and the node is cut off.
+static inline bool foldScore(SearchThread& t, PlyState& ps, int ply, Move m, int v, int& best, int& alpha, int beta) {
+  if (v > best) {
+    best = v;
+    ps.bestMove = m;
+  }
+  if (v <= alpha) return false;
+  if (v >= beta) return true;
+  alpha = v;
+  updatePv(t, ply, m);
+  return false;
+}
+
 int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat) {
+  ASSERT(side == white || side == black);
+  ASSERT(ply >= 1 && ply <= maxPly);
+  ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
   Board& b = t.board;
   const Position& p = b.position;
   // Long capture sequences read the clock too; once it has run out every
   // node fails high, as the full-width search does, and the result is unused.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
   if (stopSearch) return beta;
-  // 1. Deep lines are evaluated statically.
+  // Deep lines are evaluated statically.
   clearPv(t, ply);
   if (ply >= staticPly) return evaluate(t.eval, side, ply, alpha, beta);
-  // 2. Fifty-move rule.
-  if (b.plyStack[ply].halfmoveClock > fiftyMoveClock) return drawScore;
-  // 3. Repetition.
-  recordKey(b, ply);
-  if (isRepetition(b, ply)) return drawScore;
-  // 4. No mate can be shorter than this ply.
-  if (alpha > infinityScore - ply) return alpha;
+  // Draws by the fifty-move rule and by repetition, and the mate distance.
+  const int early = earlyNodeScore(b, ply, alpha);
+  if (early != searchTheNode) return early;
 
-  // 5. Node set-up.
+  // Node set-up.
   PlyState& ps = b.plyStack[ply];
   const Side other = side ^ 1;
   const Square theirKing = side == white ? ps.blackKingSquare : ps.whiteKingSquare;
@@ -71,7 +97,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   const bool inCheck = ps.inCheck != 0;
 
   if (inCheck) {
-    // 6. Evasions, no stand pat.
+    // Evasions, no stand pat.
     generateEvasions(b, side, ply);
     const int n = (int)row[0];
     if (n == 0) return matedScore(ply);
@@ -81,7 +107,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
       score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : t.history[movePiece(m) - 1][moveTo(m)];
     }
   } else {
-    // 7. Stand pat, delta cut and captures.
+    // Stand pat, delta cut and captures.
     const int e = standPat == noStandPat ? evaluate(t.eval, side, ply, alpha, beta) : standPat;
     if (e > best) best = e;
     if (e > alpha) {
@@ -103,59 +129,35 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     for (int i = 1; i <= n; i++) score[i] = tacticalOrderScore(row[i]);
   }
 
-  // 8. Captures (or evasions) by decreasing score.
+  // Captures (or evasions) by decreasing score.
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     bringBestForward(row, score, i, n);
     const Move m = row[i];
     if (!inCheck && staticExchange(p, side, m) < 0) continue;
-    if (!makeMove(b, side, m, ply)) {
-      unmakeMove(b, side, m, ply);
-      continue;
-    }
-    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
-    b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+    bool givesCheck;
+    if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
     const bool childChecks = checksAllowed && (givesCheck || singleReply);
     const int v = -quiesce(t, other, -beta, -alpha, ply + 1, childChecks, noStandPat);
     unmakeMove(b, side, m, ply);
-    if (v > best) {
-      best = v;
-      ps.bestMove = m;
-    }
-    if (v > alpha) {
-      if (v >= beta) return v;
-      alpha = v;
-      updatePv(t, ply, m);
-    }
+    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return v;
   }
 
-  // 9. Quiet checks only where allowed and outside check.
+  // Quiet checks only where allowed and outside check.
   if (!checksAllowed || inCheck) return best;
 
-  // 10. Quiet checks, in generation order.
+  // Quiet checks, in generation order.
   generateChecks(b, side, ply, whiteTargets, blackTargets);
   const int checks = (int)row[0];
   for (int i = 1; i <= checks; i++) {
     const Move m = row[i];
     if (score[i] != discoveredCheckMark && staticExchange(p, side, m) < 0) continue;
-    if (!makeMove(b, side, m, ply)) {
-      unmakeMove(b, side, m, ply);
-      continue;
-    }
-    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
-    b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+    bool givesCheck;
+    if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
     const int v = givesCheck ? -quiesce(t, other, -beta, -alpha, ply + 1, true, noStandPat) : best;
     unmakeMove(b, side, m, ply);
-    if (v > best) {
-      best = v;
-      ps.bestMove = m;
-    }
-    if (v > alpha) {
-      if (v >= beta) return v;
-      alpha = v;
-      updatePv(t, ply, m);
-    }
+    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return v;
   }
-  // 11.
+  // No capture or check reached beta: the best score found.
   return best;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/plystate.h"
 #include "board/types.h"
+#include "search/scores.h"
 
 // Stores the key of record ply at its place in the history.
 void recordKey(Board& b, int ply);
@@ -12,3 +14,17 @@ void recordKey(Board& b, int ply);
 bool isRepetition(const Board& b, int ply);
 // True when the game position (record 1) occurs for the third time.
 bool gameRepetition(const Board& b);
+
+// Returned by earlyNodeScore when the node must be searched.
+const int searchTheNode = -infinityScore - 1;
+
+// The score of a search node that ends before its moves: a draw by the
+// fifty-move rule or by repetition (the node's key is recorded first), or
+// alpha when no mate can be shorter than this ply; searchTheNode otherwise.
+inline int earlyNodeScore(Board& b, int ply, int alpha) {
+  if (b.plyStack[ply].halfmoveClock > fiftyMoveClock) return drawScore;
+  recordKey(b, ply);
+  if (isRepetition(b, ply)) return drawScore;
+  if (alpha > infinityScore - ply) return alpha;
+  return searchTheNode;
+}

@@ -47,15 +47,15 @@ bool mateFound = false;
 void prepareRootMoves(SearchThread& t, Side side) {
   Board& b = t.board;
   const Position& p = b.position;
-  // 1. to 3. Non-captures, then the captures of every man behind them.
+  // The root list: non-captures, then the captures of every man behind them.
   generateCaptures(b, side, 1, p.whitePieces, p.blackPieces);
   generateQuietMoves(b, side, 1);
   Move* row = b.moveList[1];
   const Move* captures = b.tacticalList[1];
   for (Move i = 1; i <= captures[0]; i++) appendMove(row, captures[i]);
-  // 4. The root's place in the key history.
+  // The root's place in the key history.
   b.historyBase = b.plyStack[1].halfmoveClock < maxGameClock ? b.plyStack[1].halfmoveClock : maxGameClock;
-  // 5. Quiescence score of every move.
+  // Quiescence score of every move.
   int* score = b.tacticalScore[1];
   const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
   const int n = (int)row[0];
@@ -72,7 +72,7 @@ void prepareRootMoves(SearchThread& t, Side side) {
     }
     unmakeMove(b, side, m, 1);
   }
-  // 6. Stable exchange sort, highest first.
+  // Stable exchange sort, highest first.
   for (bool swapped = true; swapped;) {
     swapped = false;
     for (int i = 1; i < n; i++)
@@ -86,11 +86,11 @@ void prepareRootMoves(SearchThread& t, Side side) {
         swapped = true;
       }
   }
-  // 7. Rejected moves leave the list.
+  // Rejected moves leave the list.
   int kept = 0;
   while (kept < n && score[kept + 1] > -infinityScore) kept++;
   row[0] = (Move)kept;
-  // 8. One move far ahead of the others in the capture search.
+  // One move far ahead of the others in the capture search.
   t.easyMove = kept >= 2 && score[1] > score[2] + easyMoveMargin;
 }
 
@@ -119,7 +119,7 @@ int rootSearch(SearchThread& t, Side side, int depth) {
   const Position& p = b.position;
   // Only the main thread prints and lengthens the time.
   const bool main = t.id == 0;
-  // 1. Set-up.
+  // The root's window and best move start empty.
   const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
   int alpha = -infinityScore;
   b.plyStack[1].bestMove = 0;
@@ -128,13 +128,13 @@ int rootSearch(SearchThread& t, Side side, int depth) {
   const Move* row = b.moveList[1];
   const int n = (int)row[0];
 
-  // 2. Every root move.
+  // Every root move.
   for (int k = 1; k <= n; k++) {
     const Move m = row[k];
-    // 2.1 Pawn to the second or seventh rank.
+    // Pawn to the second or seventh rank.
     const int toRank = rankOfSquare(moveTo(m));
     int ext = movePiece(m) == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0 ? 1 : 0;
-    // 2.2 to 2.4 Make the move, announce it, a check extends.
+    // Make the move, announce it; a check extends.
     makeMove(b, side, m, 1);
     if (main && showCurrentMoves && t.iterationDepth > currentMoveInfoDepth) printCurrentMove(m, k);
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
@@ -145,7 +145,7 @@ int rootSearch(SearchThread& t, Side side, int depth) {
 
     int v = 0;
     bool probed = false;
-    // 2.5 Distance tables with few men left.
+    // Distance tables with few men left.
     const bool pawnsOnBothSides = p.whitePawns && p.blackPawns;
     if (popCount(p.occupied) <= tableMen && distanceTablesPresent &&
         !(pawnsOnBothSides && enPassantPossible(b, side))) {
@@ -164,7 +164,7 @@ int rootSearch(SearchThread& t, Side side, int depth) {
         }
       }
     }
-    // 2.6 Search: the first move with the full window, the others with a
+    // Search: the first move with the full window, the others with a
     // null window first.
     if (!probed) {
       const int d = depth + ext - 1;
@@ -185,7 +185,7 @@ int rootSearch(SearchThread& t, Side side, int depth) {
         }
       }
     }
-    // 2.7 and 2.8 Unmake; a better move becomes the root's best.
+    // Unmake; a better move becomes the root's best.
     unmakeMove(b, side, m, 1);
     firstDone = true;
     if (v > alpha && !stopSearch) {
@@ -195,7 +195,6 @@ int rootSearch(SearchThread& t, Side side, int depth) {
       if (main && depth > bestMoveInfoDepth) printInfo(t, t.iterationDepth, v);
     }
   }
-  // 3. The best score.
   return alpha;
 }
 
@@ -244,18 +243,18 @@ static void iterate(SearchThread& t, int firstDepth) {
   const bool main = t.id == 0;
   const int lastIteration = depthLimited && depthLimit < maxPly ? depthLimit : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
-    // 10.1 to 10.3 A won table position needs no deeper search.
+    // A won table position needs no deeper search.
     if (t.rootTableWin) break;
     t.rootFailLow = false;
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
     const int s = rootSearch(t, side, t.iterationDepth);
-    // 10.4 An interrupted iteration still counts when it found a best move.
+    // An interrupted iteration still counts when it found a best move.
     if (t.board.plyStack[1].bestMove != 0) {
       t.rootBestMove = t.board.plyStack[1].bestMove;
       t.rootScore = s;
     }
-    // 10.5 The last thinking line always shows the move played: an
+    // The last thinking line always shows the move played: an
     // interrupted iteration that changed it without saying so prints it now,
     // and so does a search stopped before its first line.
     if (stopSearch) {
@@ -266,23 +265,23 @@ static void iterate(SearchThread& t, int firstDepth) {
         printInfo(t, t.iterationDepth, t.rootScore);
       break;
     }
-    // 10.6 and 10.7 A mate score ends the search once it has been printed.
+    // A mate score ends the search once it has been printed.
     if (s == mateInOneScore) t.mateFound = true;
     if (t.iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) {
       if (main) printInfo(t, t.iterationDepth, s);
       break;
     }
-    // 10.8 and 10.9 Back to the normal allowance after an iteration without a fail low.
+    // Back to the normal allowance after an iteration without a fail low.
     t.lastIterationFailLow = t.rootFailLow;
     t.rootFailLow = false;
     if (main && !t.lastIterationFailLow && timeLimits.extended) endTimeExtension();
-    // 10.10 and 10.11 The line of the iteration; its best move goes first.
+    // The line of the iteration; its best move goes first.
     if (main) printInfo(t, t.iterationDepth, s);
     moveToFront(t, t.rootBestMove);
     if (!main) continue;
     // A "go mate N" ends when a mate that short is proven.
     if (searchLimits.mateMoves > 0 && s >= mateInMovesScore(searchLimits.mateMoves)) break;
-    // 10.12 to 10.14 Soft stopping rules; an infinite search has none, and
+    // Soft stopping rules; an infinite search has none, and
     // a fixed time per move only its hard limit.
     if (searchLimits.infinite) continue;
     if (timeLimits.softRules) {
@@ -334,7 +333,7 @@ Move think(const Board& game) {
   startSearchClock();
   // No line from an earlier search may stand for this one's (ponder move).
   t.rootLineLength = 0;
-  // 1. and 2. The root list; no legal move ends the game.
+  // The root list; no legal move ends the game.
   prepareRootMoves(t, side);
   if (searchLimits.searchMoveCount > 0) keepSearchMoves(t);
   const int n = (int)b.moveList[1][0];
@@ -345,18 +344,17 @@ Move think(const Board& game) {
       sendLine(side == white ? "0-1 {Black Mates}" : "1-0 {White Mates}");
     return 0;
   }
-  // 3. to 9. The state of a new search; a single legal move is played at once.
+  // The state of a new search; a single legal move is played at once.
   startIterations(t);
   mateFound = false;
   rootScore = 0;
   if (n == 1) return b.moveList[1][1];
 
-  // 10. Iterative deepening, with the helpers beside the main thread.
+  // Iterative deepening, with the helpers beside the main thread.
   if (searchThreadCount > 1) startHelpers();
   iterate(t, firstIteration);
   stopHelpers();
   mateFound = t.mateFound;
   rootScore = t.rootScore;
-  // 11. The move.
   return t.rootBestMove;
 }
