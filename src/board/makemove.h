@@ -5,6 +5,8 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/check.h"
+#include "board/consistency.h"
 #include "board/keys.h"
 #include "board/plystate.h"
 #include "board/types.h"
@@ -49,10 +51,26 @@ static inline void togglePiece(Position& p, Side side, int type, Bitboard square
   if (type == rook || type == queen) rooksQueens(p, side) ^= squares;
 }
 
+// True when side and ply are what make and unmake can index: a side, and a
+// ply with a clock before it and a record after it.
+inline bool makeArguments(Side side, int ply) {
+  return (side == white || side == black) && ply >= 1 && ply <= maxMakePly;
+}
+
+// Adds or removes a man of side of a type on s in every set: its own, the
+// slider and colour sets and the occupancy.
+static inline void toggleMan(Position& p, Side side, int type, Square s) {
+  togglePiece(p, side, type, squareMask[s]);
+  sidePieces(p, side) ^= squareMask[s];
+  toggleOccupancy(p, s);
+}
+
 // Plays a pseudo-legal move of side at ply on the board, writes record
 // ply + 1 and halfmoveClock[ply]; returns 1 when the mover's king is safe
 // afterwards. The caller always unmakes, legal or not, unless it keeps the move.
+// Debug builds check the whole position afterwards.
 alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
+  ASSERT(makeArguments(side, ply) && moveFrom(move) < 64 && moveTo(move) < 64);
   // 1. Count the node; 2. the half-move clock runs on (reset by pawn moves
   // and captures below).
   b.nodeCount++;
@@ -97,9 +115,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     pawnKey ^= side == white ? whitePawnKeys[from] : blackPawnKeys[from];
     if ((move & enPassantFlag) && (move & captureFlag)) {
       Square victim = side == white ? to - 8 : to + 8;
-      pieceSet(p, opponent, pawn) ^= squareMask[victim];
-      sidePieces(p, opponent) ^= squareMask[victim];
-      toggleOccupancy(p, victim);
+      toggleMan(p, opponent, pawn, victim);
       key ^= pieceKeys[keyRow(pawn, opponent)][victim];
       pawnKey ^= opponent == white ? whitePawnKeys[victim] : blackPawnKeys[victim];
       balance += sign * 100;
@@ -150,9 +166,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   if ((move & captureFlag) && !captureDone) {
     b.halfmoveClock[ply] = 0;
     const int captured = moveCaptured(move);
-    sidePieces(p, opponent) ^= squareMask[to];
-    toggleOccupancy(p, to);
-    togglePiece(p, opponent, captured, squareMask[to]);
+    toggleMan(p, opponent, captured, to);
     key ^= pieceKeys[keyRow(captured, opponent)][to];
     if (captured == pawn) pawnKey ^= opponent == white ? whitePawnKeys[to] : blackPawnKeys[to];
     balance += sign * (captured == king ? 0 : typeValue[captured]);
@@ -160,21 +174,19 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   }
 
   // 9. Legal when the mover's king is not attacked; 10. store; 11. answer.
-  const Square ownKing = side == white ? n.whiteKingSquare : n.blackKingSquare;
-  const int legal = !attackedBy(p, opponent, ownKing);
+  const int legal = !attackedBy(p, opponent, kingSquareOf(n, side));
 
   n.materialBalance = balance;
   n.whiteMaterial = material[white];
   n.blackMaterial = material[black];
   n.pawnKey = pawnKey;
   n.hashKey = key ^ sideKey;
+  ASSERT(positionCheck(b, ply + 1, opponent));
   return legal;
 }
 
-// Restores every bitboard to its state before makeMove(b, side, move, ply).
-alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
-  (void)ply;
-  Position& p = b.position;
+// Takes side's move back in every bitboard of p.
+alwaysInline void unmakeSets(Position& p, Side side, Move move) {
   const Side opponent = side ^ 1;
   const Square from = moveFrom(move), to = moveTo(move);
   const int piece = movePiece(move);
@@ -186,9 +198,7 @@ alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
     if ((move & enPassantFlag) && (move & captureFlag)) {
       Square victim = side == white ? to - 8 : to + 8;
       pieceSet(p, side, pawn) ^= squareMask[to];
-      pieceSet(p, opponent, pawn) ^= squareMask[victim];
-      sidePieces(p, opponent) ^= squareMask[victim];
-      toggleOccupancy(p, victim);
+      toggleMan(p, opponent, pawn, victim);
       return;
     }
     if (move & promotionFlag) {
@@ -208,8 +218,14 @@ alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
   }
 
   if (move & captureFlag) {
-    sidePieces(p, opponent) ^= squareMask[to];
-    toggleOccupancy(p, to);
-    togglePiece(p, opponent, moveCaptured(move), squareMask[to]);
+    toggleMan(p, opponent, moveCaptured(move), to);
   }
+}
+
+// Restores every bitboard to its state before makeMove(b, side, move, ply);
+// debug builds check the whole position afterwards.
+alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
+  ASSERT(makeArguments(side, ply));
+  unmakeSets(b.position, side, move);
+  ASSERT(positionCheck(b, ply, side));
 }

@@ -28,6 +28,9 @@ struct PlyState {
   Move currentMove;      // move being searched from this ply
 };
 
+// The square of side's king in a record.
+inline Square kingSquareOf(const PlyState& r, Side side) { return side == white ? r.whiteKingSquare : r.blackKingSquare; }
+
 const int plyStackSize = 52;
 const int maxMakePly = 49;   // the deepest ply at which any caller makes a move
 
