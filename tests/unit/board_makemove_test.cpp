@@ -112,15 +112,16 @@ TEST(MakeMove, ShortCastling) {
   EXPECT_EQ(positionInconsistency(gameBoard, 2, black), "");
   unmakeMove(gameBoard, white, whiteShortCastle, 1);
   EXPECT_TRUE(samePosition(gameBoard.position, before));
-  // Black's long castling likewise.
-  gameBoard.position.sideToMove = black;
+  // Black's long castling likewise, from a record set up for black to move.
+  ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1"));
+  const Position blackBefore = gameBoard.position;
   EXPECT_EQ(makeMove(gameBoard, black, blackLongCastle, 1), 1);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("c8")), -6);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("d8")), -4);
   EXPECT_EQ(gameBoard.plyStack[2].castleRights, 3);
+  EXPECT_EQ(positionInconsistency(gameBoard, 2, white), "");
   unmakeMove(gameBoard, black, blackLongCastle, 1);
-  gameBoard.position.sideToMove = white;
-  EXPECT_TRUE(samePosition(gameBoard.position, before));
+  EXPECT_TRUE(samePosition(gameBoard.position, blackBefore));
 }
 
 TEST(MakeMove, EnPassantCaptureAndUnmake) {
