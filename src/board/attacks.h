@@ -77,25 +77,54 @@ inline Bitboard bishopAttacks(const Position& p, Square s) { return a8h1AttacksO
 // Every man of either side that attacks s.
 Bitboard attackersOf(const Position& p, Square s);
 
+// 1 when square s is attacked by a man of side; with side a constant, the
+// side's sets are read at fixed places.
+inline int attackedBySide(const Position& p, Side side, Square s) {
+  const bool w = side == white;
+  const Bitboard bishopsQueens = w ? p.whiteBishopsQueens : p.blackBishopsQueens;
+  const Bitboard rooksQueens = w ? p.whiteRooksQueens : p.blackRooksQueens;
+  if ((bishopRays[s] & bishopsQueens) && (bishopAttacks(p, s) & bishopsQueens)) return 1;
+  if ((rookRays[s] & rooksQueens) && (rookAttacks(p, s) & rooksQueens)) return 1;
+  if ((w ? blackPawnAttacks[s] & p.whitePawns : whitePawnAttacks[s] & p.blackPawns)) return 1;
+  if (knightAttacks[s] & (w ? p.whiteKnights : p.blackKnights)) return 1;
+  if (kingAttacks[s] & (w ? p.whiteKing : p.blackKing)) return 1;
+  return 0;
+}
 // 1 when square s is attacked by a white man.
-inline int attackedByWhite(const Position& p, Square s) {
-  if ((bishopRays[s] & p.whiteBishopsQueens) && (bishopAttacks(p, s) & p.whiteBishopsQueens)) return 1;
-  if ((rookRays[s] & p.whiteRooksQueens) && (rookAttacks(p, s) & p.whiteRooksQueens)) return 1;
-  if (blackPawnAttacks[s] & p.whitePawns) return 1;
-  if (knightAttacks[s] & p.whiteKnights) return 1;
-  if (kingAttacks[s] & p.whiteKing) return 1;
-  return 0;
-}
+inline int attackedByWhite(const Position& p, Square s) { return attackedBySide(p, white, s); }
 // 1 when square s is attacked by a black man.
-inline int attackedByBlack(const Position& p, Square s) {
-  if ((bishopRays[s] & p.blackBishopsQueens) && (bishopAttacks(p, s) & p.blackBishopsQueens)) return 1;
-  if ((rookRays[s] & p.blackRooksQueens) && (rookAttacks(p, s) & p.blackRooksQueens)) return 1;
-  if (whitePawnAttacks[s] & p.blackPawns) return 1;
-  if (knightAttacks[s] & p.blackKnights) return 1;
-  if (kingAttacks[s] & p.blackKing) return 1;
-  return 0;
-}
+inline int attackedByBlack(const Position& p, Square s) { return attackedBySide(p, black, s); }
 // 1 when square s is attacked by a man of the given side.
 inline int attackedBy(const Position& p, Side side, Square s) {
   return side == white ? attackedByWhite(p, s) : attackedByBlack(p, s);
+}
+
+// Squares a knight, bishop, rook, queen or (any other type) king on s attacks.
+inline Bitboard pieceAttacks(const Position& p, int type, Square s) {
+  switch (type) {
+    case knight: return knightAttacks[s];
+    case bishop: return bishopAttacks(p, s);
+    case rook: return rookAttacks(p, s);
+    case queen: return rookAttacks(p, s) | bishopAttacks(p, s);
+    default: return kingAttacks[s];
+  }
+}
+
+// Squares side's pawns reach by capturing towards the a-file (towardsH false)
+// or the h-file; delta receives to - from of those captures.
+inline Bitboard pawnCaptureSquares(Bitboard pawns, Side side, bool towardsH, int& delta) {
+  if (side == white) {
+    delta = towardsH ? 9 : 7;
+    return towardsH ? (pawns & notFileH) << 9 : (pawns & notFileA) << 7;
+  }
+  delta = towardsH ? -7 : -9;
+  return towardsH ? (pawns & notFileH) >> 7 : (pawns & notFileA) >> 9;
+}
+// Empty squares side's pawns reach with one step forward.
+inline Bitboard pawnSingleSteps(Bitboard pawns, Side side, Bitboard empty) {
+  return (side == white ? pawns << 8 : pawns >> 8) & empty;
+}
+// Empty squares reached by a second step from those single steps that left the home rank.
+inline Bitboard pawnDoubleSteps(Bitboard singles, Side side, Bitboard empty) {
+  return side == white ? ((singles & rankSquares(2)) << 8) & empty : ((singles & rankSquares(5)) >> 8) & empty;
 }

@@ -1,5 +1,7 @@
 #include "board/consistency.h"
 
+#include <cstdio>
+
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/keys.h"
@@ -9,35 +11,24 @@
 
 std::string positionInconsistency(const Board& b, int ply, int side) {
   const Position& p = b.position;
-  Bitboard sets[12] = {p.whitePawns, p.blackPawns, p.whiteKnights, p.blackKnights,
-                       p.whiteBishops, p.blackBishops, p.whiteRooks, p.blackRooks,
-                       p.whiteQueens, p.blackQueens, p.whiteKing, p.blackKing};
   Bitboard seen = 0;
-  for (int i = 0; i < 12; i++) {
-    if (seen & sets[i]) return "piece sets overlap";
-    seen |= sets[i];
+  for (int i = 0; i < pieceSetCount; i++) {
+    const Bitboard set = p.*pieceSetByIndex(i);
+    if (seen & set) return "piece sets overlap";
+    seen |= set;
   }
-  const Bitboard whiteMen = p.whitePawns | p.whiteKnights | p.whiteBishops | p.whiteRooks |
-                         p.whiteQueens | p.whiteKing;
-  const Bitboard blackMen = p.blackPawns | p.blackKnights | p.blackBishops | p.blackRooks |
-                         p.blackQueens | p.blackKing;
-  if (p.whitePieces != whiteMen) return "whitePieces";
-  if (p.blackPieces != blackMen) return "blackPieces";
-  if (p.occupied != (whiteMen | blackMen)) return "occupied";
-  if (p.whiteRooksQueens != (p.whiteRooks | p.whiteQueens)) return "whiteRooksQueens";
-  if (p.whiteBishopsQueens != (p.whiteBishops | p.whiteQueens)) return "whiteBishopsQueens";
-  if (p.blackRooksQueens != (p.blackRooks | p.blackQueens)) return "blackRooksQueens";
-  if (p.blackBishopsQueens != (p.blackBishops | p.blackQueens)) return "blackBishopsQueens";
-  Bitboard r90 = 0, a1h8 = 0, a8h1 = 0;
-  for (Bitboard rest = p.occupied; rest; rest = clearFirst(rest)) {
-    const Square s = firstSquare(rest);
-    r90 |= r90Mask[s];
-    a1h8 |= a1h8Mask[s];
-    a8h1 |= a8h1Mask[s];
-  }
-  if (p.occupiedR90 != r90) return "occupiedR90";
-  if (p.occupiedA1H8 != a1h8) return "occupiedA1H8";
-  if (p.occupiedA8H1 != a8h1) return "occupiedA8H1";
+  Position rebuilt = p;
+  rebuildDerivedSets(rebuilt);
+  if (p.whitePieces != rebuilt.whitePieces) return "whitePieces";
+  if (p.blackPieces != rebuilt.blackPieces) return "blackPieces";
+  if (p.occupied != rebuilt.occupied) return "occupied";
+  if (p.whiteRooksQueens != rebuilt.whiteRooksQueens) return "whiteRooksQueens";
+  if (p.whiteBishopsQueens != rebuilt.whiteBishopsQueens) return "whiteBishopsQueens";
+  if (p.blackRooksQueens != rebuilt.blackRooksQueens) return "blackRooksQueens";
+  if (p.blackBishopsQueens != rebuilt.blackBishopsQueens) return "blackBishopsQueens";
+  if (p.occupiedR90 != rebuilt.occupiedR90) return "occupiedR90";
+  if (p.occupiedA1H8 != rebuilt.occupiedA1H8) return "occupiedA1H8";
+  if (p.occupiedA8H1 != rebuilt.occupiedA8H1) return "occupiedA8H1";
   const PlyState& ps = b.plyStack[ply];
   if (p.whiteKing && ps.whiteKingSquare != firstSquare(p.whiteKing)) return "whiteKingSquare";
   if (p.blackKing && ps.blackKingSquare != firstSquare(p.blackKing)) return "blackKingSquare";
@@ -50,6 +41,13 @@ std::string positionInconsistency(const Board& b, int ply, int side) {
 }
 
 bool positionIsConsistent(const Board& b, int ply, int side) { return positionInconsistency(b, ply, side).empty(); }
+
+bool positionCheck(const Board& b, int ply, int side) {
+  const std::string problem = positionInconsistency(b, ply, side);
+  if (problem.empty()) return true;
+  fprintf(stderr, "inconsistent position at ply %d, side %d: %s\n", ply, side, problem.c_str());
+  return false;
+}
 
 // Whether a side's men could stand on the board in a game: at most eight
 // pawns, and no more pieces beyond the original set than pawns have been lost.
@@ -79,13 +77,12 @@ const char* positionProblem(const Board& b) {
   if (blackKings != 1) return kingCountProblem(black, blackKings);
   if (ps.whiteKingSquare != firstSquare(p.whiteKing) || ps.blackKingSquare != firstSquare(p.blackKing))
     return "the king squares do not match the kings";
-  const Bitboard backRanks = 0xFFull | (0xFFull << 56);
-  if ((p.whitePawns | p.blackPawns) & backRanks) return "a pawn on the first or last rank";
+  if ((p.whitePawns | p.blackPawns) & lastRanks) return "a pawn on the first or last rank";
   // More men than a game can have would let the capture searches grow
   // without bound.
   if (!materialPossible(p, white) || !materialPossible(p, black)) return "more men than a game can have";
   const Side notToMove = p.sideToMove ^ 1;
-  const Square k = notToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
+  const Square k = kingSquareOf(ps, notToMove);
   if (attackedBy(p, p.sideToMove, k)) return "the side not to move is in check";
   return nullptr;
 }

@@ -12,6 +12,9 @@
 std::string positionInconsistency(const Board& b, int ply, int side);
 // True when positionInconsistency finds nothing.
 bool positionIsConsistent(const Board& b, int ply, int side);
+// The same, writing the inconsistency found to standard error: the check that
+// debug builds assert after every make and unmake.
+bool positionCheck(const Board& b, int ply, int side);
 // True when the position of record 1 can be searched: one king per side
 // matching the recorded squares, no pawn on the first or last rank, material
 // a game can reach (at most eight pawns, no more extra pieces than missing

@@ -2,31 +2,27 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/check.h"
 #include "board/exchange.h"
+#include "board/makemove.h"
 #include "board/masks.h"
 #include "board/movegen.h"
 #include "board/plystate.h"
 
-static const Bitboard lastRanks = 0xFFull | (0xFFull << 56);
-
-static inline void appendPromotions(Move* row, Move base) {
-  static const int order[4] = {queen, knight, rook, bishop};
-  for (int i = 0; i < 4; i++) appendMove(row, base | promotionFlag | ((Move)order[i] << 24));
-}
-
-static inline Move captureWord(const Position& p, Side side, Square from, Square to, int type) {
-  int captured = pieceTypeOf(p, side ^ 1, to);
-  Move m = makeMoveWord(from, to, type, captured, 0);
-  return captured ? m | captureFlag : m;
+// Appends every promotion of a pawn move, or the move itself when it does not
+// reach the last rank.
+static inline void appendPawnMove(Move* row, Move m) {
+  if (!(squareMask[moveTo(m)] & lastRanks)) return appendMove(row, m);
+  for (int i = 0; i < 4; i++) appendMove(row, m | promotionFlag | ((Move)promotionOrder[i] << 24));
 }
 
 void generateEvasions(Board& b, Side side, int ply) {
+  ASSERT(generatorArguments(side, ply));
   Position& p = b.position;
   Move* row = b.tacticalList[ply];
   row[0] = 0;
   const Side opponent = side ^ 1;
-  const Square kingSquare =
-      side == white ? b.plyStack[ply].whiteKingSquare : b.plyStack[ply].blackKingSquare;
+  const Square kingSquare = kingSquareOf(b.plyStack[ply], side);
   const Bitboard own = sidePieces(p, side);
   const Bitboard enemy = sidePieces(p, opponent);
 
@@ -35,18 +31,12 @@ void generateEvasions(Board& b, Side side, int ply) {
 
   // King moves, judged with the king lifted off the board so that squares
   // further along a checking line count as attacked.
-  p.occupied ^= squareMask[kingSquare];
-  p.occupiedR90 ^= r90Mask[kingSquare];
-  p.occupiedA1H8 ^= a1h8Mask[kingSquare];
-  p.occupiedA8H1 ^= a8h1Mask[kingSquare];
+  toggleOccupancy(p, kingSquare);
   for (Bitboard t = kingAttacks[kingSquare] & ~own; t; t = clearFirst(t)) {
     Square to = firstSquare(t);
-    if (!attackedBy(p, opponent, to)) appendMove(row, captureWord(p, side, kingSquare, to, king));
+    if (!attackedBy(p, opponent, to)) appendMove(row, plainMoveWord(p, side, kingSquare, to, king));
   }
-  p.occupied ^= squareMask[kingSquare];
-  p.occupiedR90 ^= r90Mask[kingSquare];
-  p.occupiedA1H8 ^= a1h8Mask[kingSquare];
-  p.occupiedA8H1 ^= a8h1Mask[kingSquare];
+  toggleOccupancy(p, kingSquare);
 
   if (checks != 1) return;
 
@@ -59,15 +49,8 @@ void generateEvasions(Board& b, Side side, int ply) {
     for (Bitboard pieces = pieceSet(p, side, type); pieces; pieces = clearFirst(pieces)) {
       Square from = firstSquare(pieces);
       if (isPinned(p, side, kingSquare, from)) continue;
-      Bitboard reach;
-      switch (type) {
-        case knight: reach = knightAttacks[from]; break;
-        case bishop: reach = bishopAttacks(p, from); break;
-        case rook: reach = rookAttacks(p, from); break;
-        default: reach = rookAttacks(p, from) | bishopAttacks(p, from); break;
-      }
-      for (reach &= targets; reach; reach = clearFirst(reach))
-        appendMove(row, captureWord(p, side, from, firstSquare(reach), type));
+      for (Bitboard reach = pieceAttacks(p, type, from) & targets; reach; reach = clearFirst(reach))
+        appendMove(row, plainMoveWord(p, side, from, firstSquare(reach), type));
     }
   }
 
@@ -82,25 +65,14 @@ void generateEvasions(Board& b, Side side, int ply) {
     if ((targets & squareMask[ep]) || checker == behind) epTarget = squareMask[ep];
   }
   for (int pass = 0; pass < 2; pass++) {
-    Bitboard toSet;
     int delta;
-    if (side == white) {
-      toSet = pass == 0 ? (pawns & notFileA) << 7 : (pawns & notFileH) << 9;
-      delta = pass == 0 ? 7 : 9;
-    } else {
-      toSet = pass == 0 ? (pawns & notFileA) >> 9 : (pawns & notFileH) >> 7;
-      delta = pass == 0 ? -9 : -7;
-    }
+    Bitboard toSet = pawnCaptureSquares(pawns, side, pass == 1, delta);
     for (toSet &= captureTargets | epTarget; toSet; toSet = clearFirst(toSet)) {
       Square to = firstSquare(toSet);
       Square from = to - delta;
       if (isPinned(p, side, kingSquare, from)) continue;
       if (squareMask[to] & captureTargets) {
-        Move m = captureWord(p, side, from, to, pawn);
-        if (squareMask[to] & lastRanks)
-          appendPromotions(row, m);
-        else
-          appendMove(row, m);
+        appendPawnMove(row, plainMoveWord(p, side, from, to, pawn));
       } else {
         appendMove(row, makeMoveWord(from, to, pawn, pawn, 0) | captureFlag | enPassantFlag);
       }
@@ -110,20 +82,14 @@ void generateEvasions(Board& b, Side side, int ply) {
   // Blocking pushes.
   const Bitboard empty = ~p.occupied;
   const int step = side == white ? 8 : -8;
-  Bitboard singles = side == white ? (pawns << 8) & empty : (pawns >> 8) & empty;
+  const Bitboard singles = pawnSingleSteps(pawns, side, empty);
   for (Bitboard t = singles & targets; t; t = clearFirst(t)) {
     Square to = firstSquare(t);
     Square from = to - step;
     if (isPinned(p, side, kingSquare, from)) continue;
-    Move m = makeMoveWord(from, to, pawn, 0, 0);
-    if (squareMask[to] & lastRanks)
-      appendPromotions(row, m);
-    else
-      appendMove(row, m);
+    appendPawnMove(row, makeMoveWord(from, to, pawn, 0, 0));
   }
-  const Bitboard startRank = side == white ? 0xFF00ull : 0xFF000000000000ull;
-  Bitboard doubles = side == white ? ((singles & (startRank << 8)) << 8) & empty
-                                   : ((singles & (startRank >> 8)) >> 8) & empty;
+  const Bitboard doubles = pawnDoubleSteps(singles, side, empty);
   for (Bitboard t = doubles & targets; t; t = clearFirst(t)) {
     Square to = firstSquare(t);
     Square from = to - 2 * step;
@@ -133,13 +99,13 @@ void generateEvasions(Board& b, Side side, int ply) {
 }
 
 void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets) {
+  ASSERT(generatorArguments(side, ply));
   const Position& p = b.position;
   Move* row = b.tacticalList[ply];
   int* scores = b.tacticalScore[ply];
   row[0] = 0;
   const Side opponent = side ^ 1;
-  const Square enemyKing =
-      side == white ? b.plyStack[ply].blackKingSquare : b.plyStack[ply].whiteKingSquare;
+  const Square enemyKing = kingSquareOf(b.plyStack[ply], opponent);
   const Bitboard own = sidePieces(p, side);
   const Bitboard enemy = sidePieces(p, opponent);
   const Bitboard targetSet = side == white ? blackTargets : whiteTargets;
@@ -166,20 +132,13 @@ void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboar
     for (Bitboard pieces = pieceSet(p, side, type); pieces; pieces = clearFirst(pieces)) {
       Square from = firstSquare(pieces);
       bool uncovering = type != queen && isPinned(p, opponent, enemyKing, from);
-      Bitboard reach;
-      switch (type) {
-        case knight: reach = knightAttacks[from]; break;
-        case bishop: reach = bishopAttacks(p, from); break;
-        case rook: reach = rookAttacks(p, from); break;
-        default: reach = rookAttacks(p, from) | bishopAttacks(p, from); break;
-      }
-      reach &= uncovering ? ~own : (checkSquares & allowed);
+      Bitboard reach = pieceAttacks(p, type, from) & (uncovering ? ~own : (checkSquares & allowed));
       for (; reach; reach = clearFirst(reach))
-        add(captureWord(p, side, from, firstSquare(reach), type), uncovering ? -100 : 0);
+        add(plainMoveWord(p, side, from, firstSquare(reach), type), uncovering ? -100 : 0);
     }
   }
 
-  const Bitboard seventh = side == white ? 0xFF000000000000ull : 0xFF00ull;
+  const Bitboard seventh = rankSquares(side == white ? 6 : 1);
   const int step = side == white ? 8 : -8;
   for (Bitboard pawns = pieceSet(p, side, pawn) & ~seventh; pawns; pawns = clearFirst(pawns)) {
     Square from = firstSquare(pawns);
@@ -203,9 +162,9 @@ void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboar
       Square to = from + step + fileStep;
       if (!(enemy & squareMask[to])) continue;
       if (uncoveringPiece) {
-        add(captureWord(p, side, from, to, pawn), -100);
+        add(plainMoveWord(p, side, from, to, pawn), -100);
       } else if ((pawnChecks & squareMask[to]) && !(targetSet & squareMask[to])) {
-        add(captureWord(p, side, from, to, pawn), 0);
+        add(plainMoveWord(p, side, from, to, pawn), 0);
       }
     }
   }

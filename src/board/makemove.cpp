@@ -1,11 +1,13 @@
 #include "board/makemove.h"
 
+// Every right is kept but those whose king or rook stands on the square.
+static const int keep = 255;
 const int castleMask[64] = {
-    253, 255, 255, 255, 252, 255, 255, 254,   // rank 1: a1, e1, h1
-    255, 255, 255, 255, 255, 255, 255, 255,
-    255, 255, 255, 255, 255, 255, 255, 255,
-    255, 255, 255, 255, 255, 255, 255, 255,
-    255, 255, 255, 255, 255, 255, 255, 255,
-    255, 255, 255, 255, 255, 255, 255, 255,
-    255, 255, 255, 255, 255, 255, 255, 255,
-    247, 255, 255, 255, 243, 255, 255, 251};  // rank 8: a8, e8, h8
+    keep & ~whiteLongRight, keep, keep, keep, keep & ~whiteRights, keep, keep, keep & ~whiteShortRight,
+    keep, keep, keep, keep, keep, keep, keep, keep,
+    keep, keep, keep, keep, keep, keep, keep, keep,
+    keep, keep, keep, keep, keep, keep, keep, keep,
+    keep, keep, keep, keep, keep, keep, keep, keep,
+    keep, keep, keep, keep, keep, keep, keep, keep,
+    keep, keep, keep, keep, keep, keep, keep, keep,
+    keep & ~blackLongRight, keep, keep, keep, keep & ~blackRights, keep, keep, keep & ~blackShortRight};

@@ -5,6 +5,8 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/check.h"
+#include "board/consistency.h"
 #include "board/keys.h"
 #include "board/plystate.h"
 #include "board/types.h"
@@ -49,11 +51,26 @@ static inline void togglePiece(Position& p, Side side, int type, Bitboard square
   if (type == rook || type == queen) rooksQueens(p, side) ^= squares;
 }
 
+// True when side and ply are what make and unmake can index: a side, and a
+// ply with a record after it.
+inline bool makeArguments(Side side, int ply) {
+  return (side == white || side == black) && ply >= 1 && ply <= maxMakePly;
+}
+
+// Adds or removes a man of side of a type on s in every set: its own, the
+// slider and colour sets and the occupancy.
+static inline void toggleMan(Position& p, Side side, int type, Square s) {
+  togglePiece(p, side, type, squareMask[s]);
+  sidePieces(p, side) ^= squareMask[s];
+  toggleOccupancy(p, s);
+}
+
 // Plays a pseudo-legal move of side at ply on the board and writes record
-// ply + 1; returns 1 when the mover's king is safe
-// afterwards. The caller always unmakes, legal or not, unless it keeps the move.
+// ply + 1; returns 1 when the mover's king is safe afterwards. The caller always unmakes, legal or not, unless it keeps the move.
+// Debug builds check the whole position afterwards.
 alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
-  // 1. Count the node; 2. the half-move clock runs on (reset by pawn moves
+  ASSERT(makeArguments(side, ply) && moveFrom(move) < 64 && moveTo(move) < 64);
+  // Count the node; the half-move clock runs on (reset by pawn moves
   // and captures below).
   b.nodeCount++;
   b.nodesToTimeCheck--;
@@ -67,14 +84,14 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   const Square from = moveFrom(move), to = moveTo(move);
   const int piece = movePiece(move);
 
-  // 3. Working copies of the record; the old en-passant key leaves.
+  // Working copies of the record; the old en-passant key leaves.
   HashKey key = r.hashKey;
   uint32_t pawnKey = r.pawnKey;
   int balance = r.materialBalance;
   int material[2] = {r.whiteMaterial, r.blackMaterial};
   if (r.epSquare) key ^= pieceKeys[12][r.epSquare];
 
-  // 4. Fields copied or cleared. The castling rights of the from square go,
+  // Fields copied or cleared. The castling rights of the from square go,
   // and those of the to square: a rook taken on its corner takes its right
   // with it, or another rook reaching that corner later could castle.
   n.epSquare = 0;
@@ -82,12 +99,12 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   n.blackKingSquare = r.blackKingSquare;
   n.castleRights = r.castleRights & castleMask[from] & castleMask[to];
 
-  // 5. The man leaves from and arrives on to in the shared sets.
+  // The man leaves from and arrives on to in the shared sets.
   toggleShared(p, side, from, to);
   const Bitboard fromTo = squareMask[from] | squareMask[to];
   bool captureDone = false;
 
-  // 6-7. By moving type: pawns (en passant, promotion, step), then pieces
+  // By moving type: pawns (en passant, promotion, step), then pieces
   // and the king (with the castling rook).
   if (piece == pawn) {
     b.plyStack[ply + 1].halfmoveClock = 0;
@@ -97,9 +114,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     pawnKey ^= side == white ? whitePawnKeys[from] : blackPawnKeys[from];
     if ((move & enPassantFlag) && (move & captureFlag)) {
       Square victim = side == white ? to - 8 : to + 8;
-      pieceSet(p, opponent, pawn) ^= squareMask[victim];
-      sidePieces(p, opponent) ^= squareMask[victim];
-      toggleOccupancy(p, victim);
+      toggleMan(p, opponent, pawn, victim);
       key ^= pieceKeys[keyRow(pawn, opponent)][victim];
       pawnKey ^= opponent == white ? whitePawnKeys[victim] : blackPawnKeys[victim];
       balance += sign * 100;
@@ -146,35 +161,32 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     }
   }
 
-  // 8. Captures other than en passant: the man on to leaves the opponent's sets.
+  // Captures other than en passant: the man on to leaves the opponent's sets.
   if ((move & captureFlag) && !captureDone) {
     b.plyStack[ply + 1].halfmoveClock = 0;
     const int captured = moveCaptured(move);
-    sidePieces(p, opponent) ^= squareMask[to];
-    toggleOccupancy(p, to);
-    togglePiece(p, opponent, captured, squareMask[to]);
+    toggleMan(p, opponent, captured, to);
     key ^= pieceKeys[keyRow(captured, opponent)][to];
     if (captured == pawn) pawnKey ^= opponent == white ? whitePawnKeys[to] : blackPawnKeys[to];
     balance += sign * (captured == king ? 0 : typeValue[captured]);
     material[opponent] -= typeUnits[captured];
   }
 
-  // 9. Legal when the mover's king is not attacked; 10. store; 11. answer.
-  const Square ownKing = side == white ? n.whiteKingSquare : n.blackKingSquare;
-  const int legal = !attackedBy(p, opponent, ownKing);
+  // Legal when the mover's king is not attacked; the new record is stored
+  // either way, since the caller unmakes an illegal move.
+  const int legal = !attackedBy(p, opponent, kingSquareOf(n, side));
 
   n.materialBalance = balance;
   n.whiteMaterial = material[white];
   n.blackMaterial = material[black];
   n.pawnKey = pawnKey;
   n.hashKey = key ^ sideKey;
+  ASSERT(positionCheck(b, ply + 1, opponent));
   return legal;
 }
 
-// Restores every bitboard to its state before makeMove(b, side, move, ply).
-alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
-  (void)ply;
-  Position& p = b.position;
+// Takes side's move back in every bitboard of p.
+alwaysInline void unmakeSets(Position& p, Side side, Move move) {
   const Side opponent = side ^ 1;
   const Square from = moveFrom(move), to = moveTo(move);
   const int piece = movePiece(move);
@@ -186,9 +198,7 @@ alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
     if ((move & enPassantFlag) && (move & captureFlag)) {
       Square victim = side == white ? to - 8 : to + 8;
       pieceSet(p, side, pawn) ^= squareMask[to];
-      pieceSet(p, opponent, pawn) ^= squareMask[victim];
-      sidePieces(p, opponent) ^= squareMask[victim];
-      toggleOccupancy(p, victim);
+      toggleMan(p, opponent, pawn, victim);
       return;
     }
     if (move & promotionFlag) {
@@ -208,8 +218,14 @@ alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
   }
 
   if (move & captureFlag) {
-    sidePieces(p, opponent) ^= squareMask[to];
-    toggleOccupancy(p, to);
-    togglePiece(p, opponent, moveCaptured(move), squareMask[to]);
+    toggleMan(p, opponent, moveCaptured(move), to);
   }
+}
+
+// Restores every bitboard to its state before makeMove(b, side, move, ply);
+// debug builds check the whole position afterwards.
+alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
+  ASSERT(makeArguments(side, ply));
+  unmakeSets(b.position, side, move);
+  ASSERT(positionCheck(b, ply, side));
 }

@@ -1,5 +1,7 @@
 #include "board/masks.h"
 
+#include "board/check.h"
+
 Bitboard squareMask[64];
 Bitboard squareClearMask[64];
 Bitboard r90Mask[64], r90ClearMask[64];
@@ -67,6 +69,7 @@ void initBoardMasks() {
 }
 
 PieceCode pieceAt(const Position& p, Square s) {
+  ASSERT(s >= 0 && s < 64);
   Bitboard b = squareMask[s];
   if (!(p.occupied & b)) return 0;
   if (p.whitePawns & b) return 1;
@@ -107,4 +110,9 @@ void clearPosition(Position& p) {
   const Side side = p.sideToMove;
   p = Position();
   p.sideToMove = side;
+}
+
+void clearSquare(Position& p, Square s) {
+  ASSERT(s >= 0 && s < 64);
+  for (int i = 0; i < pieceSetCount; i++) p.*pieceSetByIndex(i) &= squareClearMask[s];
 }

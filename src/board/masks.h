@@ -18,16 +18,21 @@ extern const int a8h1Position[64];
 // Two-letter names "a1".."h8": [square].
 extern const char squareNames[64][3];
 
+// The squares of a rank 0..7 (rank 1 .. rank 8).
+constexpr Bitboard rankSquares(int rank) { return 0xFFull << (8 * rank); }
+// The first and the last rank: where pawns promote and never stand.
+const Bitboard lastRanks = rankSquares(0) | rankSquares(7);
+
 // Squares that must be empty for each castling move.
-const Bitboard whiteShortPath = (1ull << 5) | (1ull << 6);
-const Bitboard whiteLongPath = (1ull << 1) | (1ull << 2) | (1ull << 3);
-const Bitboard blackShortPath = whiteShortPath << 56;
-const Bitboard blackLongPath = whiteLongPath << 56;
-// The four castling move words: king move, type 6, castle flag.
-const Move whiteShortCastle = 4 | (6 << 8) | (6 << 16) | castleFlag;
-const Move whiteLongCastle = 4 | (2 << 8) | (6 << 16) | castleFlag;
-const Move blackShortCastle = 60 | (62 << 8) | (6 << 16) | castleFlag;
-const Move blackLongCastle = 60 | (58 << 8) | (6 << 16) | castleFlag;
+const Bitboard whiteShortPath = (1ull << F1) | (1ull << G1);
+const Bitboard whiteLongPath = (1ull << B1) | (1ull << C1) | (1ull << D1);
+const Bitboard blackShortPath = (1ull << F8) | (1ull << G8);
+const Bitboard blackLongPath = (1ull << B8) | (1ull << C8) | (1ull << D8);
+// The four castling move words: king move, type king, castle flag.
+const Move whiteShortCastle = E1 | (G1 << 8) | (king << 16) | castleFlag;
+const Move whiteLongCastle = E1 | (C1 << 8) | (king << 16) | castleFlag;
+const Move blackShortCastle = E8 | (G8 << 8) | (king << 16) | castleFlag;
+const Move blackLongCastle = E8 | (C8 << 8) | (king << 16) | castleFlag;
 
 // The field of a side's piece set by piece type: [side][type 1..6]; type 0
 // names the stray set.
@@ -38,6 +43,10 @@ extern Bitboard Position::* const sidePiecesOf[2];
 extern Bitboard Position::* const rooksQueensOf[2];
 extern Bitboard Position::* const bishopsQueensOf[2];
 
+// The twelve piece sets in the order white pawns, black pawns, white knights,
+// black knights, ..., black king: [0..pieceSetCount - 1].
+const int pieceSetCount = 12;
+inline Bitboard Position::* pieceSetByIndex(int i) { return pieceSetOf[i & 1][i / 2 + 1]; }
 // A side's piece set of a type.
 inline Bitboard& pieceSet(Position& p, Side side, int type) { return p.*pieceSetOf[side][type]; }
 inline Bitboard pieceSet(const Position& p, Side side, int type) { return p.*pieceSetOf[side][type]; }
@@ -60,3 +69,6 @@ PieceCode pieceAt(const Position& p, Square s);
 void rebuildDerivedSets(Position& p);
 // Empties every set, keeping the side to move.
 void clearPosition(Position& p);
+// Takes whatever man stands on s off its piece set; the derived sets are left
+// for rebuildDerivedSets.
+void clearSquare(Position& p, Square s);

@@ -29,6 +29,9 @@ struct PlyState {
   Move currentMove;      // move being searched from this ply
 };
 
+// The square of side's king in a record.
+inline Square kingSquareOf(const PlyState& r, Side side) { return side == white ? r.whiteKingSquare : r.blackKingSquare; }
+
 // Half-moves without a capture or pawn move after which the game is drawn.
 const int fiftyMoveClock = 100;
 

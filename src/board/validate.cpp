@@ -1,6 +1,8 @@
 #include "board/validate.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
+#include "board/check.h"
 #include "board/masks.h"
 #include "board/board.h"
 #include "board/plystate.h"
@@ -17,6 +19,7 @@ static int captureMatches(const Position& p, Side side, Move move) {
 
 int validateMove(const Board& b, Side side, Move move, int ply) {
   const Position& p = b.position;
+  ASSERT((side == white || side == black) && ply >= 0 && ply < plyStackSize);
   const Square from = moveFrom(move), to = moveTo(move);
   const int type = movePiece(move);
   if (from > 63 || to > 63 || type == 0 || type > king) return 0;
@@ -53,25 +56,9 @@ int validateMove(const Board& b, Side side, Move move, int ply) {
     }
     default: {
       if (to - from != 2 && from - to != 2) return captureMatches(p, side, move);
-      const Side other = side ^ 1;
-      if (side == white) {
-        if (!(ps.castleRights & 3)) return 0;
-        if (to == 6)
-          return (ps.castleRights & 1) && !(p.occupied & whiteShortPath) &&
-                 (p.whiteRooks & squareMask[7]) && !attackedBy(p, other, 4) &&
-                 !attackedBy(p, other, 5) && !attackedBy(p, other, 6);
-        return (ps.castleRights & 2) && !(p.occupied & whiteLongPath) &&
-               (p.whiteRooks & squareMask[0]) && !attackedBy(p, other, 4) &&
-               !attackedBy(p, other, 3) && !attackedBy(p, other, 2);
-      }
-      if (!(ps.castleRights & 12)) return 0;
-      if (to == 62)
-        return (ps.castleRights & 4) && !(p.occupied & blackShortPath) &&
-               (p.blackRooks & squareMask[63]) && !attackedBy(p, other, 60) &&
-               !attackedBy(p, other, 61) && !attackedBy(p, other, 62);
-      return (ps.castleRights & 8) && !(p.occupied & blackLongPath) &&
-             (p.blackRooks & squareMask[56]) && !attackedBy(p, other, 60) &&
-             !attackedBy(p, other, 59) && !attackedBy(p, other, 58);
+      // A castling word is checked whole: the king must also land on a safe square.
+      const int wing = to == moveTo(castlingRules[side][shortWing].move) ? shortWing : longWing;
+      return castlingAllowed(p, ps.castleRights, side, wing) && !attackedBy(p, side ^ 1, to);
     }
   }
 }

@@ -61,7 +61,8 @@ bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   return (blackPassedMask[to] & p.whitePawns) == 0;
 }
 
-void makeNullMove(Board& b, int ply) {
+void makeNullMove(Board& b, Side side, int ply) {
+  ASSERT(makeArguments(side, ply));
   b.nodeCount++;
   b.nodesToTimeCheck--;
   const PlyState& parent = b.plyStack[ply];
@@ -71,6 +72,7 @@ void makeNullMove(Board& b, int ply) {
   child.hashKey ^= sideKey;
   if (parent.epSquare) child.hashKey ^= pieceKeys[12][parent.epSquare];
   b.plyStack[ply + 1].halfmoveClock = b.plyStack[ply].halfmoveClock + 1;
+  ASSERT(positionCheck(b, ply + 1, side ^ 1));
 }
 
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
@@ -126,7 +128,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       !inCheck && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
   if (nullTried) {
     b.plyStack[ply + 1].bestMove = 0;
-    makeNullMove(b, ply);
+    makeNullMove(b, side, ply);
     const int v = -search(t, other, -beta, -alpha, ply + 1, depth - nullReduction, false, false);
     if (v >= beta) {
       if (ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {

@@ -10,8 +10,8 @@
 // Fail-soft principal-variation search of the position at ply (ply >= 2) of
 // the thread's board for side, depth plies deep.
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode);
-// Passes the move at ply: record ply + 1 becomes the position with the other
-// side to move.
-void makeNullMove(Board& b, int ply);
+// Passes side's move at ply: record ply + 1 becomes the position with the
+// other side to move. Debug builds check the whole position afterwards.
+void makeNullMove(Board& b, Side side, int ply);
 // True for a pawn move to a square from which no enemy pawn can stop it.
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to);

@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/castling.h"
 #include "board/consistency.h"
 #include "board/keys.h"
 #include "board/masks.h"
@@ -11,19 +12,6 @@
 #include "search/timecontrol.h"
 #include "shell/shellstate.h"
 
-// Clears castling rights whose king and rook are not on their squares, so
-// that a later castling move can never move men that are not there.
-static int honourableRights(int rights) {
-  const Position& p = gameBoard.position;
-  const bool whiteKingHome = p.whiteKing & squareMask[4];
-  const bool blackKingHome = p.blackKing & squareMask[60];
-  if (!whiteKingHome || !(p.whiteRooks & squareMask[7])) rights &= ~1;
-  if (!whiteKingHome || !(p.whiteRooks & squareMask[0])) rights &= ~2;
-  if (!blackKingHome || !(p.blackRooks & squareMask[63])) rights &= ~4;
-  if (!blackKingHome || !(p.blackRooks & squareMask[56])) rights &= ~8;
-  return rights;
-}
-
 // Keeps an en-passant square only when a pawn of the side not to move has
 // just passed over it (the pawn behind it, the square itself and the square it
 // came from as a double step would leave them).
@@ -31,11 +19,11 @@ static int honourableEpSquare(int ep, Side side) {
   if (ep <= 0 || ep >= 64) return 0;
   const Position& p = gameBoard.position;
   if (side == black) {   // white has just moved from ep - 8 to ep + 8
-    if (ep < 16 || ep > 23) return 0;
+    if (ep < A3 || ep > H3) return 0;
     if (!(p.whitePawns & squareMask[ep + 8])) return 0;
     if (p.occupied & (squareMask[ep] | squareMask[ep - 8])) return 0;
   } else {
-    if (ep < 40 || ep > 47) return 0;
+    if (ep < A6 || ep > H6) return 0;
     if (!(p.blackPawns & squareMask[ep - 8])) return 0;
     if (p.occupied & (squareMask[ep] | squareMask[ep + 8])) return 0;
   }
@@ -52,8 +40,7 @@ void completeSetUp() {
   ps.pawnKey = computePawnKey(gameBoard.position);
   if (gameBoard.position.whiteKing) ps.whiteKingSquare = firstSquare(gameBoard.position.whiteKing);
   if (gameBoard.position.blackKing) ps.blackKingSquare = firstSquare(gameBoard.position.blackKing);
-  const Square ownKing =
-      gameBoard.position.sideToMove == white ? ps.whiteKingSquare : ps.blackKingSquare;
+  const Square ownKing = kingSquareOf(ps, gameBoard.position.sideToMove);
   ps.inCheck = (uint8_t)attackedBy(gameBoard.position, gameBoard.position.sideToMove ^ 1, ownKing);
 }
 
@@ -70,7 +57,7 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
 
   static const char pieceLetters[] = "PNBRQKpnbrqk";
   const int length = (int)text.size();
-  int r = 8, s = 56, i = 0, end = -1;
+  int r = 8, s = A8, i = 0, end = -1;
   for (; r != 0 && i < length; i++) {
     const char c = text[i];
     if (c == ' ') continue;
@@ -94,8 +81,7 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
         const int type = k % 6 + 1;
         if (s >= 0 && s < 64) {
           // A later letter for the same square replaces the earlier man.
-          for (Side sd = white; sd <= black; sd++)
-            for (int t = pawn; t <= king; t++) pieceSet(gameBoard.position, sd, t) &= squareClearMask[s];
+          clearSquare(gameBoard.position, s);
           pieceSet(gameBoard.position, side, type) |= squareMask[s];
           if (type == king) (side == white ? ps.whiteKingSquare : ps.blackKingSquare) = s;
         }
@@ -129,10 +115,10 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
   if (sideAt >= 0) {
     for (int k = sideAt + 1; k < length; k++) {
       const char c = text[k];
-      if (c == 'K') rights |= 1;
-      else if (c == 'Q') rights |= 2;
-      else if (c == 'k') rights |= 4;
-      else if (c == 'q') rights |= 8;
+      if (c == 'K') rights |= whiteShortRight;
+      else if (c == 'Q') rights |= whiteLongRight;
+      else if (c == 'k') rights |= blackShortRight;
+      else if (c == 'q') rights |= blackLongRight;
       else if (c >= 'a' && c <= 'h') {
         char name[3] = {c, k + 1 < length ? text[k + 1] : '\0', '\0'};
         ep = squareFromName(name);
@@ -141,7 +127,9 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
   }
 
   rebuildDerivedSets(gameBoard.position);
-  ps.castleRights = honourableRights(rights);
+  // Rights whose king and rook are not on their squares go, so that a later
+  // castling move can never move men that are not there.
+  ps.castleRights = rights & castlingRightsOnBoard(gameBoard.position);
   ps.epSquare = honourableEpSquare(ep, gameBoard.position.sideToMove);
   completeSetUp();
   const char* refusal = positionProblem(gameBoard);

@@ -64,10 +64,7 @@ void pushGameRecord() {
   GameRecord& r = gameRecords[++gameRecordTop];
   const Position& p = gameBoard.position;
   r.side = p.sideToMove;
-  const Bitboard sets[12] = {p.whitePawns, p.blackPawns, p.whiteKnights, p.blackKnights,
-                             p.whiteBishops, p.blackBishops, p.whiteRooks, p.blackRooks,
-                             p.whiteQueens, p.blackQueens, p.whiteKing, p.blackKing};
-  for (int i = 0; i < 12; i++) r.pieces[i] = sets[i];
+  for (int i = 0; i < pieceSetCount; i++) r.pieces[i] = p.*pieceSetByIndex(i);
   r.epSquare = gameBoard.plyStack[1].epSquare;
   r.castleRights = gameBoard.plyStack[1].castleRights;
   r.movesToGo = timeSettings.movesToGo;

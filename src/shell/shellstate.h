@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/masks.h"
 #include "board/types.h"
 
 // The game: its position, ply records, clocks and keys of earlier positions.
@@ -29,7 +30,7 @@ extern std::vector<int> moveHistory;
 // A game position kept for take-back.
 struct GameRecord {
   Side side;
-  Bitboard pieces[12];   // white pawns, black pawns, white knights, ..., black king
+  Bitboard pieces[pieceSetCount];   // white pawns, black pawns, white knights, ..., black king
   int epSquare;
   int castleRights;
   int movesToGo;

@@ -2,6 +2,7 @@
 // edit mode and take-back.
 #include <string>
 
+#include "board/castling.h"
 #include "board/consistency.h"
 #include "board/masks.h"
 #include "board/output.h"
@@ -171,8 +172,7 @@ void placePieceCommand(const std::string& word) {
   const Square s = squareFromName(word.c_str() + 1);
   if (type == 0 || s == noSquare) return;
   // A man placed on an occupied square replaces the one there.
-  for (Side side = white; side <= black; side++)
-    for (int t = pawn; t <= king; t++) pieceSet(gameBoard.position, side, t) &= squareClearMask[s];
+  clearSquare(gameBoard.position, s);
   pieceSet(gameBoard.position, editColour, type) |= squareMask[s];
   rebuildDerivedSets(gameBoard.position);
 }
@@ -188,14 +188,7 @@ void editModeCommand(const std::string& word) {
     PlyState& ps = gameBoard.plyStack[1];
     timeSettings.movesToGo = timeSettings.movesPerControl;
     ps.epSquare = 0;
-    const Position& p = gameBoard.position;
-    const bool whiteKingHome = p.whiteKing & squareMask[4];
-    const bool blackKingHome = p.blackKing & squareMask[60];
-    ps.castleRights = 0;
-    if (whiteKingHome && (p.whiteRooks & squareMask[7])) ps.castleRights |= 1;
-    if (whiteKingHome && (p.whiteRooks & squareMask[0])) ps.castleRights |= 2;
-    if (blackKingHome && (p.blackRooks & squareMask[63])) ps.castleRights |= 4;
-    if (blackKingHome && (p.blackRooks & squareMask[56])) ps.castleRights |= 8;
+    ps.castleRights = castlingRightsOnBoard(gameBoard.position);
     completeSetUp();
     if (!positionIsPlayable(gameBoard)) {
       gameBoard.position = positionBeforeEdit;
@@ -214,13 +207,7 @@ void takeBack(int n) {
   gameRecordTop = gamePly < maxGameRecord ? gamePly : maxGameRecord;
   if (gamePly > maxGameRecord) return;   // that position was not recorded
   const GameRecord& r = gameRecords[gameRecordTop];
-  Bitboard* const sets[12] = {&gameBoard.position.whitePawns,   &gameBoard.position.blackPawns,
-                              &gameBoard.position.whiteKnights, &gameBoard.position.blackKnights,
-                              &gameBoard.position.whiteBishops, &gameBoard.position.blackBishops,
-                              &gameBoard.position.whiteRooks,   &gameBoard.position.blackRooks,
-                              &gameBoard.position.whiteQueens,  &gameBoard.position.blackQueens,
-                              &gameBoard.position.whiteKing,    &gameBoard.position.blackKing};
-  for (int i = 0; i < 12; i++) *sets[i] = r.pieces[i];
+  for (int i = 0; i < pieceSetCount; i++) gameBoard.position.*pieceSetByIndex(i) = r.pieces[i];
   gameBoard.position.sideToMove = r.side;
   gameBoard.plyStack[1].epSquare = r.epSquare;
   gameBoard.plyStack[1].castleRights = r.castleRights;

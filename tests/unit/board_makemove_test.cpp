@@ -6,6 +6,7 @@
 #include <set>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/consistency.h"
 #include "board/keys.h"
 #include "board/output.h"
@@ -111,15 +112,16 @@ TEST(MakeMove, ShortCastling) {
   EXPECT_EQ(positionInconsistency(gameBoard, 2, black), "");
   unmakeMove(gameBoard, white, whiteShortCastle, 1);
   EXPECT_TRUE(samePosition(gameBoard.position, before));
-  // Black's long castling likewise.
-  gameBoard.position.sideToMove = black;
+  // Black's long castling likewise, from a record set up for black to move.
+  ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1"));
+  const Position blackBefore = gameBoard.position;
   EXPECT_EQ(makeMove(gameBoard, black, blackLongCastle, 1), 1);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("c8")), -6);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("d8")), -4);
   EXPECT_EQ(gameBoard.plyStack[2].castleRights, 3);
+  EXPECT_EQ(positionInconsistency(gameBoard, 2, white), "");
   unmakeMove(gameBoard, black, blackLongCastle, 1);
-  gameBoard.position.sideToMove = white;
-  EXPECT_TRUE(samePosition(gameBoard.position, before));
+  EXPECT_TRUE(samePosition(gameBoard.position, blackBefore));
 }
 
 TEST(MakeMove, EnPassantCaptureAndUnmake) {
@@ -288,4 +290,41 @@ TEST(BoardCheck, StrayOccupiedBitIsReportedOncePerCall) {
   outputCapture = nullptr;
   EXPECT_EQ(out, "");
   EXPECT_EQ(positionInconsistency(gameBoard, 1, white), "");
+}
+
+TEST(Castling, RightsOnBoardNeedKingAndRookAtHome) {
+  struct Case {
+    const char* fen;
+    int rights;
+  } cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", allRights},
+      {"r3k3/8/8/8/8/8/8/4K2R w - - 0 1", whiteShortRight | blackLongRight},
+      {"1r2k1r1/8/8/8/8/8/8/R4K1R w - - 0 1", 0},      // rooks and a king off their squares
+      {"r3k2r/8/8/8/8/8/8/r3K2R w - - 0 1", whiteShortRight | blackRights},   // a black rook on a1
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setUp(c.fen)) << c.fen;
+    EXPECT_EQ(castlingRightsOnBoard(gameBoard.position), c.rights) << c.fen;
+  }
+}
+
+TEST(BoardCheck, DebugMakeAndUnmakeStopOnAnInconsistentBoard) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the checks are compiled only into debug builds";
+#else
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  ASSERT_TRUE(setUp(startFen));
+  const Move move = generated("e2e4", white, 1);
+  // A man missing from the occupancy: make names the set that disagrees.
+  gameBoard.position.occupied &= squareClearMask[sq("a1")];
+  EXPECT_DEATH(makeMove(gameBoard, white, move, 1), "inconsistent position at ply 2, side 1: occupied");
+  gameBoard.position.occupied |= squareMask[sq("a1")];
+  // The same for unmake; and a side out of range is refused.
+  makeMove(gameBoard, white, move, 1);
+  gameBoard.position.whitePawns ^= squareMask[sq("h2")];
+  EXPECT_DEATH(unmakeMove(gameBoard, white, move, 1), "inconsistent position at ply 1, side 0: whitePieces");
+  gameBoard.position.whitePawns ^= squareMask[sq("h2")];
+  unmakeMove(gameBoard, white, move, 1);
+  EXPECT_DEATH(makeMove(gameBoard, 2, move, 1), "check failed: makeArguments");
+#endif
 }

@@ -204,6 +204,9 @@ TEST(MoveGen, GeneratorsStopAtTheRowLimit) {
   gameBoard.plyStack[1].blackKingSquare = sq("h8");
   gameBoard.plyStack[1].hashKey = computeHashKey(gameBoard.position, white, 0);
   gameBoard.plyStack[1].pawnKey = 0;
+  gameBoard.plyStack[1].materialBalance = materialBalanceOf(gameBoard.position);
+  gameBoard.plyStack[1].whiteMaterial = nonPawnMaterial(gameBoard.position, white);
+  gameBoard.plyStack[1].blackMaterial = nonPawnMaterial(gameBoard.position, black);
 
   int queenMoves = 0;
   for (Bitboard q = gameBoard.position.whiteQueens; q; q = clearFirst(q))
