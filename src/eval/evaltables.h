@@ -22,6 +22,9 @@ constexpr SquareTable mirrorFiles(const SquareTable& table) {
   return t;
 }
 
+// Ranks 2 to 7, the only ones a pawn can stand on.
+const Bitboard pawnRanks = 0x00FFFFFFFFFFFF00ull;
+
 // Squares of the neighbouring files, all ranks: [square].
 extern Bitboard adjacentFiles[64];
 // Squares of the same file in front of the square, for a white / black pawn: [square].

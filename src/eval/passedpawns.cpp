@@ -17,9 +17,6 @@ static const int roadSafePush = 50;
 static const int ownKingDistanceWeight = 10;
 static const int enemyKingDistanceWeight = 30;
 
-// Pawns can stand only on ranks 2 to 7; anything else is left out.
-static const Bitboard pawnRanks = 0x00FFFFFFFFFFFF00ull;
-
 bool blackKingInSquare(EvalState& e, Side side, Square s) {
   const Square q = 56 + fileOf[s];
   int steps = 8 - rankNumber[s];
