@@ -28,6 +28,9 @@ struct PlyState {
   Move currentMove;      // move being searched from this ply
 };
 
+// Piece units of side in a record.
+inline int pieceUnitsOf(const PlyState& ps, Side side) { return side == white ? ps.whiteMaterial : ps.blackMaterial; }
+
 const int plyStackSize = 52;
 const int maxMakePly = 49;   // the deepest ply at which any caller makes a move
 

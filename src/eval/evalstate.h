@@ -34,7 +34,7 @@ void initEvalState(EvalState& e, const Board& board);
 // King square of side.
 inline Square kingSquareOf(const EvalState& e, Side side) { return side == white ? e.whiteKingSq : e.blackKingSq; }
 // King zone of side.
-inline Bitboard kingZoneOf(const EvalState& e, Side side) { return side == white ? e.whiteKingZone : e.blackKingZone; }
+inline Bitboard& kingZoneOf(EvalState& e, Side side) { return side == white ? e.whiteKingZone : e.blackKingZone; }
 // Files holding a passed pawn of side.
 inline int& passedFilesOf(EvalState& e, Side side) { return side == white ? e.whitePassedFiles : e.blackPassedFiles; }
 // Shelter values of side's king.

@@ -36,7 +36,7 @@ static const int kingsidePassedBits = 0xE0;
 
 // Whether a piece of side us on s with the given attacks bears on the enemy king.
 template <Side us>
-static bool bearsOnEnemyKing(const EvalState& e, Square s, Bitboard attacks) {
+static bool bearsOnEnemyKing(EvalState& e, Square s, Bitboard attacks) {
   const Side them = us ^ 1;
   return (attacks & kingZoneOf(e, them)) || kingDistance[s][kingSquareOf(e, them)] < kingAttackDistance;
 }
