@@ -62,6 +62,11 @@ int oppositeBishopCorrection(const Position& p, int r, int whiteUnits, int black
   return r;
 }
 
+// Attack bonus of side on the enemy king, when its attack counts.
+static int kingAttackBonus(EvalState& e, Side side) {
+  return attackOnOf(e, side) ? attackBonus(attackWeightOf(e, side), attackerCountOf(e, side)) : 0;
+}
+
 // Bishops of side us on a7/b8/h7/g8 shut in by an enemy pawn on b6/c7/g6/f7
 // (squares seen from us).
 template <Side us>
@@ -156,9 +161,7 @@ int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
   evaluatePieces(e, ply);
 
   // 15. King attack.
-  const int whiteBonus = e.whiteAttackOn ? attackBonus(e.whiteAttackWeight, e.whiteAttackers) : 0;
-  const int blackBonus = e.blackAttackOn ? attackBonus(e.blackAttackWeight, e.blackAttackers) : 0;
-  e.mgScore += whiteBonus - blackBonus;
+  e.mgScore += kingAttackBonus(e, white) - kingAttackBonus(e, black);
 
   // 16. Interpolation.
   int r = interpolate(e.mgScore, e.egScore, phase);

@@ -36,9 +36,10 @@ static int scaledRoad(int scale, int k) { return (scale * k + 32) / 64; }
 
 // The passed pawns of side us, the most advanced of each file in its passed files.
 template <Side us>
-static void passedPawnsOf(EvalState& e, Side side, int enemyUnits) {
+static void passedPawnsOf(EvalState& e, Side side, int ply) {
   const Side them = us ^ 1;
   const Position& p = e.board->position;
+  const int enemyUnits = pieceUnitsOf(e.board->plyStack[ply], them);
   const Square ownKing = kingSquareOf(e, us), enemyKing = kingSquareOf(e, them);
   int mg = 0, eg = 0;
   for (int files = passedFilesOf(e, us); files; files &= files - 1) {
@@ -66,6 +67,6 @@ static void passedPawnsOf(EvalState& e, Side side, int enemyUnits) {
 }
 
 void evaluatePassedPawns(EvalState& e, Side side, int ply) {
-  passedPawnsOf<white>(e, side, e.board->plyStack[ply].blackMaterial);
-  passedPawnsOf<black>(e, side, e.board->plyStack[ply].whiteMaterial);
+  passedPawnsOf<white>(e, side, ply);
+  passedPawnsOf<black>(e, side, ply);
 }
