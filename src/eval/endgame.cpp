@@ -204,23 +204,18 @@ static bool matingCorner(EvalState& e, int ownUnits, int enemyUnits) {
   const Side them = us ^ 1;
   const Position& p = e.board->position;
   const Bitboard bishops = pieceSet(p, us, bishop);
-  const Square enemyKing = kingSquareOf(e, them);
-  const int drive = cornerWeight * cornerFor(bishops)[enemyKing] -
+  const bool knightAndBishop = ownUnits == 6 && enemyUnits == 0 && !(rooksQueens(p, us) | rooksQueens(p, them)) &&
+                               pieceSet(p, us, knight) && bishops;
+  const bool rookAndBishop = ownUnits == 8 && enemyUnits == 5 && bishops;
+  if (!knightAndBishop && !rookAndBishop) return false;
+  const int drive = cornerWeight * cornerFor(bishops)[kingSquareOf(e, them)] -
                     kingsApartWeight * kingDistance[e.whiteKingSq][e.blackKingSq];
   const int sign = us == white ? 1 : -1;
-  // 2. Knight and bishop against the bare king.
-  if (!(rooksQueens(p, us) | rooksQueens(p, them)) && ownUnits == 6 && enemyUnits == 0 &&
-      pieceSet(p, us, knight) && bishops) {
+  if (knightAndBishop)
     e.mgScore += sign * drive;
-    return true;
-  }
-  // 3. Rook and bishop against rook; the division truncates toward zero, so
-  // it gives the same seen from either side.
-  if (ownUnits == 8 && enemyUnits == 5 && bishops) {
+  else   // the division truncates toward zero, so it gives the same seen from either side
     e.mgScore = sign * ((sign * e.mgScore + drive) / rookBishopDivisor);
-    return true;
-  }
-  return false;
+  return true;
 }
 
 void evaluatePawnless(EvalState& e, Side side, int ply) {
