@@ -42,7 +42,9 @@ inline int* shelterOf(EvalState& e, Side side) { return side == white ? e.whiteS
 // Whether side's attack on the enemy king counts.
 inline bool& attackOnOf(EvalState& e, Side side) { return side == white ? e.whiteAttackOn : e.blackAttackOn; }
 // Weight and number of side's pieces bearing on the enemy king.
-inline int& attackWeightOf(EvalState& e, Side side) { return side == white ? e.whiteAttackWeight : e.blackAttackWeight; }
+inline int& attackWeightOf(EvalState& e, Side side) {
+  return side == white ? e.whiteAttackWeight : e.blackAttackWeight;
+}
 inline int& attackerCountOf(EvalState& e, Side side) { return side == white ? e.whiteAttackers : e.blackAttackers; }
 // Draw scale factor of a score favouring side.
 inline int& scaleOf(EvalState& e, Side side) { return side == white ? e.whiteScale : e.blackScale; }

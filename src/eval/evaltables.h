@@ -35,7 +35,9 @@ extern Bitboard whitePassedMask[64], blackPassedMask[64];
 extern Bitboard whiteSupportMask[64], blackSupportMask[64];
 
 // The same masks for a pawn of side.
-inline Bitboard frontSquares(Side side, Square s) { return side == white ? whiteFrontSquares[s] : blackFrontSquares[s]; }
+inline Bitboard frontSquares(Side side, Square s) {
+  return side == white ? whiteFrontSquares[s] : blackFrontSquares[s];
+}
 inline Bitboard passedMask(Side side, Square s) { return side == white ? whitePassedMask[s] : blackPassedMask[s]; }
 inline Bitboard supportMask(Side side, Square s) { return side == white ? whiteSupportMask[s] : blackSupportMask[s]; }
 
@@ -48,7 +50,9 @@ extern Bitboard whiteBishopTrapSquares, blackBishopTrapSquares;
 // Squares where a rook is shut in by its own uncastled king: [file of the king 0..7].
 extern Bitboard whiteRookTrapMask[8], blackRookTrapMask[8];
 // The same two sets for a side's bishops and rooks.
-inline Bitboard bishopTrapSquares(Side side) { return side == white ? whiteBishopTrapSquares : blackBishopTrapSquares; }
+inline Bitboard bishopTrapSquares(Side side) {
+  return side == white ? whiteBishopTrapSquares : blackBishopTrapSquares;
+}
 inline Bitboard rookTrapMask(Side side, int kingFile) {
   return side == white ? whiteRookTrapMask[kingFile] : blackRookTrapMask[kingFile];
 }
