@@ -2,6 +2,7 @@
 // sliding attacks, rays, lines, distances, and the square-attacked tests.
 #pragma once
 
+#include "board/bitops.h"
 #include "board/masks.h"
 
 // File 0..7 and rank 0..7 of each square: [square].
@@ -46,6 +47,26 @@ extern Bitboard between[64][64];
 extern int8_t kingDistance[64][64];
 // 0 in the corners rising by 5 per step towards the centre, 30 on d4..e5: [square].
 extern int kingCentrality[64];
+
+// Side-relative geometry: a side's pawns move towards its relative rank 8.
+// Rank 1..8 of s seen from side (black's rank 8 is its relative rank 1).
+inline int relativeRank(Side side, Square s) { return side == white ? rankNumber[s] : 9 - rankNumber[s]; }
+// The square seen from side: s itself for white, s mirrored rank-wise for black.
+inline Square relativeSquare(Side side, Square s) { return side == white ? s : s ^ 56; }
+// Square offset of a single pawn step of side: +8 or -8.
+inline int pawnStep(Side side) { return side == white ? 8 : -8; }
+// Squares a pawn of side on s attacks.
+inline Bitboard pawnAttacksFrom(Side side, Square s) {
+  return side == white ? whitePawnAttacks[s] : blackPawnAttacks[s];
+}
+// Squares attacked by the pawns of side in the set.
+inline Bitboard pawnAttackSet(Side side, Bitboard pawns) {
+  return side == white ? ((pawns & notFileA) << 7) | ((pawns & notFileH) << 9)
+                       : ((pawns & notFileA) >> 9) | ((pawns & notFileH) >> 7);
+}
+// The most and the least advanced square of a non-empty set, seen from side.
+inline Square frontmostSquare(Side side, Bitboard b) { return side == white ? lastSquare(b) : firstSquare(b); }
+inline Square backmostSquare(Side side, Bitboard b) { return side == white ? firstSquare(b) : lastSquare(b); }
 
 // Fills every table above; runs after initBoardMasks.
 void initAttackTables();

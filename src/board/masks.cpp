@@ -8,15 +8,6 @@ Bitboard r90Mask[64], r90ClearMask[64];
 Bitboard a1h8Mask[64], a1h8ClearMask[64];
 Bitboard a8h1Mask[64], a8h1ClearMask[64];
 
-Bitboard Position::* const pieceSetOf[2][7] = {
-    {&Position::stray, &Position::whitePawns, &Position::whiteKnights, &Position::whiteBishops,
-     &Position::whiteRooks, &Position::whiteQueens, &Position::whiteKing},
-    {&Position::stray, &Position::blackPawns, &Position::blackKnights, &Position::blackBishops,
-     &Position::blackRooks, &Position::blackQueens, &Position::blackKing}};
-Bitboard Position::* const sidePiecesOf[2] = {&Position::whitePieces, &Position::blackPieces};
-Bitboard Position::* const rooksQueensOf[2] = {&Position::whiteRooksQueens, &Position::blackRooksQueens};
-Bitboard Position::* const bishopsQueensOf[2] = {&Position::whiteBishopsQueens, &Position::blackBishopsQueens};
-
 // File-major layout: bit 8 * file + rank.
 const int r90Position[64] = {
     0, 8,  16, 24, 32, 40, 48, 56, 1, 9,  17, 25, 33, 41, 49, 57,

@@ -35,13 +35,18 @@ const Move blackShortCastle = E8 | (G8 << 8) | (king << 16) | castleFlag;
 const Move blackLongCastle = E8 | (C8 << 8) | (king << 16) | castleFlag;
 
 // The field of a side's piece set by piece type: [side][type 1..6]; type 0
-// names the stray set.
-extern Bitboard Position::* const pieceSetOf[2][7];
+// names the stray set. Defined here so that a constant side folds to the field.
+inline constexpr Bitboard Position::* pieceSetOf[2][7] = {
+    {&Position::stray, &Position::whitePawns, &Position::whiteKnights, &Position::whiteBishops,
+     &Position::whiteRooks, &Position::whiteQueens, &Position::whiteKing},
+    {&Position::stray, &Position::blackPawns, &Position::blackKnights, &Position::blackBishops,
+     &Position::blackRooks, &Position::blackQueens, &Position::blackKing}};
 // The field of all men of a side: [side].
-extern Bitboard Position::* const sidePiecesOf[2];
+inline constexpr Bitboard Position::* sidePiecesOf[2] = {&Position::whitePieces, &Position::blackPieces};
 // The fields of rooks plus queens and bishops plus queens of a side: [side].
-extern Bitboard Position::* const rooksQueensOf[2];
-extern Bitboard Position::* const bishopsQueensOf[2];
+inline constexpr Bitboard Position::* rooksQueensOf[2] = {&Position::whiteRooksQueens, &Position::blackRooksQueens};
+inline constexpr Bitboard Position::* bishopsQueensOf[2] = {&Position::whiteBishopsQueens,
+                                                            &Position::blackBishopsQueens};
 
 // The twelve piece sets in the order white pawns, black pawns, white knights,
 // black knights, ..., black king: [0..pieceSetCount - 1].

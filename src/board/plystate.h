@@ -32,6 +32,9 @@ struct PlyState {
 // The square of side's king in a record.
 inline Square kingSquareOf(const PlyState& r, Side side) { return side == white ? r.whiteKingSquare : r.blackKingSquare; }
 
+// Piece units of side in a record.
+inline int pieceUnitsOf(const PlyState& ps, Side side) { return side == white ? ps.whiteMaterial : ps.blackMaterial; }
+
 // Half-moves without a capture or pawn move after which the game is drawn.
 const int fiftyMoveClock = 100;
 

@@ -35,6 +35,10 @@ const int blackLongRight = 8;
 const int whiteRights = whiteShortRight | whiteLongRight;
 const int blackRights = blackShortRight | blackLongRight;
 const int allRights = whiteRights | blackRights;
+// The short, the long and both castling rights of a side.
+inline int shortRightOf(Side side) { return side == white ? whiteShortRight : blackShortRight; }
+inline int longRightOf(Side side) { return side == white ? whiteLongRight : blackLongRight; }
+inline int castleRightsOf(Side side) { return side == white ? whiteRights : blackRights; }
 
 // The deepest ply a search reaches; every per-ply table is sized from it.
 const int maxPly = 50;
@@ -81,7 +85,7 @@ inline int fileOfSquare(Square s) { return s & 7; }
 inline int rankOfSquare(Square s) { return s >> 3; }
 
 // The men on the board. Every set is kept up to date incrementally by make
-// and unmake. The piece-set tables in masks.cpp refer to these fields by name.
+// and unmake. The piece-set tables in masks.h refer to these fields by name.
 struct Position {
   Bitboard whitePawns, blackPawns;
   Bitboard whiteKnights, blackKnights;

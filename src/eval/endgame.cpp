@@ -17,8 +17,6 @@ static const int kingsApartWeight = 10;       // per step between the kings when
 static const int rookBishopDivisor = 4;       // rook and bishop against rook
 static const int mopUpDistanceWeight = 3;
 
-static const Square a1 = 0, h1 = 7, a8 = 56, h8 = 63;
-
 // Number of men of each type of both sides.
 struct MaterialCount {
   int pawns, knights, bishops, rooks, queens;
@@ -76,164 +74,121 @@ static int pawnlessScale(const MaterialCount& own, const MaterialCount& enemy) {
 // True when every pawn of the set stands on the file mask (and there is one).
 static bool allOnFile(Bitboard pawns, Bitboard file) { return pawns && !(pawns & ~file); }
 
-bool whitePawnHoldsRook(EvalState& e, Side side) {
+bool pawnHoldsRook(EvalState& e, Side pawnSide, Side side) {
+  const Side rookSide = pawnSide ^ 1;
   const Position& p = e.board->position;
-  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
-  const Square pawnSq = firstSquare(p.whitePawns);
-  if (kingDistance[wk][pawnSq] > 2) return false;
-  const Square q = 56 + fileOf[pawnSq];
-  int t = kingDistance[wk][q] + kingDistance[pawnSq][q];
-  if (wk == q) t += 1;
-  if (wk == pawnSq + 8) {
+  const Square pawnKing = kingSquareOf(e, pawnSide), rookKing = kingSquareOf(e, rookSide);
+  const Square pawnSq = firstSquare(pieceSet(p, pawnSide, pawn));
+  if (kingDistance[pawnKing][pawnSq] > 2) return false;
+  const Square q = relativeSquare(pawnSide, A8 + fileOf[pawnSq]);
+  int t = kingDistance[pawnKing][q] + kingDistance[pawnSq][q];
+  if (pawnKing == q) t += 1;
+  if (pawnKing == pawnSq + pawnStep(pawnSide)) {
     if (fileOf[pawnSq] == 0 || fileOf[pawnSq] == 7) return false;
     t += 1;
   }
-  if (!(p.blackRooks & squareMask[q])) t -= 1;
-  if (side == white) t -= 1;
-  return t <= kingDistance[bk][q];
+  if (!(pieceSet(p, rookSide, rook) & squareMask[q])) t -= 1;
+  if (side == pawnSide) t -= 1;
+  return t <= kingDistance[rookKing][q];
 }
 
-bool blackPawnHoldsRook(EvalState& e, Side side) {
-  const Position& p = e.board->position;
-  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
-  const Square pawnSq = firstSquare(p.blackPawns);
-  if (kingDistance[bk][pawnSq] > 2) return false;
-  const Square q = fileOf[pawnSq];
-  int t = kingDistance[bk][q] + kingDistance[pawnSq][q];
-  if (bk == q) t += 1;
-  if (bk == pawnSq - 8) {
-    if (fileOf[pawnSq] == 0 || fileOf[pawnSq] == 7) return false;
-    t += 1;
-  }
-  if (!(p.whiteRooks & squareMask[q])) t -= 1;
-  if (side == black) t -= 1;
-  return t <= kingDistance[wk][q];
-}
-
-// Rule 8 for white: rook and pawn against rook that the defending king or
+// Rule 8 for side us: rook and pawn against rook that the defending king or
 // rook holds.
-static bool whiteRookPawnHeld(EvalState& e) {
+template <Side us>
+static bool rookPawnHeld(EvalState& e) {
+  const Side them = us ^ 1;
   const Position& p = e.board->position;
-  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
-  const Square s = firstSquare(p.whitePawns);
+  const Square ownKing = kingSquareOf(e, us), enemyKing = kingSquareOf(e, them);
+  const Square s = firstSquare(pieceSet(p, us, pawn));
   const int f = fileNumber[s];
-  const Square q = 56 + fileOf[s];
-  const Square rb = firstSquare(p.blackRooks), rw = firstSquare(p.whiteRooks);
-  if (bk == q) return (f < 5 && fileNumber[rb] - 2 > f) || (f > 4 && fileNumber[rb] + 2 < f);
-  if (fileNumber[bk] == f && bk > s) return true;
-  if (rankNumber[s] == 7 && rw == s + 8 && fileNumber[rb] == f &&
-      ((f < 5 && (bk == 54 || bk == 55)) || (f > 4 && (bk == 48 || bk == 49))))
-    return (rankNumber[rb] < 4 && kingDistance[wk][s] > 1) || (rankNumber[rb] > 3 && kingDistance[wk][s] > 2);
+  const Square q = relativeSquare(us, A8 + fileOf[s]);
+  const Square enemyRook = firstSquare(pieceSet(p, them, rook)), ownRook = firstSquare(pieceSet(p, us, rook));
+  if (enemyKing == q)
+    return (f < 5 && fileNumber[enemyRook] - 2 > f) || (f > 4 && fileNumber[enemyRook] + 2 < f);
+  if (frontSquares(us, s) & squareMask[enemyKing]) return true;
+  const bool kingOnFarWing = f < 5 ? enemyKing == relativeSquare(us, G7) || enemyKing == relativeSquare(us, H7)
+                                   : enemyKing == relativeSquare(us, A7) || enemyKing == relativeSquare(us, B7);
+  if (relativeRank(us, s) == 7 && ownRook == s + pawnStep(us) && fileNumber[enemyRook] == f && kingOnFarWing)
+    return (relativeRank(us, enemyRook) < 4 && kingDistance[ownKing][s] > 1) ||
+           (relativeRank(us, enemyRook) > 3 && kingDistance[ownKing][s] > 2);
   return false;
 }
 
-static bool blackRookPawnHeld(EvalState& e) {
-  const Position& p = e.board->position;
-  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
-  const Square s = firstSquare(p.blackPawns);
-  const int f = fileNumber[s];
-  const Square q = fileOf[s];
-  const Square rb = firstSquare(p.blackRooks), rw = firstSquare(p.whiteRooks);
-  if (wk == q) return (f < 5 && fileNumber[rw] - 2 > f) || (f > 4 && fileNumber[rw] + 2 < f);
-  if (fileNumber[wk] == f && wk < s) return true;
-  if (rankNumber[s] == 2 && rb == s - 8 && fileNumber[rw] == f &&
-      ((f < 5 && (wk == 14 || wk == 15)) || (f > 4 && (wk == 8 || wk == 9))))
-    return (rankNumber[rw] > 5 && kingDistance[bk][s] > 1) || (rankNumber[rw] < 6 && kingDistance[bk][s] > 2);
-  return false;
+// The squares of the other colour than s.
+static Bitboard otherColour(Square s) { return (squareMask[s] & lightSquares) ? darkSquares : lightSquares; }
+
+// Whether the enemy king stands next to (or on) the corner queening square q
+// of the rook pawns, all of them on q's file.
+static bool rookPawnsHeldInCorner(Bitboard pawns, Square enemyKing, Square q) {
+  return allOnFile(pawns, fileMask[fileOf[q]]) && kingDistance[enemyKing][q] <= 1;
 }
 
-void setDrawScales(EvalState& e, Side side, int ply) {
+// Rules 1 to 8 for the scale of a score favouring side us; own and enemy are
+// the men of us and of the other side.
+template <Side us>
+static void drawScalesOf(EvalState& e, Side side, int ply, const MaterialCount& own, const MaterialCount& enemy) {
+  const Side them = us ^ 1;
   const Position& p = e.board->position;
-  const int whiteUnits = e.board->plyStack[ply].whiteMaterial, blackUnits = e.board->plyStack[ply].blackMaterial;
-  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
-  const MaterialCount w = countMen(p, white), b = countMen(p, black);
+  const int ownUnits = pieceUnitsOf(e.board->plyStack[ply], us);
+  const int enemyUnits = pieceUnitsOf(e.board->plyStack[ply], them);
+  const Square enemyKing = kingSquareOf(e, them);
+  const Bitboard pawns = pieceSet(p, us, pawn), bishops = pieceSet(p, us, bishop);
+  const Square cornerA = relativeSquare(us, A8), cornerH = relativeSquare(us, H8);
+  int& scale = scaleOf(e, us);
 
   // 1. A side without pawns.
-  if (w.pawns == 0) {
-    const int scale = pawnlessScale(w, b);
-    if (scale >= 0) e.whiteScale = scale;
-  }
-  if (b.pawns == 0) {
-    const int scale = pawnlessScale(b, w);
-    if (scale >= 0) e.blackScale = scale;
+  if (own.pawns == 0) {
+    const int pawnless = pawnlessScale(own, enemy);
+    if (pawnless >= 0) scale = pawnless;
   }
 
   // 2. Wrong bishop with rook pawns.
-  if (whiteUnits == 3 && blackUnits == 0 && w.bishops == 1) {
-    if (allOnFile(p.whitePawns, fileMask[0]) && (p.whiteBishops & darkSquares) && kingDistance[bk][a8] <= 1)
-      e.whiteScale = drawnScale;
-    if (allOnFile(p.whitePawns, fileMask[7]) && (p.whiteBishops & lightSquares) && kingDistance[bk][h8] <= 1)
-      e.whiteScale = drawnScale;
-  }
-  if (blackUnits == 3 && whiteUnits == 0 && b.bishops == 1) {
-    if (allOnFile(p.blackPawns, fileMask[0]) && (p.blackBishops & lightSquares) && kingDistance[wk][a1] <= 1)
-      e.blackScale = drawnScale;
-    if (allOnFile(p.blackPawns, fileMask[7]) && (p.blackBishops & darkSquares) && kingDistance[wk][h1] <= 1)
-      e.blackScale = drawnScale;
+  if (ownUnits == 3 && enemyUnits == 0 && own.bishops == 1) {
+    if (rookPawnsHeldInCorner(pawns, enemyKing, cornerA) && (bishops & otherColour(cornerA))) scale = drawnScale;
+    if (rookPawnsHeldInCorner(pawns, enemyKing, cornerH) && (bishops & otherColour(cornerH))) scale = drawnScale;
   }
 
   // 3. Kings and rook pawns only, the defending king in the corner.
-  if (whiteUnits == 0 && blackUnits == 0) {
-    if ((allOnFile(p.whitePawns, fileMask[0]) && kingDistance[bk][a8] <= 1) ||
-        (allOnFile(p.whitePawns, fileMask[7]) && kingDistance[bk][h8] <= 1))
-      e.whiteScale = drawnScale;
-    if ((allOnFile(p.blackPawns, fileMask[0]) && kingDistance[wk][a1] <= 1) ||
-        (allOnFile(p.blackPawns, fileMask[7]) && kingDistance[wk][h1] <= 1))
-      e.blackScale = drawnScale;
-  }
+  if (ownUnits == 0 && enemyUnits == 0 &&
+      (rookPawnsHeldInCorner(pawns, enemyKing, cornerA) || rookPawnsHeldInCorner(pawns, enemyKing, cornerH)))
+    scale = drawnScale;
 
   // 4. Pawns on one file blocked by the king on a square the bishop cannot attack.
-  if (whiteUnits <= 3 && w.knights == 0 && w.pawns > 0 && blackUnits > 0) {
-    const Square s = firstSquare(p.whitePawns);
-    const Bitboard file = fileMask[fileOf[s]];
-    if (allOnFile(p.whitePawns, file) && (squareMask[bk] & file) && bk > s &&
-        (((squareMask[bk] & darkSquares) && !(p.whiteBishops & darkSquares)) ||
-         ((squareMask[bk] & lightSquares) && !(p.whiteBishops & lightSquares))))
-      e.whiteScale = drawishScale;
-  }
-  if (blackUnits <= 3 && b.knights == 0 && b.pawns > 0 && whiteUnits > 0) {
-    // The mirror of white's lowest pawn: black's highest.
-    const Square s = lastSquare(p.blackPawns);
-    const Bitboard file = fileMask[fileOf[s]];
-    if (allOnFile(p.blackPawns, file) && (squareMask[wk] & file) && wk < s &&
-        (((squareMask[wk] & darkSquares) && !(p.blackBishops & darkSquares)) ||
-         ((squareMask[wk] & lightSquares) && !(p.blackBishops & lightSquares))))
-      e.blackScale = drawishScale;
+  if (ownUnits <= 3 && own.knights == 0 && own.pawns > 0 && enemyUnits > 0) {
+    const Square s = backmostSquare(us, pawns);
+    if (allOnFile(pawns, fileMask[fileOf[s]]) && (frontSquares(us, s) & squareMask[enemyKing]) &&
+        (((squareMask[enemyKing] & darkSquares) && !(bishops & darkSquares)) ||
+         ((squareMask[enemyKing] & lightSquares) && !(bishops & lightSquares))))
+      scale = drawishScale;
   }
 
   // 5. Knight and one pawn against a piece, the king in front of the pawn.
-  if (whiteUnits == 3 && blackUnits > 0 && w.bishops == 0 && w.pawns == 1) {
-    const Square s = firstSquare(p.whitePawns);
-    if (fileOf[bk] == fileOf[s] && bk > s && rankNumber[s] < 7) e.whiteScale = drawishScale;
-  }
-  if (blackUnits == 3 && whiteUnits > 0 && b.bishops == 0 && b.pawns == 1) {
-    const Square s = firstSquare(p.blackPawns);
-    if (fileOf[wk] == fileOf[s] && wk < s && rankNumber[s] > 2) e.blackScale = drawishScale;
+  if (ownUnits == 3 && enemyUnits > 0 && own.bishops == 0 && own.pawns == 1) {
+    const Square s = firstSquare(pawns);
+    if ((frontSquares(us, s) & squareMask[enemyKing]) && relativeRank(us, s) < 7) scale = drawishScale;
   }
 
   // 6. Knight and rook pawn on the seventh against the bare king in the corner.
-  if (whiteUnits == 3 && w.bishops == 0 && w.pawns == 1 && b.men() == 0) {
-    if (((p.whitePawns & squareMask[48]) && kingDistance[bk][a8] <= 1) ||
-        ((p.whitePawns & squareMask[55]) && kingDistance[bk][h8] <= 1))
-      e.whiteScale = nearlyDrawnScale;
-  }
-  if (blackUnits == 3 && b.bishops == 0 && b.pawns == 1 && w.men() == 0) {
-    if (((p.blackPawns & squareMask[8]) && kingDistance[wk][a1] <= 1) ||
-        ((p.blackPawns & squareMask[15]) && kingDistance[wk][h1] <= 1))
-      e.blackScale = nearlyDrawnScale;
+  if (ownUnits == 3 && own.bishops == 0 && own.pawns == 1 && enemy.men() == 0) {
+    if (((pawns & squareMask[relativeSquare(us, A7)]) && kingDistance[enemyKing][cornerA] <= 1) ||
+        ((pawns & squareMask[relativeSquare(us, H7)]) && kingDistance[enemyKing][cornerH] <= 1))
+      scale = nearlyDrawnScale;
   }
 
   // 7. Rook against a pawn that is fast enough.
-  if (blackUnits == 5 && b.men() == 1 && whiteUnits == 0 && w.pawns == 1 && whitePawnHoldsRook(e, side))
-    e.blackScale = nearlyDrawnScale;
-  if (whiteUnits == 5 && w.men() == 1 && blackUnits == 0 && b.pawns == 1 && blackPawnHoldsRook(e, side))
-    e.whiteScale = nearlyDrawnScale;
+  if (ownUnits == 5 && own.men() == 1 && enemyUnits == 0 && enemy.pawns == 1 && pawnHoldsRook(e, them, side))
+    scale = nearlyDrawnScale;
 
   // 8. Rook and pawn against rook.
-  if (w.men() == 2 && w.pawns == 1 && w.rooks == 1 && b.men() == 1 && b.rooks == 1 && whiteRookPawnHeld(e))
-    e.whiteScale = drawishScale;
-  if (b.men() == 2 && b.pawns == 1 && b.rooks == 1 && w.men() == 1 && w.rooks == 1 && blackRookPawnHeld(e))
-    e.blackScale = drawishScale;
+  if (own.men() == 2 && own.pawns == 1 && own.rooks == 1 && enemy.men() == 1 && enemy.rooks == 1 &&
+      rookPawnHeld<us>(e))
+    scale = drawishScale;
+}
+
+void setDrawScales(EvalState& e, Side side, int ply) {
+  const MaterialCount w = countMen(e.board->position, white), b = countMen(e.board->position, black);
+  drawScalesOf<white>(e, side, ply, w, b);
+  drawScalesOf<black>(e, side, ply, b, w);
 }
 
 // Mating corner table for a bishop standing on the squares of the set.
@@ -241,11 +196,32 @@ static const SquareTable& cornerFor(Bitboard bishops) {
   return (bishops & lightSquares) ? kbnLightCorner : kbnDarkCorner;
 }
 
+// Rules 2 and 3 of a position without pawns when side us has the knight and
+// bishop against the bare king or the rook and bishop against the rook: drive
+// the enemy king to a corner of the bishop's colour. Returns whether one applied.
+template <Side us>
+static bool matingCorner(EvalState& e, int ownUnits, int enemyUnits) {
+  const Side them = us ^ 1;
+  const Position& p = e.board->position;
+  const Bitboard bishops = pieceSet(p, us, bishop);
+  const bool knightAndBishop = ownUnits == 6 && enemyUnits == 0 && !(rooksQueens(p, us) | rooksQueens(p, them)) &&
+                               pieceSet(p, us, knight) && bishops;
+  const bool rookAndBishop = ownUnits == 8 && enemyUnits == 5 && bishops;
+  if (!knightAndBishop && !rookAndBishop) return false;
+  const int drive = cornerWeight * cornerFor(bishops)[kingSquareOf(e, them)] -
+                    kingsApartWeight * kingDistance[e.whiteKingSq][e.blackKingSq];
+  const int sign = us == white ? 1 : -1;
+  if (knightAndBishop)
+    e.mgScore += sign * drive;
+  else   // the division truncates toward zero, so it gives the same seen from either side
+    e.mgScore = sign * ((sign * e.mgScore + drive) / rookBishopDivisor);
+  return true;
+}
+
 void evaluatePawnless(EvalState& e, Side side, int ply) {
   const Position& p = e.board->position;
   const int whiteUnits = e.board->plyStack[ply].whiteMaterial, blackUnits = e.board->plyStack[ply].blackMaterial;
-  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
-  const int kingsApart = kingDistance[wk][bk];
+  const int kingsApart = kingDistance[e.whiteKingSq][e.blackKingSq];
 
   // 1. The bitbases first.
   if (distanceTablesPresent) {
@@ -256,37 +232,17 @@ void evaluatePawnless(EvalState& e, Side side, int ply) {
     }
   }
 
-  // 2. Knight and bishop against the bare king: drive it to a corner of the bishop's colour.
-  if (!(p.whiteRooksQueens | p.blackRooksQueens)) {
-    if (whiteUnits == 6 && blackUnits == 0 && p.whiteKnights && p.whiteBishops) {
-      e.mgScore += cornerWeight * cornerFor(p.whiteBishops)[bk] - kingsApartWeight * kingsApart;
-      return;
-    }
-    if (whiteUnits == 0 && blackUnits == 6 && p.blackKnights && p.blackBishops) {
-      e.mgScore -= cornerWeight * cornerFor(p.blackBishops)[wk] - kingsApartWeight * kingsApart;
-      return;
-    }
-  }
-
-  // 3. Rook and bishop against rook.
-  if (whiteUnits == 8 && blackUnits == 5 && p.whiteBishops) {
-    e.mgScore = (e.mgScore + cornerWeight * cornerFor(p.whiteBishops)[bk] - kingsApartWeight * kingsApart) /
-              rookBishopDivisor;
-    return;
-  }
-  if (blackUnits == 8 && whiteUnits == 5 && p.blackBishops) {
-    e.mgScore = (e.mgScore - cornerWeight * cornerFor(p.blackBishops)[wk] + kingsApartWeight * kingsApart) /
-              rookBishopDivisor;
-    return;
-  }
+  // 2. and 3. At most one side has the material of either.
+  if (matingCorner<white>(e, whiteUnits, blackUnits) || matingCorner<black>(e, blackUnits, whiteUnits)) return;
 
   // 4. Mop-up: the losing king to the edge, the kings together, never past zero.
-  if (e.mgScore > 0) {
-    e.mgScore -= kingCentrality[bk] / 2 + mopUpDistanceWeight * kingsApart;
-    if (e.mgScore < 0) e.mgScore = 1;
-  } else if (e.mgScore < 0) {
-    e.mgScore += kingCentrality[wk] / 2 + mopUpDistanceWeight * kingsApart;
-    if (e.mgScore > 0) e.mgScore = -1;
+  if (e.mgScore != 0) {
+    const bool whiteAhead = e.mgScore > 0;
+    const Square losingKing = whiteAhead ? e.blackKingSq : e.whiteKingSq;
+    int lead = whiteAhead ? e.mgScore : -e.mgScore;
+    lead -= kingCentrality[losingKing] / 2 + mopUpDistanceWeight * kingsApart;
+    if (lead < 0) lead = 1;
+    e.mgScore = whiteAhead ? lead : -lead;
   }
 
   // 5. Draw scales.

@@ -30,6 +30,30 @@ struct EvalState {
 // Readies a state to evaluate board: no pawn hash beyond its single entry.
 void initEvalState(EvalState& e, const Board& board);
 
+// A side's own working values, so that a term is written once for both sides.
+// King square of side.
+inline Square kingSquareOf(const EvalState& e, Side side) { return side == white ? e.whiteKingSq : e.blackKingSq; }
+// King zone of side.
+inline Bitboard& kingZoneOf(EvalState& e, Side side) { return side == white ? e.whiteKingZone : e.blackKingZone; }
+// Files holding a passed pawn of side.
+inline int& passedFilesOf(EvalState& e, Side side) { return side == white ? e.whitePassedFiles : e.blackPassedFiles; }
+// Shelter values of side's king.
+inline int* shelterOf(EvalState& e, Side side) { return side == white ? e.whiteShelter : e.blackShelter; }
+// Whether side's attack on the enemy king counts.
+inline bool& attackOnOf(EvalState& e, Side side) { return side == white ? e.whiteAttackOn : e.blackAttackOn; }
+// Weight and number of side's pieces bearing on the enemy king.
+inline int& attackWeightOf(EvalState& e, Side side) {
+  return side == white ? e.whiteAttackWeight : e.blackAttackWeight;
+}
+inline int& attackerCountOf(EvalState& e, Side side) { return side == white ? e.whiteAttackers : e.blackAttackers; }
+// Draw scale factor of a score favouring side.
+inline int& scaleOf(EvalState& e, Side side) { return side == white ? e.whiteScale : e.blackScale; }
+// Adds a score seen from side to the white-view accumulators.
+inline void addScore(EvalState& e, Side side, int mg, int eg) {
+  e.mgScore += side == white ? mg : -mg;
+  e.egScore += side == white ? eg : -eg;
+}
+
 // Shelter value slots.
 const int shelterKingside = 0;
 const int shelterQueenside = 1;

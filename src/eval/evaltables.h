@@ -22,6 +22,9 @@ constexpr SquareTable mirrorFiles(const SquareTable& table) {
   return t;
 }
 
+// Ranks 2 to 7, the only ones a pawn can stand on.
+const Bitboard pawnRanks = 0x00FFFFFFFFFFFF00ull;
+
 // Squares of the neighbouring files, all ranks: [square].
 extern Bitboard adjacentFiles[64];
 // Squares of the same file in front of the square, for a white / black pawn: [square].
@@ -31,6 +34,13 @@ extern Bitboard whitePassedMask[64], blackPassedMask[64];
 // Squares of the neighbouring files level with or behind the square: [square].
 extern Bitboard whiteSupportMask[64], blackSupportMask[64];
 
+// The same masks for a pawn of side.
+inline Bitboard frontSquares(Side side, Square s) {
+  return side == white ? whiteFrontSquares[s] : blackFrontSquares[s];
+}
+inline Bitboard passedMask(Side side, Square s) { return side == white ? whitePassedMask[s] : blackPassedMask[s]; }
+inline Bitboard supportMask(Side side, Square s) { return side == white ? whiteSupportMask[s] : blackSupportMask[s]; }
+
 // Square colours: light when file number + rank number is odd.
 extern Bitboard lightSquares, darkSquares;
 // Files a to c and files f to h.
@@ -39,6 +49,13 @@ extern Bitboard queensideFiles, kingsideFiles;
 extern Bitboard whiteBishopTrapSquares, blackBishopTrapSquares;
 // Squares where a rook is shut in by its own uncastled king: [file of the king 0..7].
 extern Bitboard whiteRookTrapMask[8], blackRookTrapMask[8];
+// The same two sets for a side's bishops and rooks.
+inline Bitboard bishopTrapSquares(Side side) {
+  return side == white ? whiteBishopTrapSquares : blackBishopTrapSquares;
+}
+inline Bitboard rookTrapMask(Side side, int kingFile) {
+  return side == white ? whiteRookTrapMask[kingFile] : blackRookTrapMask[kingFile];
+}
 // Bit of a file (1..8) in the 8-bit passed-file sets; entry 0 is 0: [file number].
 extern const int fileBit[9];
 

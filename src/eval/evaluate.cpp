@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/check.h"
 #include "board/masks.h"
 #include "board/plystate.h"
 #include "eval/endgame.h"
@@ -24,15 +25,6 @@ static const int oppositeBishopsPawnSlack = 2;   // pawn-count difference still 
 static const int queenPhase = 4, rookPhase = 2, minorPhase = 1;
 static const int maxPhase = 24;
 static const int noScaling = 64;           // scale factors are in 64ths
-
-
-// Square numbers used by the fixed-pattern terms.
-enum : Square {
-  b1 = 1, c1 = 2, f1 = 5, g1 = 6, a2 = 8, c2 = 10, d2 = 11, e2 = 12, f2 = 13, h2 = 15,
-  b3 = 17, d3 = 19, e3 = 20, g3 = 22,
-  b6 = 41, d6 = 43, e6 = 44, g6 = 46,
-  a7 = 48, c7 = 50, d7 = 51, e7 = 52, f7 = 53, h7 = 55, b8 = 57, c8 = 58, f8 = 61, g8 = 62,
-};
 
 static bool has(Bitboard set, Square s) { return set & squareMask[s]; }
 
@@ -70,39 +62,42 @@ int oppositeBishopCorrection(const Position& p, int r, int whiteUnits, int black
   return r;
 }
 
-// Bishops on a7/b8/h7/g8 shut in by an enemy pawn on b6/c7/g6/f7, and the mirror.
-static void trappedBishops(EvalState& e) {
-  const Position& p = e.board->position;
-  if (p.whiteBishops & whiteBishopTrapSquares) {
-    static const Square bishopSquare[4] = {a7, b8, h7, g8};
-    static const Square pawnSquare[4] = {b6, c7, g6, f7};
-    for (int i = 0; i < 4; i++)
-      if (has(p.whiteBishops, bishopSquare[i]) && has(p.blackPawns, pawnSquare[i])) {
-        e.mgScore -= trappedBishopPenalty;
-        e.egScore -= trappedBishopPenalty;
-      }
-  }
-  if (p.blackBishops & blackBishopTrapSquares) {
-    static const Square bishopSquare[4] = {a2, b1, h2, g1};
-    static const Square pawnSquare[4] = {b3, c2, g3, f2};
-    for (int i = 0; i < 4; i++)
-      if (has(p.blackBishops, bishopSquare[i]) && has(p.whitePawns, pawnSquare[i])) {
-        e.mgScore += trappedBishopPenalty;
-        e.egScore += trappedBishopPenalty;
-      }
-  }
+// Attack bonus of side on the enemy king, when its attack counts.
+static int kingAttackBonus(EvalState& e, Side side) {
+  return attackOnOf(e, side) ? attackBonus(attackWeightOf(e, side), attackerCountOf(e, side)) : 0;
 }
 
-// Centre pawns on their start squares, blocked, with the bishop still behind them.
+// Bishops of side us on a7/b8/h7/g8 shut in by an enemy pawn on b6/c7/g6/f7
+// (squares seen from us).
+template <Side us>
+static void trappedBishops(EvalState& e) {
+  const Position& p = e.board->position;
+  const Bitboard bishops = pieceSet(p, us, bishop), enemyPawns = pieceSet(p, us ^ 1, pawn);
+  if (!(bishops & bishopTrapSquares(us))) return;
+  static const Square bishopSquare[4] = {A7, B8, H7, G8};
+  static const Square pawnSquare[4] = {B6, C7, G6, F7};
+  for (int i = 0; i < 4; i++)
+    if (has(bishops, relativeSquare(us, bishopSquare[i])) && has(enemyPawns, relativeSquare(us, pawnSquare[i])))
+      addScore(e, us, -trappedBishopPenalty, -trappedBishopPenalty);
+}
+
+// Centre pawns of side us on their start squares, blocked, with the bishop
+// still behind them (squares seen from us).
+template <Side us>
 static void blockedCentrePawns(EvalState& e) {
   const Position& p = e.board->position;
-  if (has(p.whitePawns, e2) && has(p.occupied, e3) && has(p.whiteBishops, f1)) e.mgScore -= blockedCentrePawnPenalty;
-  if (has(p.whitePawns, d2) && has(p.occupied, d3) && has(p.whiteBishops, c1)) e.mgScore -= blockedCentrePawnPenalty;
-  if (has(p.blackPawns, e7) && has(p.occupied, e6) && has(p.blackBishops, f8)) e.mgScore += blockedCentrePawnPenalty;
-  if (has(p.blackPawns, d7) && has(p.occupied, d6) && has(p.blackBishops, c8)) e.mgScore += blockedCentrePawnPenalty;
+  const Bitboard pawns = pieceSet(p, us, pawn), bishops = pieceSet(p, us, bishop);
+  static const Square pawnSquare[2] = {E2, D2}, stopSquare[2] = {E3, D3}, bishopSquare[2] = {F1, C1};
+  for (int i = 0; i < 2; i++)
+    if (has(pawns, relativeSquare(us, pawnSquare[i])) && has(p.occupied, relativeSquare(us, stopSquare[i])) &&
+        has(bishops, relativeSquare(us, bishopSquare[i])))
+      addScore(e, us, -blockedCentrePawnPenalty, 0);
 }
 
 int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
+  ASSERT(side == white || side == black);
+  ASSERT(ply >= 1 && ply < plyStackSize);
+  ASSERT(-infinityScore <= alpha && alpha < beta && beta <= infinityScore);
   const Position& p = e.board->position;
   const PlyState& ps = e.board->plyStack[ply];
   const int whiteUnits = ps.whiteMaterial, blackUnits = ps.blackMaterial;
@@ -145,10 +140,12 @@ int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
   if (whiteUnits == 0 && blackUnits == 0) e.egScore *= 2;
 
   // 10. Trapped bishops.
-  trappedBishops(e);
+  trappedBishops<white>(e);
+  trappedBishops<black>(e);
 
   // 11. Blocked centre pawns.
-  blockedCentrePawns(e);
+  blockedCentrePawns<white>(e);
+  blockedCentrePawns<black>(e);
 
   // 12. Phase.
   const int phase = gamePhase(p);
@@ -164,9 +161,7 @@ int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
   evaluatePieces(e, ply);
 
   // 15. King attack.
-  const int whiteBonus = e.whiteAttackOn ? attackBonus(e.whiteAttackWeight, e.whiteAttackers) : 0;
-  const int blackBonus = e.blackAttackOn ? attackBonus(e.blackAttackWeight, e.blackAttackers) : 0;
-  e.mgScore += whiteBonus - blackBonus;
+  e.mgScore += kingAttackBonus(e, white) - kingAttackBonus(e, black);
 
   // 16. Interpolation.
   int r = interpolate(e.mgScore, e.egScore, phase);

@@ -1,5 +1,7 @@
 #include "eval/kingsafety.h"
 
+#include <initializer_list>
+
 #include "board/attacks.h"
 #include "board/masks.h"
 #include "board/plystate.h"
@@ -13,30 +15,18 @@ static const int backRankBonus = 8;
 static const int attackWeightFactor = 20;
 static const int maxAttackerIndex = 16;
 
-int whiteShelterPenalty(EvalState& e, int ply) {
-  const int kf = fileNumber[e.whiteKingSq];
-  if (kf >= 6) return e.whiteShelter[shelterKingside];
-  if (kf <= 3) return e.whiteShelter[shelterQueenside];
-  if (kf == 4) return e.whiteShelter[shelterDFile];
+int shelterPenalty(EvalState& e, Side side, int ply) {
+  const int* shelter = shelterOf(e, side);
+  const int kf = fileNumber[kingSquareOf(e, side)];
+  if (kf >= 6) return shelter[shelterKingside];
+  if (kf <= 3) return shelter[shelterQueenside];
+  if (kf == 4) return shelter[shelterDFile];
   // King on the e-file: halfway towards the best wing it may still castle to.
-  const int c = e.whiteShelter[shelterEFile];
+  const int c = shelter[shelterEFile];
   int d = c;
   const int rights = e.board->plyStack[ply].castleRights;
-  if ((rights & 1) && e.whiteShelter[shelterKingside] < d) d = e.whiteShelter[shelterKingside];
-  if ((rights & 2) && e.whiteShelter[shelterQueenside] < d) d = e.whiteShelter[shelterQueenside];
-  return (c + d) / 2;
-}
-
-int blackShelterPenalty(EvalState& e, int ply) {
-  const int kf = fileNumber[e.blackKingSq];
-  if (kf >= 6) return e.blackShelter[shelterKingside];
-  if (kf <= 3) return e.blackShelter[shelterQueenside];
-  if (kf == 4) return e.blackShelter[shelterDFile];
-  const int c = e.blackShelter[shelterEFile];
-  int d = c;
-  const int rights = e.board->plyStack[ply].castleRights;
-  if ((rights & 4) && e.blackShelter[shelterKingside] < d) d = e.blackShelter[shelterKingside];
-  if ((rights & 8) && e.blackShelter[shelterQueenside] < d) d = e.blackShelter[shelterQueenside];
+  if ((rights & shortRightOf(side)) && shelter[shelterKingside] < d) d = shelter[shelterKingside];
+  if ((rights & longRightOf(side)) && shelter[shelterQueenside] < d) d = shelter[shelterQueenside];
   return (c + d) / 2;
 }
 
@@ -46,47 +36,62 @@ int attackBonus(int weight, int attackers) {
   return weight * attackWeightFactor * kingAttackScale[attackers] / 256;
 }
 
+// Endgame king table value of side us's king on k, by where the pawns stand.
+template <Side us>
+static int kingEndgameValue(Square k, bool queensidePawns, bool kingsidePawns) {
+  // Black reads the entry of 63 - k, which also turns the files round: its
+  // king-side table is the queen-side one and the other way about.
+  const SquareTable& kingside = us == white ? pstKingEgKingside : pstKingEgQueenside;
+  const SquareTable& queenside = us == white ? pstKingEgQueenside : pstKingEgKingside;
+  if (!queensidePawns && kingsidePawns) return kingside[pstSquare(us, k)];
+  if (queensidePawns && !kingsidePawns) return queenside[pstSquare(us, k)];
+  return pstKingEgBothWings[pstSquare(us, k)];
+}
+
+// The king terms of side us's king: its tables, its shelter against an
+// attack that counts, a rook it shuts in, and its rooks and queens against
+// an enemy back rank shut by the enemy's own pawns.
+template <Side us>
+static void kingTermsOf(EvalState& e, int ply, bool queensidePawns, bool kingsidePawns) {
+  const Side them = us ^ 1;
+  const Position& p = e.board->position;
+  const Square k = kingSquareOf(e, us), enemyKing = kingSquareOf(e, them);
+  int mg = 0, eg = 0;
+
+  // 2. Endgame king tables by where the pawns stand.
+  eg += kingEndgameValue<us>(k, queensidePawns, kingsidePawns);
+
+  // 3. Middlegame king table.
+  mg += pstKingMg[pstSquare(us, k)];
+
+  // 4. Pawn shelter, only against an attack that counts.
+  if (attackOnOf(e, them)) mg -= shelterPenalty(e, us, ply);
+
+  // 5. Rook shut in by its own king.
+  if (relativeRank(us, k) == 1 && (rookTrapMask(us, fileOf[k]) & pieceSet(p, us, rook))) mg -= shutInRookPenalty;
+
+  // 6. Back rank shut by the enemy king's own pawns.
+  if ((pieceSet(p, us, rook) | pieceSet(p, us, queen)) && relativeRank(them, enemyKing) == 1) {
+    const Bitboard front = kingAttacks[enemyKing] & rankMask[rankOf[relativeSquare(them, A2)]];
+    if ((front & pieceSet(p, them, pawn)) == front) mg += backRankBonus;
+  }
+  addScore(e, us, mg, eg);
+}
+
 void evaluateKings(EvalState& e, int ply) {
   const Position& p = e.board->position;
   const PlyState& ps = e.board->plyStack[ply];
-  const Square wk = e.whiteKingSq, bk = e.blackKingSq;
 
-  // 1. Attack flags.
-  e.whiteAttackOn = p.whiteQueens && ps.whiteMaterial > attackMinUnits;
-  e.blackAttackOn = p.blackQueens && ps.blackMaterial > attackMinUnits;
-
-  // 2. Endgame king tables by where the pawns stand.
-  const bool queenside = e.allPawns & queensideFiles;
-  const bool kingside = e.allPawns & kingsideFiles;
-  if (!queenside && kingside)
-    e.egScore += pstKingEgKingside[wk] - pstKingEgQueenside[63 - bk];
-  else if (queenside && !kingside)
-    e.egScore += pstKingEgQueenside[wk] - pstKingEgKingside[63 - bk];
-  else
-    e.egScore += pstKingEgBothWings[wk] - pstKingEgBothWings[63 - bk];
-
-  // 3. Middlegame king table.
-  e.mgScore += pstKingMg[wk] - pstKingMg[63 - bk];
-
-  // 4. King zones.
-  e.whiteKingZone = kingAttacks[wk] | squareMask[wk];
-  e.blackKingZone = kingAttacks[bk] | squareMask[bk];
-
-  // 5. Pawn shelter, only against an attack that counts.
-  if (e.blackAttackOn) e.mgScore -= whiteShelterPenalty(e, ply);
-  if (e.whiteAttackOn) e.mgScore += blackShelterPenalty(e, ply);
-
-  // 6. Rook shut in by its own king.
-  if (rankNumber[wk] == 1 && (whiteRookTrapMask[fileOf[wk]] & p.whiteRooks)) e.mgScore -= shutInRookPenalty;
-  if (rankNumber[bk] == 8 && (blackRookTrapMask[fileOf[bk]] & p.blackRooks)) e.mgScore += shutInRookPenalty;
-
-  // 7. Back rank shut by the king's own pawns.
-  if ((p.whiteRooks | p.whiteQueens) && rankNumber[bk] == 8) {
-    const Bitboard front = kingAttacks[bk] & rankMask[6];
-    if ((front & p.blackPawns) == front) e.mgScore += backRankBonus;
+  // 1. Attack flags and king zones.
+  for (Side side : {white, black}) {
+    attackOnOf(e, side) = pieceSet(p, side, queen) && pieceUnitsOf(ps, side) > attackMinUnits;
+    const Square k = kingSquareOf(e, side);
+    kingZoneOf(e, side) = kingAttacks[k] | squareMask[k];
   }
-  if ((p.blackRooks | p.blackQueens) && rankNumber[wk] == 1) {
-    const Bitboard front = kingAttacks[wk] & rankMask[1];
-    if ((front & p.whitePawns) == front) e.mgScore -= backRankBonus;
-  }
+
+  // 2. to 6. for each king.
+  const bool queensidePawns = e.allPawns & queensideFiles;
+  const bool kingsidePawns = e.allPawns & kingsideFiles;
+  kingTermsOf<white>(e, ply, queensidePawns, kingsidePawns);
+  kingTermsOf<black>(e, ply, queensidePawns, kingsidePawns);
 }

@@ -17,25 +17,16 @@ static const int roadSafePush = 50;
 static const int ownKingDistanceWeight = 10;
 static const int enemyKingDistanceWeight = 30;
 
-// Pawns can stand only on ranks 2 to 7; anything else is left out.
-static const Bitboard pawnRanks = 0x00FFFFFFFFFFFF00ull;
-
-bool blackKingInSquare(EvalState& e, Side side, Square s) {
-  const Square q = 56 + fileOf[s];
-  int steps = 8 - rankNumber[s];
-  if (side == black) steps += 1;
-  return kingDistance[e.blackKingSq][q] <= steps;
-}
-
-bool whiteKingInSquare(EvalState& e, Side side, Square s) {
-  const Square q = fileOf[s];
-  int steps = rankNumber[s] - 1;
-  if (side == white) steps += 1;
-  return kingDistance[e.whiteKingSq][q] <= steps;
+bool kingInSquare(EvalState& e, Side defender, Side side, Square s) {
+  const Side attacker = defender ^ 1;
+  const Square q = relativeSquare(attacker, A8 + fileOf[s]);
+  int steps = 8 - relativeRank(attacker, s);
+  if (side == defender) steps += 1;
+  return kingDistance[kingSquareOf(e, defender)][q] <= steps;
 }
 
 bool pushUnsafe(const Position& p, Square s, Side colour) {
-  const Square to = colour == white ? s + 8 : s - 8;
+  const Square to = s + pawnStep(colour);
   if (p.occupied & squareMask[to]) return true;
   return staticExchange(p, colour, makeMoveWord(s, to, pawn, 0, 0)) < 0;
 }
@@ -43,48 +34,39 @@ bool pushUnsafe(const Position& p, Square s, Side colour) {
 // The road value k scaled by a factor in 64ths, rounded; k is never below 10.
 static int scaledRoad(int scale, int k) { return (scale * k + 32) / 64; }
 
-void evaluatePassedPawns(EvalState& e, Side side, int ply) {
+// The passed pawns of side us, the most advanced of each file in its passed files.
+template <Side us>
+static void passedPawnsOf(EvalState& e, Side side, int ply) {
+  const Side them = us ^ 1;
   const Position& p = e.board->position;
-  const int whiteUnits = e.board->plyStack[ply].whiteMaterial;
-  const int blackUnits = e.board->plyStack[ply].blackMaterial;
-
-  for (int files = e.whitePassedFiles; files; files &= files - 1) {
-    const Bitboard onFile = p.whitePawns & pawnRanks & fileMask[firstBit32(files)];
+  const int enemyUnits = pieceUnitsOf(e.board->plyStack[ply], them);
+  const Square ownKing = kingSquareOf(e, us), enemyKing = kingSquareOf(e, them);
+  int mg = 0, eg = 0;
+  for (int files = passedFilesOf(e, us); files; files &= files - 1) {
+    const Bitboard onFile = pieceSet(p, us, pawn) & pawnRanks & fileMask[firstBit32(files)];
     if (!onFile) continue;   // only after a pawn-key collision
     // 1. The most advanced pawn of the file and its stop square.
-    const Square s = lastSquare(onFile);
-    const int r = rankNumber[s];
-    const Square t = s + 8;
+    const Square s = frontmostSquare(us, onFile);
+    const int r = relativeRank(us, s);
+    const Square t = s + pawnStep(us);
     // 2. Middlegame bonus by rank.
-    e.mgScore += passedPawnMg[r];
+    mg += passedPawnMg[r];
     // 3.-8. The road value.
     int k = roadBase;
-    const Bitboard front = whiteFrontSquares[s];
-    if (!(front & p.blackPieces)) k += roadNoEnemyMan;
-    if (!(front & p.whitePieces)) k += roadNoOwnMan;
-    if (!(front & p.occupied) && blackUnits == 0 && !blackKingInSquare(e, side, s)) k += roadUnstoppable;
-    if (!pushUnsafe(p, s, white)) k += roadSafePush;
-    k -= ownKingDistanceWeight * kingDistance[e.whiteKingSq][t];
-    k += enemyKingDistanceWeight * kingDistance[e.blackKingSq][t];
+    const Bitboard front = frontSquares(us, s);
+    if (!(front & sidePieces(p, them))) k += roadNoEnemyMan;
+    if (!(front & sidePieces(p, us))) k += roadNoOwnMan;
+    if (!(front & p.occupied) && enemyUnits == 0 && !kingInSquare(e, them, side, s)) k += roadUnstoppable;
+    if (!pushUnsafe(p, s, us)) k += roadSafePush;
+    k -= ownKingDistanceWeight * kingDistance[ownKing][t];
+    k += enemyKingDistanceWeight * kingDistance[enemyKing][t];
     // 9.-10. Endgame bonus.
-    e.egScore += passedBaseEg + scaledRoad(passedPawnEgScale[r], k);
+    eg += passedBaseEg + scaledRoad(passedPawnEgScale[r], k);
   }
+  addScore(e, us, mg, eg);
+}
 
-  for (int files = e.blackPassedFiles; files; files &= files - 1) {
-    const Bitboard onFile = p.blackPawns & pawnRanks & fileMask[firstBit32(files)];
-    if (!onFile) continue;
-    const Square s = firstSquare(onFile);
-    const int r = 9 - rankNumber[s];   // relative rank
-    const Square t = s - 8;
-    e.mgScore -= passedPawnMg[r];
-    int k = roadBase;
-    const Bitboard front = blackFrontSquares[s];
-    if (!(front & p.whitePieces)) k += roadNoEnemyMan;
-    if (!(front & p.blackPieces)) k += roadNoOwnMan;
-    if (!(front & p.occupied) && whiteUnits == 0 && !whiteKingInSquare(e, side, s)) k += roadUnstoppable;
-    if (!pushUnsafe(p, s, black)) k += roadSafePush;
-    k -= ownKingDistanceWeight * kingDistance[e.blackKingSq][t];
-    k += enemyKingDistanceWeight * kingDistance[e.whiteKingSq][t];
-    e.egScore -= passedBaseEg + scaledRoad(passedPawnEgScale[r], k);
-  }
+void evaluatePassedPawns(EvalState& e, Side side, int ply) {
+  passedPawnsOf<white>(e, side, ply);
+  passedPawnsOf<black>(e, side, ply);
 }

@@ -19,71 +19,69 @@ static const int doubledPenaltyEg = 16;
 static const int missingShelterPawn = 40;
 static const int maxShelterValue = 255;
 
-// Pawns can stand only on ranks 2 to 7; anything else is left out.
-static const Bitboard pawnRanks = 0x00FFFFFFFFFFFF00ull;
-
-int fileShelterWhite(const Position& p, int file, bool ownFile) {
-  const Bitboard own = p.whitePawns & pawnRanks & fileMask[file - 1];
-  const Bitboard enemy = p.blackPawns & pawnRanks & fileMask[file - 1];
-  int v = own ? pawnShelterPenalty[rankNumber[firstSquare(own)]] : missingShelterPawn;
+int fileShelter(const Position& p, Side side, int file, bool ownFile) {
+  const Bitboard own = pieceSet(p, side, pawn) & pawnRanks & fileMask[file - 1];
+  const Bitboard enemy = pieceSet(p, side ^ 1, pawn) & pawnRanks & fileMask[file - 1];
+  // The own pawn furthest back shelters; the enemy pawn furthest forward storms.
+  int v = own ? pawnShelterPenalty[relativeRank(side, backmostSquare(side, own))] : missingShelterPawn;
   if (ownFile) v *= 2;
-  if (enemy) v += pawnStormPenalty[9 - rankNumber[firstSquare(enemy)]];
-  return v;
-}
-
-int fileShelterBlack(const Position& p, int file, bool ownFile) {
-  const Bitboard own = p.blackPawns & pawnRanks & fileMask[file - 1];
-  const Bitboard enemy = p.whitePawns & pawnRanks & fileMask[file - 1];
-  int v = own ? pawnShelterPenalty[9 - rankNumber[lastSquare(own)]] : missingShelterPawn;
-  if (ownFile) v *= 2;
-  if (enemy) v += pawnStormPenalty[rankNumber[lastSquare(enemy)]];
+  if (enemy) v += pawnStormPenalty[relativeRank(side ^ 1, frontmostSquare(side ^ 1, enemy))];
   return v;
 }
 
 static int capShelter(int v) { return v > maxShelterValue ? maxShelterValue : v; }
 
-// Shelter values of one side: own-file and neighbouring-file penalties for a
+// Shelter values of side us: own-file and neighbouring-file penalties for a
 // king on the king side (g), the queen side (b), the e-file and the d-file.
-static void computeShelter(const Position& p, int (*fileShelter)(const Position&, int, bool), int shelter[4]) {
-  shelter[shelterKingside] = capShelter(fileShelter(p, 7, true) + fileShelter(p, 6, false) + fileShelter(p, 8, false));
-  shelter[shelterQueenside] = capShelter(fileShelter(p, 2, true) + fileShelter(p, 1, false) + fileShelter(p, 3, false));
-  shelter[shelterEFile] = capShelter(fileShelter(p, 5, true) + fileShelter(p, 4, false) + fileShelter(p, 6, false));
-  shelter[shelterDFile] = capShelter(fileShelter(p, 4, true) + fileShelter(p, 3, false) + fileShelter(p, 5, false));
+template <Side us>
+static void computeShelter(const Position& p, int shelter[4]) {
+  shelter[shelterKingside] = capShelter(fileShelter(p, us, 7, true) + fileShelter(p, us, 6, false) +
+                                        fileShelter(p, us, 8, false));
+  shelter[shelterQueenside] = capShelter(fileShelter(p, us, 2, true) + fileShelter(p, us, 1, false) +
+                                         fileShelter(p, us, 3, false));
+  shelter[shelterEFile] = capShelter(fileShelter(p, us, 5, true) + fileShelter(p, us, 4, false) +
+                                     fileShelter(p, us, 6, false));
+  shelter[shelterDFile] = capShelter(fileShelter(p, us, 4, true) + fileShelter(p, us, 3, false) +
+                                     fileShelter(p, us, 5, false));
 }
 
-ScorePair computePawnStructure(EvalState& e) {
+// Pawn-structure score of side us, from its own view; sets its passed files.
+template <Side us>
+static ScorePair pawnStructureOf(EvalState& e) {
+  const Side them = us ^ 1;
   const Position& p = e.board->position;
-  const Bitboard wp = p.whitePawns & pawnRanks;
-  const Bitboard bp = p.blackPawns & pawnRanks;
-  const Bitboard pawns = wp | bp;
+  const Bitboard own = pieceSet(p, us, pawn) & pawnRanks;
+  const Bitboard enemy = pieceSet(p, them, pawn) & pawnRanks;
+  const Bitboard pawns = own | enemy;
+  const int step = pawnStep(us);
   int mg = 0, eg = 0;
-  e.whitePassedFiles = e.blackPassedFiles = 0;
+  int& passedFiles = passedFilesOf(e, us);
 
-  for (Bitboard b = wp; b; b = clearFirst(b)) {
+  for (Bitboard b = own; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    const int r = rankNumber[s];
-    const bool freeFront = !(whiteFrontSquares[s] & pawns);
-    mg += pstPawnMg[s];
+    const int r = relativeRank(us, s);
+    const bool freeFront = !(frontSquares(us, s) & pawns);
+    mg += pstPawnMg[pstSquare(us, s)];
 
     // 1. Passed.
-    const bool passed = !(whitePassedMask[s] & bp);
-    if (passed) e.whitePassedFiles |= fileBit[fileNumber[s]];
+    const bool passed = !(passedMask(us, s) & enemy);
+    if (passed) passedFiles |= fileBit[fileNumber[s]];
 
-    if (!(adjacentFiles[s] & wp)) {
+    if (!(adjacentFiles[s] & own)) {
       // 2. Isolated (never also backward).
       mg -= isolatedPenaltyMg;
       if (freeFront) mg -= openFilePenaltyMg;
       eg -= isolatedPenaltyEg;
-    } else if (!(whiteSupportMask[s] & wp)) {
+    } else if (!(supportMask(us, s) & own)) {
       // 3. Backward, unless a single or double step brings it level with a
       //    supporter without meeting an enemy pawn.
       bool backward = true;
-      const Square stop = s + 8;
+      const Square stop = s + step, doubleStop = s + 2 * step;
       if (!(squareMask[stop] & pawns)) {
-        if ((whiteSupportMask[stop] & wp) && !((whitePawnAttacks[s] | whitePawnAttacks[stop]) & bp))
+        if ((supportMask(us, stop) & own) && !((pawnAttacksFrom(us, s) | pawnAttacksFrom(us, stop)) & enemy))
           backward = false;
-        if (r == 2 && !(squareMask[s + 16] & pawns) && (whiteSupportMask[s + 16] & wp) &&
-            !((whitePawnAttacks[s] | whitePawnAttacks[stop] | whitePawnAttacks[s + 16]) & bp))
+        if (r == 2 && !(squareMask[doubleStop] & pawns) && (supportMask(us, doubleStop) & own) &&
+            !((pawnAttacksFrom(us, s) | pawnAttacksFrom(us, stop) | pawnAttacksFrom(us, doubleStop)) & enemy))
           backward = false;
       }
       if (backward) {
@@ -94,18 +92,18 @@ ScorePair computePawnStructure(EvalState& e) {
     }
 
     // 4. Doubled: an own pawn in front.
-    if (whiteFrontSquares[s] & wp) {
+    if (frontSquares(us, s) & own) {
       mg -= doubledPenaltyMg;
       eg -= doubledPenaltyEg;
     }
 
     // 5. Candidate passed pawn.
     if (!passed && freeFront) {
-      const int supporters = popCount(whiteSupportMask[s] & wp);
-      const int sentries = popCount(blackSupportMask[s + 8] & bp);
+      const int supporters = popCount(supportMask(us, s) & own);
+      const int sentries = popCount(supportMask(them, s + step) & enemy);
       if (supporters >= sentries) {
-        const int attackers = popCount(whitePawnAttacks[s] & bp);
-        const int defenders = popCount(blackPawnAttacks[s] & wp);
+        const int attackers = popCount(pawnAttacksFrom(us, s) & enemy);
+        const int defenders = popCount(pawnAttacksFrom(them, s) & own);
         if (defenders >= attackers) {
           mg += candidateBonusMg[r];
           eg += candidateBonusEg[r];
@@ -113,59 +111,15 @@ ScorePair computePawnStructure(EvalState& e) {
       }
     }
   }
-
-  for (Bitboard b = bp; b; b = clearFirst(b)) {
-    const Square s = firstSquare(b);
-    const int r = 9 - rankNumber[s];   // relative rank
-    const bool freeFront = !(blackFrontSquares[s] & pawns);
-    mg -= pstPawnMg[63 - s];
-
-    const bool passed = !(blackPassedMask[s] & wp);
-    if (passed) e.blackPassedFiles |= fileBit[fileNumber[s]];
-
-    if (!(adjacentFiles[s] & bp)) {
-      mg += isolatedPenaltyMg;
-      if (freeFront) mg += openFilePenaltyMg;
-      eg += isolatedPenaltyEg;
-    } else if (!(blackSupportMask[s] & bp)) {
-      bool backward = true;
-      const Square stop = s - 8;
-      if (!(squareMask[stop] & pawns)) {
-        if ((blackSupportMask[stop] & bp) && !((blackPawnAttacks[s] | blackPawnAttacks[stop]) & wp))
-          backward = false;
-        if (r == 2 && !(squareMask[s - 16] & pawns) && (blackSupportMask[s - 16] & bp) &&
-            !((blackPawnAttacks[s] | blackPawnAttacks[stop] | blackPawnAttacks[s - 16]) & wp))
-          backward = false;
-      }
-      if (backward) {
-        mg += backwardPenaltyMg;
-        if (freeFront) mg += openFilePenaltyMg;
-        eg += backwardPenaltyEg;
-      }
-    }
-
-    if (blackFrontSquares[s] & bp) {
-      mg += doubledPenaltyMg;
-      eg += doubledPenaltyEg;
-    }
-
-    if (!passed && freeFront) {
-      const int supporters = popCount(blackSupportMask[s] & bp);
-      const int sentries = popCount(whiteSupportMask[s - 8] & wp);
-      if (supporters >= sentries) {
-        const int attackers = popCount(blackPawnAttacks[s] & wp);
-        const int defenders = popCount(whitePawnAttacks[s] & bp);
-        if (defenders >= attackers) {
-          mg -= candidateBonusMg[r];
-          eg -= candidateBonusEg[r];
-        }
-      }
-    }
-  }
-
-  computeShelter(p, fileShelterWhite, e.whiteShelter);
-  computeShelter(p, fileShelterBlack, e.blackShelter);
+  computeShelter<us>(p, shelterOf(e, us));
   return {mg, eg};
+}
+
+ScorePair computePawnStructure(EvalState& e) {
+  e.whitePassedFiles = e.blackPassedFiles = 0;
+  const ScorePair w = pawnStructureOf<white>(e);
+  const ScorePair b = pawnStructureOf<black>(e);
+  return {w.mg - b.mg, w.eg - b.eg};
 }
 
 static uint32_t packShelter(const int shelter[4]) {

@@ -16,7 +16,6 @@ struct ScorePair {
 ScorePair evaluatePawns(EvalState& e, int ply);
 // The same, always computed afresh (never read from or written to the table).
 ScorePair computePawnStructure(EvalState& e);
-// Shelter penalty of one file (1..8) for the white / black king; ownFile
-// doubles the own-pawn part.
-int fileShelterWhite(const Position& p, int file, bool ownFile);
-int fileShelterBlack(const Position& p, int file, bool ownFile);
+// Shelter penalty of one file (1..8) for the king of side; ownFile doubles
+// the own-pawn part.
+int fileShelter(const Position& p, Side side, int file, bool ownFile);

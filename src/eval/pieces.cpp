@@ -34,201 +34,127 @@ static const int knightWeight = 1, bishopWeight = 1, rookWeight = 2, queenWeight
 static const int queensidePassedBits = 0x07;
 static const int kingsidePassedBits = 0xE0;
 
-static bool bearsOnBlackKing(EvalState& e, Square s, Bitboard attacks) {
-  return (attacks & e.blackKingZone) || kingDistance[s][e.blackKingSq] < kingAttackDistance;
-}
-static bool bearsOnWhiteKing(EvalState& e, Square s, Bitboard attacks) {
-  return (attacks & e.whiteKingZone) || kingDistance[s][e.whiteKingSq] < kingAttackDistance;
+// Whether a piece of side us on s with the given attacks bears on the enemy king.
+template <Side us>
+static bool bearsOnEnemyKing(EvalState& e, Square s, Bitboard attacks) {
+  const Side them = us ^ 1;
+  return (attacks & kingZoneOf(e, them)) || kingDistance[s][kingSquareOf(e, them)] < kingAttackDistance;
 }
 
-void evaluatePieces(EvalState& e, int ply) {
+// Counts a piece of side us of the weight among those bearing on the enemy king.
+template <Side us>
+static void countKingAttacker(EvalState& e, Square s, Bitboard attacks, int weight) {
+  if (bearsOnEnemyKing<us>(e, s, attacks)) {
+    attackWeightOf(e, us) += weight;
+    attackerCountOf(e, us)++;
+  }
+}
+
+// The piece terms of side us: adds them to mgScore and egScore and counts
+// the pieces bearing on the enemy king.
+template <Side us>
+static void evaluatePiecesOf(EvalState& e, int rights) {
+  const Side them = us ^ 1;
   const Position& p = e.board->position;
-  const int rights = e.board->plyStack[ply].castleRights;
-  const Bitboard whitePawnCover = ((p.whitePawns & notFileA) << 7) | ((p.whitePawns & notFileH) << 9);
-  const Bitboard blackPawnCover = ((p.blackPawns & notFileA) >> 9) | ((p.blackPawns & notFileH) >> 7);
-  e.whiteAttackWeight = e.whiteAttackers = e.blackAttackWeight = e.blackAttackers = 0;
+  const Bitboard ownPawns = pieceSet(p, us, pawn), enemyPawns = pieceSet(p, them, pawn);
+  const Bitboard enemyPawnCover = pawnAttackSet(them, enemyPawns);
+  const Square enemyKing = kingSquareOf(e, them);
+  int mg = 0, eg = 0;
 
   // 1. Knights.
-  const bool blackPassersBothWings =
-      (e.blackPassedFiles & queensidePassedBits) && (e.blackPassedFiles & kingsidePassedBits);
-  for (Bitboard b = p.whiteKnights; b; b = clearFirst(b)) {
+  const int enemyPassed = passedFilesOf(e, them);
+  const bool enemyPassersBothWings = (enemyPassed & queensidePassedBits) && (enemyPassed & kingsidePassedBits);
+  for (Bitboard b = pieceSet(p, us, knight); b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    e.mgScore += pstKnightMg[s];
-    e.egScore += pstKnightEg[s];
-    const Bitboard m = knightAttacks[s] & ~p.whitePawns;
-    const int n = popCount(m & ~blackPawnCover);
-    e.mgScore += knightMobility * n;
-    e.egScore += knightMobility * n;
-    if (bearsOnBlackKing(e, s, m)) {
-      e.whiteAttackWeight += knightWeight;
-      e.whiteAttackers++;
-    }
-    if (blackPassersBothWings) e.egScore -= knightWingPassersPenaltyEg;
-    e.mgScore += popCount(blackPawnAttacks[s] & p.whitePawns) * knightOutpostBonus[s];
-  }
-  const bool whitePassersBothWings =
-      (e.whitePassedFiles & queensidePassedBits) && (e.whitePassedFiles & kingsidePassedBits);
-  for (Bitboard b = p.blackKnights; b; b = clearFirst(b)) {
-    const Square s = firstSquare(b);
-    e.mgScore -= pstKnightMg[63 - s];
-    e.egScore -= pstKnightEg[63 - s];
-    const Bitboard m = knightAttacks[s] & ~p.blackPawns;
-    const int n = popCount(m & ~whitePawnCover);
-    e.mgScore -= knightMobility * n;
-    e.egScore -= knightMobility * n;
-    if (bearsOnWhiteKing(e, s, m)) {
-      e.blackAttackWeight += knightWeight;
-      e.blackAttackers++;
-    }
-    if (whitePassersBothWings) e.egScore += knightWingPassersPenaltyEg;
-    e.mgScore -= popCount(whitePawnAttacks[s] & p.blackPawns) * knightOutpostBonus[63 - s];
+    mg += pstKnightMg[pstSquare(us, s)];
+    eg += pstKnightEg[pstSquare(us, s)];
+    const Bitboard m = knightAttacks[s] & ~ownPawns;
+    const int n = popCount(m & ~enemyPawnCover);
+    mg += knightMobility * n;
+    eg += knightMobility * n;
+    countKingAttacker<us>(e, s, m, knightWeight);
+    if (enemyPassersBothWings) eg -= knightWingPassersPenaltyEg;
+    mg += popCount(pawnAttacksFrom(them, s) & ownPawns) * knightOutpostBonus[pstSquare(us, s)];
   }
 
   // 2. Bishops.
-  int whiteBishopCount = 0, blackBishopCount = 0;
-  for (Bitboard b = p.whiteBishops; b; b = clearFirst(b)) {
+  int bishopCount = 0;
+  for (Bitboard b = pieceSet(p, us, bishop); b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    whiteBishopCount++;
-    e.mgScore += pstBishopMg[s];
-    e.egScore += pstBishopEg[s];
-    const Bitboard m = bishopAttacks(p, s) & ~p.whitePawns;
+    bishopCount++;
+    mg += pstBishopMg[pstSquare(us, s)];
+    eg += pstBishopEg[pstSquare(us, s)];
+    const Bitboard m = bishopAttacks(p, s) & ~ownPawns;
     const int n = popCount(m);
-    e.mgScore += bishopMobility * n;
-    e.egScore += bishopMobility * n;
-    if (bearsOnBlackKing(e, s, m)) {
-      e.whiteAttackWeight += bishopWeight;
-      e.whiteAttackers++;
-    }
-  }
-  for (Bitboard b = p.blackBishops; b; b = clearFirst(b)) {
-    const Square s = firstSquare(b);
-    blackBishopCount++;
-    e.mgScore -= pstBishopMg[63 - s];
-    e.egScore -= pstBishopEg[63 - s];
-    const Bitboard m = bishopAttacks(p, s) & ~p.blackPawns;
-    const int n = popCount(m);
-    e.mgScore -= bishopMobility * n;
-    e.egScore -= bishopMobility * n;
-    if (bearsOnWhiteKing(e, s, m)) {
-      e.blackAttackWeight += bishopWeight;
-      e.blackAttackers++;
-    }
+    mg += bishopMobility * n;
+    eg += bishopMobility * n;
+    countKingAttacker<us>(e, s, m, bishopWeight);
   }
 
   // 3. Bishop pair and bad bishop.
-  if (whiteBishopCount == 2) {
-    e.mgScore += bishopPairMg;
-    e.egScore += bishopPairEg;
-  } else if (whiteBishopCount == 1) {
-    const Bitboard colour = (p.whiteBishops & darkSquares) ? darkSquares : lightSquares;
-    const int k = popCount(p.whitePawns & colour);
-    e.egScore -= badBishopEg * k;
-    e.mgScore -= badBishopMg * k;
-  }
-  if (blackBishopCount == 2) {
-    e.mgScore -= bishopPairMg;
-    e.egScore -= bishopPairEg;
-  } else if (blackBishopCount == 1) {
-    const Bitboard colour = (p.blackBishops & darkSquares) ? darkSquares : lightSquares;
-    const int k = popCount(p.blackPawns & colour);
-    e.egScore += badBishopEg * k;
-    e.mgScore += badBishopMg * k;
+  if (bishopCount == 2) {
+    mg += bishopPairMg;
+    eg += bishopPairEg;
+  } else if (bishopCount == 1) {
+    const Bitboard colour = (pieceSet(p, us, bishop) & darkSquares) ? darkSquares : lightSquares;
+    const int k = popCount(ownPawns & colour);
+    eg -= badBishopEg * k;
+    mg -= badBishopMg * k;
   }
 
   // 4. Rooks.
-  const Bitboard allPawnsOnBoard = p.whitePawns | p.blackPawns;
-  for (Bitboard b = p.whiteRooks; b; b = clearFirst(b)) {
+  const Bitboard allPawnsOnBoard = ownPawns | enemyPawns;
+  const Bitboard rookBlockers = ownPawns | pieceSet(p, us, knight) | pieceSet(p, us, bishop);
+  for (Bitboard b = pieceSet(p, us, rook); b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
     const int f = fileOf[s];
-    e.mgScore += pstRookMg[s];
-    const Bitboard m = rookAttacks(p, s) & ~(p.whitePawns | p.whiteKnights | p.whiteBishops);
+    mg += pstRookMg[pstSquare(us, s)];
+    const Bitboard m = rookAttacks(p, s) & ~rookBlockers;
     const int n = popCount(m);
-    e.mgScore += rookMobilityMg * n;
-    e.egScore += rookMobilityEg * n;
-    if (bearsOnBlackKing(e, s, m)) {
-      e.whiteAttackWeight += rookWeight;
-      e.whiteAttackers++;
-    }
-    if (e.whiteAttackOn && !(whiteFrontSquares[s] & p.whitePawns) && (whiteFrontSquares[s] & e.blackKingZone)) {
-      e.mgScore += rookKingFileMg;
-      if (fileOf[e.blackKingSq] == f) e.mgScore += rookKingFileExtraMg;
+    mg += rookMobilityMg * n;
+    eg += rookMobilityEg * n;
+    countKingAttacker<us>(e, s, m, rookWeight);
+    const Bitboard front = frontSquares(us, s);
+    if (attackOnOf(e, us) && !(front & ownPawns) && (front & kingZoneOf(e, them))) {
+      mg += rookKingFileMg;
+      if (fileOf[enemyKing] == f) mg += rookKingFileExtraMg;
     }
     if (!(fileMask[f] & allPawnsOnBoard)) {
-      e.mgScore += rookOpenFile;
-      e.egScore += rookOpenFile;
-    } else if (!(fileMask[f] & p.whitePawns)) {
-      e.mgScore += rookHalfOpenFile;
-      e.egScore += rookHalfOpenFile;
+      mg += rookOpenFile;
+      eg += rookOpenFile;
+    } else if (!(fileMask[f] & ownPawns)) {
+      mg += rookHalfOpenFile;
+      eg += rookHalfOpenFile;
     }
-    if (rankNumber[s] >= 7 && (rankNumber[e.blackKingSq] == 8 || (rankMask[rankOf[s]] & p.blackPawns))) {
-      e.mgScore += rookSeventhMg;
-      e.egScore += rookSeventhEg;
-    }
-  }
-  for (Bitboard b = p.blackRooks; b; b = clearFirst(b)) {
-    const Square s = firstSquare(b);
-    const int f = fileOf[s];
-    e.mgScore -= pstRookMg[63 - s];
-    const Bitboard m = rookAttacks(p, s) & ~(p.blackPawns | p.blackKnights | p.blackBishops);
-    const int n = popCount(m);
-    e.mgScore -= rookMobilityMg * n;
-    e.egScore -= rookMobilityEg * n;
-    if (bearsOnWhiteKing(e, s, m)) {
-      e.blackAttackWeight += rookWeight;
-      e.blackAttackers++;
-    }
-    if (e.blackAttackOn && !(blackFrontSquares[s] & p.blackPawns) && (blackFrontSquares[s] & e.whiteKingZone)) {
-      e.mgScore -= rookKingFileMg;
-      if (fileOf[e.whiteKingSq] == f) e.mgScore -= rookKingFileExtraMg;
-    }
-    if (!(fileMask[f] & allPawnsOnBoard)) {
-      e.mgScore -= rookOpenFile;
-      e.egScore -= rookOpenFile;
-    } else if (!(fileMask[f] & p.blackPawns)) {
-      e.mgScore -= rookHalfOpenFile;
-      e.egScore -= rookHalfOpenFile;
-    }
-    if (rankNumber[s] <= 2 && (rankNumber[e.whiteKingSq] == 1 || (rankMask[rankOf[s]] & p.whitePawns))) {
-      e.mgScore -= rookSeventhMg;
-      e.egScore -= rookSeventhEg;
+    if (relativeRank(us, s) >= 7 && (relativeRank(us, enemyKing) == 8 || (rankMask[rankOf[s]] & enemyPawns))) {
+      mg += rookSeventhMg;
+      eg += rookSeventhEg;
     }
   }
 
   // 5. Queens.
-  for (Bitboard b = p.whiteQueens; b; b = clearFirst(b)) {
+  for (Bitboard b = pieceSet(p, us, queen); b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
-    e.mgScore += pstQueenMg[s];
-    e.egScore += pstQueenEg[s];
-    const Bitboard m = (rookAttacks(p, s) | bishopAttacks(p, s)) & ~p.whitePieces;
+    mg += pstQueenMg[pstSquare(us, s)];
+    eg += pstQueenEg[pstSquare(us, s)];
+    const Bitboard m = (rookAttacks(p, s) | bishopAttacks(p, s)) & ~sidePieces(p, us);
     const int n = popCount(m);
-    e.mgScore += queenMobility * n;
-    e.egScore += queenMobility * n;
-    if (bearsOnBlackKing(e, s, m)) {
-      e.whiteAttackWeight += queenWeight;
-      e.whiteAttackers++;
-    }
-    if ((rights & 3) && rankNumber[s] > 2) e.mgScore -= queenSortieMg;
-    if (rankNumber[s] >= 7 && rankNumber[e.blackKingSq] == 8 && (rankMask[rankOf[s]] & p.whiteRooks)) {
-      e.mgScore += queenSeventhMg;
-      e.egScore += queenSeventhEg;
+    mg += queenMobility * n;
+    eg += queenMobility * n;
+    countKingAttacker<us>(e, s, m, queenWeight);
+    if ((rights & castleRightsOf(us)) && relativeRank(us, s) > 2) mg -= queenSortieMg;
+    if (relativeRank(us, s) >= 7 && relativeRank(us, enemyKing) == 8 &&
+        (rankMask[rankOf[s]] & pieceSet(p, us, rook))) {
+      mg += queenSeventhMg;
+      eg += queenSeventhEg;
     }
   }
-  for (Bitboard b = p.blackQueens; b; b = clearFirst(b)) {
-    const Square s = firstSquare(b);
-    e.mgScore -= pstQueenMg[63 - s];
-    e.egScore -= pstQueenEg[63 - s];
-    const Bitboard m = (rookAttacks(p, s) | bishopAttacks(p, s)) & ~p.blackPieces;
-    const int n = popCount(m);
-    e.mgScore -= queenMobility * n;
-    e.egScore -= queenMobility * n;
-    if (bearsOnWhiteKing(e, s, m)) {
-      e.blackAttackWeight += queenWeight;
-      e.blackAttackers++;
-    }
-    if ((rights & 12) && rankNumber[s] < 7) e.mgScore += queenSortieMg;
-    if (rankNumber[s] <= 2 && rankNumber[e.whiteKingSq] == 1 && (rankMask[rankOf[s]] & p.blackRooks)) {
-      e.mgScore -= queenSeventhMg;
-      e.egScore -= queenSeventhEg;
-    }
-  }
+  addScore(e, us, mg, eg);
+}
+
+void evaluatePieces(EvalState& e, int ply) {
+  const int rights = e.board->plyStack[ply].castleRights;
+  e.whiteAttackWeight = e.whiteAttackers = e.blackAttackWeight = e.blackAttackers = 0;
+  evaluatePiecesOf<white>(e, rights);
+  evaluatePiecesOf<black>(e, rights);
 }

@@ -4,6 +4,9 @@
 
 #include "eval/evaltables.h"
 
+// The entry of the tables that a man of side on s reads: s for white, 63 - s for black.
+inline Square pstSquare(Side side, Square s) { return side == white ? s : 63 - s; }
+
 // Middlegame tables: [square].
 extern const SquareTable pstPawnMg, pstKnightMg, pstBishopMg, pstRookMg, pstQueenMg, pstKingMg;
 // Endgame tables: [square].
