@@ -8,8 +8,6 @@
 #include "board_helpers.h"
 #include "test_support.h"
 
-static const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 TEST(BitOps, ScansAndCounts) {
   const Bitboard a1h8 = 1ull | (1ull << 63);
   EXPECT_EQ(firstSquare(a1h8), 0);
@@ -51,7 +49,7 @@ TEST(BoardMasks, MasksAndRotatedPositions) {
 }
 
 TEST(BoardMasks, StartPositionRotatedOccupancyAndPieceAt) {
-  ASSERT_TRUE(setUp(startFen));
+  ASSERT_TRUE(setUp(startPositionFen));
   EXPECT_EQ(gameBoard.position.occupiedR90, 0xC3C3C3C3C3C3C3C3ull);   // bits 0, 1, 6, 7 of every byte
   EXPECT_EQ(pieceAt(gameBoard.position, sq("e4")), 0);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("e1")), 6);

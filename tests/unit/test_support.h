@@ -6,7 +6,11 @@
 
 #include "eval/evalstate.h"
 #include "search/thread.h"
+#include "shell/fen.h"
 #include "shell/shellstate.h"
+
+// Square of a name such as "e4".
+inline Square sq(const char* name) { return squareFromName(name); }
 
 // Fills the engine's tables once per test program.
 void initTestEngine();
