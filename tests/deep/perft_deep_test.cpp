@@ -19,7 +19,7 @@ struct KnownCase {
 
 // Published counts of the positions every perft is checked against.
 const KnownCase knownCases[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 119060324ull, 197281ull},
+    {"start", startPositionFen, 6, 119060324ull, 197281ull},
     {"Kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5,
      193690690ull, 4085603ull},
     {"position 3", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 6, 11030083ull, 43238ull},

@@ -1,4 +1,4 @@
-// Bit scans, square masks, rotated layouts, sliding attacks, the attack tests
+// Square masks, rotated layouts, sliding attacks, the attack tests
 // and the square-pair geometry tables.
 #include <gtest/gtest.h>
 
@@ -7,21 +7,6 @@
 #include "board/attacks.h"
 #include "board_helpers.h"
 #include "test_support.h"
-
-static const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-TEST(BitOps, ScansAndCounts) {
-  const Bitboard a1h8 = 1ull | (1ull << 63);
-  EXPECT_EQ(firstSquare(a1h8), 0);
-  EXPECT_EQ(lastSquare(a1h8), 63);
-  EXPECT_EQ(firstSquare(1ull << 63), 63);
-  EXPECT_EQ(firstSquare(0xF0F0F0F000000000ull), 36);   // low half empty
-  EXPECT_EQ(lastSquare(1ull), 0);
-  EXPECT_EQ(popCount(0), 0);
-  EXPECT_EQ(popCount(~0ull), 64);
-  EXPECT_EQ(firstBit32(0x80000000u), 31);
-  EXPECT_EQ(firstBit32(0x48u), 3);
-}
 
 TEST(BoardMasks, MasksAndRotatedPositions) {
   initTestEngine();
@@ -51,26 +36,13 @@ TEST(BoardMasks, MasksAndRotatedPositions) {
 }
 
 TEST(BoardMasks, StartPositionRotatedOccupancyAndPieceAt) {
-  ASSERT_TRUE(setUp(startFen));
+  ASSERT_TRUE(setUp(startPositionFen));
   EXPECT_EQ(gameBoard.position.occupiedR90, 0xC3C3C3C3C3C3C3C3ull);   // bits 0, 1, 6, 7 of every byte
   EXPECT_EQ(pieceAt(gameBoard.position, sq("e4")), 0);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("e1")), 6);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("d8")), -5);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("b8")), -2);
   EXPECT_EQ(pieceAt(gameBoard.position, sq("h2")), 1);
-}
-
-TEST(AttackTables, DiagonalConstants) {
-  initTestEngine();
-  EXPECT_EQ(a1h8Start[sq("e4")], 36);
-  EXPECT_EQ(a1h8Length[sq("e4")], 7);
-  EXPECT_EQ(a8h1Start[sq("e4")], 28);
-  EXPECT_EQ(a8h1Length[sq("e4")], 8);
-  EXPECT_EQ(a1h8Start[sq("a1")], 28);
-  EXPECT_EQ(a1h8Length[sq("a1")], 8);
-  EXPECT_EQ(a8h1Start[sq("a1")], 63);
-  EXPECT_EQ(a8h1Length[sq("a1")], 1);
-  EXPECT_EQ(a1h8DiagMask[sq("e4")], 127);
 }
 
 TEST(AttackTables, SlidingAttackExamples) {

@@ -255,7 +255,7 @@ TEST(Checks, EveryCheckingMoveIsGenerated) {
 }
 
 TEST(Validate, Examples) {
-  ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  ASSERT_TRUE(setUp(startPositionFen));
   EXPECT_EQ(validateMove(gameBoard, white, makeMoveWord(sq("e2"), sq("e4"), pawn, 0, 0), 1), 1);
   EXPECT_EQ(validateMove(gameBoard, white, makeMoveWord(sq("e2"), sq("e3"), pawn, 0, 0), 1), 1);
   EXPECT_EQ(validateMove(gameBoard, white, makeMoveWord(sq("e2"), sq("e5"), pawn, 0, 0), 1), 0);

@@ -16,9 +16,6 @@
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
-// Square of a name such as "e4".
-inline Square sq(const char* name) { return squareFromName(name); }
-
 // The set of the named squares, names separated by spaces.
 inline Bitboard squares(const std::string& names) {
   Bitboard b = 0;

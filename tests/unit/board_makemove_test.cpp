@@ -13,8 +13,6 @@
 #include "board_helpers.h"
 #include "test_support.h"
 
-static const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 // The generated move of the side to move at ply written as text (fails the
 // test when there is none).
 static Move generated(const std::string& text, Side side, int ply) {
@@ -44,7 +42,7 @@ TEST(HashKeys, ConstantListIsDistributedInOrder) {
 }
 
 TEST(HashKeys, StartPositionRecord) {
-  ASSERT_TRUE(setUp(startFen));
+  ASSERT_TRUE(setUp(startPositionFen));
   const PlyState& ps = gameBoard.plyStack[1];
   EXPECT_EQ(ps.materialBalance, 0);
   EXPECT_EQ(ps.whiteMaterial, 31);
@@ -79,7 +77,7 @@ TEST(HashKeys, CastlingRightsAreNotHashed) {
 }
 
 TEST(MakeMove, DoubleStepSetsEnPassantSquareAndKey) {
-  ASSERT_TRUE(setUp(startFen));
+  ASSERT_TRUE(setUp(startPositionFen));
   const Move e4 = generated("e2e4", white, 1);
   EXPECT_EQ(makeMove(gameBoard, white, e4, 1), 1);
   const PlyState& n = gameBoard.plyStack[2];
@@ -232,7 +230,7 @@ TEST(MakeMove, RandomGamesKeepEveryIncrementalFieldExact) {
   // Random legal games to near the top of the ply stack from varied starts,
   // checking every set, key and counter after each make and each unmake.
   std::mt19937 random(2024);
-  const char* starts[] = {startFen,
+  const char* starts[] = {startPositionFen,
                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                           "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
@@ -261,7 +259,7 @@ TEST(MakeMove, RandomGamesKeepEveryIncrementalFieldExact) {
 }
 
 TEST(BoardCheck, StrayOccupiedBitIsReportedOncePerCall) {
-  ASSERT_TRUE(setUp(startFen));
+  ASSERT_TRUE(setUp(startPositionFen));
   const HashKey key = gameBoard.plyStack[1].hashKey;
   std::string out;
   outputCapture = &out;

@@ -9,8 +9,6 @@
 #include "shell/perft.h"
 #include "test_support.h"
 
-static const char* startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 static std::string allMoves(Side side) {
   generateAllMoves(gameBoard, side, 1);
   return rowText(gameBoard.moveList[1]);
@@ -25,7 +23,7 @@ static std::string captures(Side side, Bitboard whiteTargets, Bitboard blackTarg
 }
 
 TEST(MoveGen, StartPositionOrder) {
-  ASSERT_TRUE(setUp(startFen));
+  ASSERT_TRUE(setUp(startPositionFen));
   const std::string expected =
       "b1a3 b1c3 g1f3 g1h3 a2a3 b2b3 c2c3 d2d3 e2e3 f2f3 g2g3 h2h3 "
       "a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4";

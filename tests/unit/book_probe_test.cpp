@@ -246,7 +246,7 @@ TEST(BookInPlay, PositionsSetUpFromFenNeverUseTheBook) {
   initTestEngine();
   bookLoaded = loadBookFile(fixturePath("book_three_lines.bk"));
   ASSERT_TRUE(bookLoaded);
-  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const std::string start = startPositionFen;
   setPosition("fen " + start);
   EXPECT_FALSE(bookActive);
   setPosition("fen " + start + " moves e2e4");

@@ -7,7 +7,7 @@
 #include "shell/san.h"
 #include "test_support.h"
 
-static const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+static const char* const start = startPositionFen;
 
 struct SanCase {
   const char* fen;

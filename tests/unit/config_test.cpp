@@ -45,8 +45,6 @@ class ConfigTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(previous);
     fs::remove_all(folder);
-    transTableBuckets = 131072;
-    transTableMask = 131071;
   }
   void readWith(const std::string& text) {
     std::ofstream(folder / "kalvo.cfg", std::ios::binary) << text;

@@ -6,8 +6,6 @@
 #include "egtb/tables.h"
 #include "test_support.h"
 
-static Square sq(const char* name) { return 8 * (name[1] - '1') + (name[0] - 'a'); }
-
 static PieceList listOf(std::initializer_list<std::pair<int, const char*>> men) {
   PieceList list;
   int n = 0;

@@ -10,8 +10,6 @@
 
 namespace {
 
-Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
 Bitboard squares(std::initializer_list<const char*> names) {
   Bitboard b = 0;
   for (const char* n : names) b |= squareMask[sq(n)];

@@ -20,14 +20,12 @@ namespace {
 
 const int fullAlpha = -32700, fullBeta = 32700;
 
-Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
 int fullEval(Side side) { return evaluate(gameEval(), side, 1, fullAlpha, fullBeta); }
 
 }  // namespace
 
 TEST(EvalDriver, StartPositionIsTheTempoForEitherSide) {
-  ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  ASSERT_TRUE(setUp(startPositionFen));
   EXPECT_EQ(fullEval(white), 10);
   ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"));
   EXPECT_EQ(fullEval(black), 10);
@@ -104,7 +102,7 @@ struct PawnCase {
 
 TEST(EvalPawns, StructureExamples) {
   const PawnCase cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 0, 0, 0},
+      {startPositionFen, 0, 0, 0, 0},
       // a2 and c2 isolated, b4 isolated; none passed.
       {"4k3/8/8/8/1p6/8/P1P5/4K3 w - - 0 1", -27, -20, 0, 0},
       // e4 and d5 are both passed.
@@ -206,7 +204,7 @@ TEST(EvalPawns, HashHitGivesWhatAMissComputes) {
 TEST(EvalPawns, TableSizesAlwaysGiveAUsableTable) {
   initTestEngine();
   const long configured = pawnHashEntries;
-  ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  ASSERT_TRUE(setUp(startPositionFen));
   for (long entries : {3L * 65536, 1L, 0L, -5L, 100000L}) {
     pawnHashEntries = entries;
     resizePawnHash(gameEval());
@@ -243,7 +241,7 @@ TEST(EvalPieces, KnightOutposts) {
 TEST(EvalPieces, RooksQueensAndBishops) {
   // Knight b1 in the start position: a3 and c3, 8 to both; the whole start
   // position's piece terms cancel.
-  const ScorePair start = pieceTerms("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const ScorePair start = pieceTerms(startPositionFen);
   EXPECT_EQ(start.mg, 0);
   EXPECT_EQ(start.eg, 0);
   // Rook a1 with its king on e1: the a-file and b1..e1.

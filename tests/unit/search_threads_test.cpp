@@ -46,7 +46,6 @@ TEST(SearchThreads, TwoThreadsFindKnownMates) {
     EXPECT_EQ(bestMoveOf(out), c.move) << c.fen << "\n" << out;
     EXPECT_NE(out.find("score mate"), std::string::npos) << out;
   }
-  runCommand("setoption name Threads value 1");
 }
 
 TEST(SearchThreads, StopWithHelpersRunningGivesALegalMove) {
@@ -75,7 +74,6 @@ TEST(SearchThreads, StopWithHelpersRunningGivesALegalMove) {
   EXPECT_TRUE(legalIn(fen, move)) << out;
   // The nodes shown count every thread: more than the main thread's own.
   EXPECT_GT(searchNodes(), mainThread().board.nodeCount);
-  runCommand("setoption name Threads value 1");
 }
 
 TEST(SearchThreads, ThreadCountAndHashChangeBetweenAndDuringSearches) {
@@ -108,7 +106,4 @@ TEST(SearchThreads, ThreadCountAndHashChangeBetweenAndDuringSearches) {
   EXPECT_EQ(line, "setoption name Threads value 4");
   runCommand(line);
   EXPECT_EQ(searchThreadCount, 4);
-  resetInput();
-  runCommand("setoption name Threads value 1");
-  runCommand("uci");
 }

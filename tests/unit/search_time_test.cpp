@@ -67,7 +67,6 @@ TEST(TimeBudget, LimitsFromTheClock) {
 }
 
 TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
-  const TimeSettings saved = timeSettings;
   timeSettings = {movesPerPeriod, 40, 0, 300000, 0, 0, 30};
   timeBudget();
   EXPECT_EQ(timeSettings.movesToGo, 39);
@@ -95,8 +94,6 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   EXPECT_TRUE(timeUp());
   checkSearchLimits(t);
   EXPECT_TRUE(stopSearch);
-  stopSearch = false;
-  timeSettings = saved;
 }
 
 // Prints one info line for a root line of the given moves after t centiseconds.
@@ -149,7 +146,6 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   printInfo(t, 7, 0);
   outputCapture = nullptr;
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
-  gameBoard.plyStack[1].halfmoveClock = 0;
 }
 
 TEST(InfoLine, UciAndXboardForms) {
@@ -180,6 +176,4 @@ TEST(InfoLine, UciAndXboardForms) {
   EXPECT_EQ(infoFor(0.5, 5, -32698, {}), "7 -32765 0 5 \n");
   showThinking = false;
   EXPECT_EQ(infoFor(0.5, 5, 0, {e2e4}), "");
-  showThinking = true;
-  thinkingForm = uciThinking;
 }

@@ -90,8 +90,6 @@ TEST(Listening, UciWordsDuringTheSearch) {
   EXPECT_EQ(line, "go depth 3");
   ASSERT_TRUE(nextInputLine(line));
   EXPECT_EQ(line, "stop");
-  resetInput();
-  depthLimited = false;
 }
 
 TEST(Listening, GoLimitsNodesMateAndSearchMoves) {
@@ -112,7 +110,6 @@ TEST(Listening, GoLimitsNodesMateAndSearchMoves) {
     if (line.rfind("info depth", 0) == 0) {
       EXPECT_TRUE(std::regex_search(line, std::regex(" pv (a2a3|h2h3) "))) << line;
     }
-  depthLimited = false;
 }
 
 TEST(Listening, InfiniteAndPonderSearchesWaitForTheirWord) {
@@ -140,7 +137,6 @@ TEST(Listening, InfiniteAndPonderSearchesWaitForTheirWord) {
   EXPECT_GE(elapsed, 390) << out;
   EXPECT_LT(elapsed, 3000) << out;
   EXPECT_EQ(countLinesStarting(out, "bestmove"), 1) << out;
-  depthLimited = false;
 }
 
 TEST(Listening, XboardMoveNowAndQuit) {
@@ -160,8 +156,4 @@ TEST(Listening, XboardMoveNowAndQuit) {
   EXPECT_LT(elapsed, 5000) << out;
   EXPECT_EQ(countLinesStarting(out, "move "), 0) << out;
   EXPECT_TRUE(quitRequested);
-  quitRequested = false;
-  setProtocolMode(uciMode, false);
-  timeSettings.mode = fixedTimePerMove;
-  timeSettings.moveTime = 10000;
 }

@@ -94,8 +94,6 @@ TEST(Uci, GoFields) {
   EXPECT_EQ(timeSettings.overhead, 120);
   runCommand("uci");
   EXPECT_EQ(timeSettings.overhead, 30);
-  searchRequested = false;
-  depthLimited = false;
 }
 
 TEST(Uci, PositionMovesAndPromotions) {

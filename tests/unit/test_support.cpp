@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "board/output.h"
+#include "egtb/tables.h"
+#include "eval/pawnhash.h"
 #include "search/limits.h"
+#include "search/pv.h"
 #include "search/thread.h"
+#include "search/timecontrol.h"
+#include "search/transtable.h"
 #include "shell/engineturn.h"
 #include "shell/fen.h"
 #include "shell/input.h"
@@ -28,6 +35,161 @@ void initTestEngine() {
   newGame();
   outputCapture = nullptr;
 }
+
+struct EngineStateGuard::Saved {
+  long transTableBuckets, transTableMask;
+  int searchGeneration;
+  long pawnHashEntries, pawnHashMask;
+  int searchThreadCount;
+  std::string egtbPath;
+  bool distanceTablesPresent;
+  bool uciMode, xboardMode;
+  ThinkingForm thinkingForm;
+  bool showThinking, showCurrentMoves;
+  TimeSettings timeSettings;
+  bool depthLimited;
+  int depthLimit;
+  SearchLimits searchLimits;
+  bool stopSearch;
+  bool searchRequested, forceMode, quitRequested, editMode, analyzeMode;
+  Side editColour;
+  bool ponderEnabled, ponderRequested, positionRefused;
+  bool bookLoaded, bookActive;
+  bool resignEnabled;
+  int resignThreshold, resignCounter, forceMovesWhite, forceMovesBlack;
+  SearchPurpose searchPurpose;
+  Move predictedMove;
+  std::vector<std::string> predictedAnnouncements;
+  bool ponderMissed;
+  Board gameBoard;
+  GameRecord gameRecords[maxGameRecord + 1];
+  int gameRecordTop, gamePly;
+  std::vector<int> moveHistory;
+  std::string* outputCapture;
+};
+
+EngineStateGuard::EngineStateGuard() : saved(new Saved) {
+  initTestEngine();
+  Saved& s = *saved;
+  s.transTableBuckets = transTableBuckets;
+  s.transTableMask = transTableMask;
+  s.searchGeneration = searchGeneration;
+  s.pawnHashEntries = pawnHashEntries;
+  s.pawnHashMask = pawnHashMask;
+  s.searchThreadCount = searchThreadCount;
+  s.egtbPath = egtbPath;
+  s.distanceTablesPresent = distanceTablesPresent;
+  s.uciMode = uciMode;
+  s.xboardMode = xboardMode;
+  s.thinkingForm = thinkingForm;
+  s.showThinking = showThinking;
+  s.showCurrentMoves = showCurrentMoves;
+  s.timeSettings = timeSettings;
+  s.depthLimited = depthLimited;
+  s.depthLimit = depthLimit;
+  s.searchLimits = searchLimits;
+  s.stopSearch = stopSearch;
+  s.searchRequested = searchRequested;
+  s.forceMode = forceMode;
+  s.quitRequested = quitRequested;
+  s.editMode = editMode;
+  s.analyzeMode = analyzeMode;
+  s.editColour = editColour;
+  s.ponderEnabled = ponderEnabled;
+  s.ponderRequested = ponderRequested;
+  s.positionRefused = positionRefused;
+  s.bookLoaded = bookLoaded;
+  s.bookActive = bookActive;
+  s.resignEnabled = resignEnabled;
+  s.resignThreshold = resignThreshold;
+  s.resignCounter = resignCounter;
+  s.forceMovesWhite = forceMovesWhite;
+  s.forceMovesBlack = forceMovesBlack;
+  s.searchPurpose = searchPurpose;
+  s.predictedMove = predictedMove;
+  s.predictedAnnouncements = predictedAnnouncements;
+  s.ponderMissed = ponderMissed;
+  s.gameBoard = gameBoard;
+  std::copy(std::begin(gameRecords), std::end(gameRecords), s.gameRecords);
+  s.gameRecordTop = gameRecordTop;
+  s.gamePly = gamePly;
+  s.moveHistory = moveHistory;
+  s.outputCapture = outputCapture;
+}
+
+EngineStateGuard::~EngineStateGuard() {
+  const Saved& s = *saved;
+  outputCapture = s.outputCapture;
+  resetInput();
+  stopSearch = s.stopSearch;
+  // Tables are reallocated only when their size changed: a resize clears them.
+  if (transTableBuckets != s.transTableBuckets || transTableMask != s.transTableMask) {
+    transTableBuckets = s.transTableBuckets;
+    transTableMask = s.transTableMask;
+    resizeTransTable();
+  }
+  searchGeneration = s.searchGeneration;
+  setSearchThreads(s.searchThreadCount);
+  if (pawnHashEntries != s.pawnHashEntries || pawnHashMask != s.pawnHashMask) {
+    pawnHashEntries = s.pawnHashEntries;
+    pawnHashMask = s.pawnHashMask;
+    resizePawnHashes();
+  }
+  // Classes loaded from another folder, or from this one by the test, are
+  // forgotten; they load again when probed.
+  egtbPath = s.egtbPath;
+  distanceTablesPresent = s.distanceTablesPresent;
+  releaseEndgameClasses();
+  setProtocolMode(s.uciMode, s.xboardMode);
+  thinkingForm = s.thinkingForm;
+  showThinking = s.showThinking;
+  showCurrentMoves = s.showCurrentMoves;
+  timeSettings = s.timeSettings;
+  depthLimited = s.depthLimited;
+  depthLimit = s.depthLimit;
+  searchLimits = s.searchLimits;
+  searchRequested = s.searchRequested;
+  forceMode = s.forceMode;
+  quitRequested = s.quitRequested;
+  editMode = s.editMode;
+  analyzeMode = s.analyzeMode;
+  editColour = s.editColour;
+  ponderEnabled = s.ponderEnabled;
+  ponderRequested = s.ponderRequested;
+  positionRefused = s.positionRefused;
+  bookLoaded = s.bookLoaded;
+  bookActive = s.bookActive;
+  resignEnabled = s.resignEnabled;
+  resignThreshold = s.resignThreshold;
+  resignCounter = s.resignCounter;
+  forceMovesWhite = s.forceMovesWhite;
+  forceMovesBlack = s.forceMovesBlack;
+  searchPurpose = s.searchPurpose;
+  predictedMove = s.predictedMove;
+  predictedAnnouncements = s.predictedAnnouncements;
+  ponderMissed = s.ponderMissed;
+  gameBoard = s.gameBoard;
+  std::copy(std::begin(s.gameRecords), std::end(s.gameRecords), gameRecords);
+  gameRecordTop = s.gameRecordTop;
+  gamePly = s.gamePly;
+  moveHistory = s.moveHistory;
+}
+
+namespace {
+
+// Runs every test of the program inside an EngineStateGuard.
+class RestoreEngineStateAfterEachTest : public ::testing::EmptyTestEventListener {
+  std::unique_ptr<EngineStateGuard> guard;
+  void OnTestStart(const ::testing::TestInfo&) override { guard.reset(new EngineStateGuard); }
+  void OnTestEnd(const ::testing::TestInfo&) override { guard.reset(); }
+};
+
+const bool restoreInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new RestoreEngineStateAfterEachTest);
+  return true;
+}();
+
+}  // namespace
 
 bool setUp(const std::string& fen) {
   initTestEngine();

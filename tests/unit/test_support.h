@@ -1,15 +1,39 @@
 // Helpers shared by the unit tests.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "eval/evalstate.h"
 #include "search/thread.h"
+#include "shell/fen.h"
 #include "shell/shellstate.h"
+
+// Square of a name such as "e4".
+inline Square sq(const char* name) { return squareFromName(name); }
 
 // Fills the engine's tables once per test program.
 void initTestEngine();
+
+// Keeps the engine's settings and the game as they are when it is made and
+// puts them back when it goes: the options (table sizes, threads, move
+// overhead, the table folder), the protocol mode and its thinking output, the
+// time settings and search limits, the book switches, the game position with
+// its records, the output sink and the input queue. Every test runs inside
+// one (the support code installs it), so a test may change any of these and
+// the tests after it, in whatever order, start from the same engine.
+class EngineStateGuard {
+ public:
+  EngineStateGuard();
+  ~EngineStateGuard();
+  EngineStateGuard(const EngineStateGuard&) = delete;
+  EngineStateGuard& operator=(const EngineStateGuard&) = delete;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved;
+};
 // Sets up a FEN as the game position; false when it is not playable.
 bool setUp(const std::string& fen);
 // An evaluation state of the game board with its own pawn hash (made on the
