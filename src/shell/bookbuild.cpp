@@ -1,3 +1,4 @@
+#include "search/init.h"
 #include "shell/bookbuild.h"
 
 #include <sys/stat.h>
@@ -21,7 +22,6 @@
 #include "shell/pgn.h"
 #include "shell/san.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 static const char* const defaultBookName = "book.bk";
 static const int defaultMaxPlies = 24;

@@ -15,7 +15,6 @@
 #include "egtb/tables.h"
 #include "shell/engineturn.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

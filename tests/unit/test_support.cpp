@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "board/output.h"
+#include "search/init.h"
 #include "search/limits.h"
 #include "search/thread.h"
 #include "shell/engineturn.h"
@@ -15,7 +16,6 @@
 #include "shell/listening.h"
 #include "shell/perft.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 void initTestEngine() {
   static bool done = false;
