@@ -15,6 +15,7 @@
 
 #include "board/output.h"
 #include "egtb/bitbases.h"
+#include "egtb/classes.h"
 #include "egtb/tables.h"
 #include "search/init.h"
 #include "shell/fen.h"

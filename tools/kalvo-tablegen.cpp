@@ -4,6 +4,7 @@
 //   kalvo-tablegen --verify [-o DIR] [CLASS ...]  check the files in DIR
 //
 // With no class named, all 21 classes are handled.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,17 +12,20 @@
 
 #include "board/attacks.h"
 #include "board/masks.h"
+#include "egtb/classes.h"
 #include "egtb/generator.h"
 #include "egtb/tables.h"
 
-static const char* const classNames[endgameClassCount] = {
-  "KQK", "KRK", "KPK", "KQKQ", "KRKR", "KQKR", "KRKN", "KRKB", "KQKN", "KQKB", "KBNK",
-  "KBBK", "KPKNAB", "KPKNCD", "KPKBAB", "KPKBCD", "KPKRAB", "KPKRCD", "KPKQAB", "KPKQCD", "KPKP",
-};
+// Number of a class named in any letter case ("KQK", "kpkrab", ...), -1 when unknown.
+static int tableClassNumber(const std::string& name) {
+  std::string upper = name;
+  for (char& ch : upper) ch = (char)std::toupper((unsigned char)ch);
+  return endgameClassNumber(upper);
+}
 
 static void usage() {
   std::fprintf(stderr, "usage: kalvo-tablegen [--verify] [-o DIR] [CLASS ...]\nclasses:");
-  for (const char* name : classNames) std::fprintf(stderr, " %s", name);
+  for (const EndgameClass& c : endgameClasses) std::fprintf(stderr, " %s", c.name);
   std::fprintf(stderr, "\n");
 }
 

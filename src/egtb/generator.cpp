@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "board/bitops.h"
 #include "board/masks.h"
 #include "board/plystate.h"
+#include "egtb/classes.h"
 #include "egtb/tables.h"
 
 // TableBoard sizes of the index schemes.
@@ -781,39 +781,6 @@ static void require(const std::string& strong, const std::string& weak, std::vec
 // ---------------------------------------------------------------------------
 // Files.
 
-struct ClassFiles {
-  const char* name;
-  const char* strong[2];   // materials of the file pairs (strong + weak letters)
-  const char* weak[2];
-  int pairs;
-  int half;                // 0 whole, 1 slots 0..11, 2 slots 12..23
-  const char* fileNames[4];
-};
-
-static const ClassFiles classFiles[endgameClassCount] = {
-  {"KQK", {"KQ"}, {"K"}, 1, 0, {"KQK.ftw", "KQK.ftb"}},
-  {"KRK", {"KR"}, {"K"}, 1, 0, {"KRK.ftw", "KRK.ftb"}},
-  {"KPK", {"KP"}, {"K"}, 1, 0, {"KPK.ftw", "KPK.ftb"}},
-  {"KQKQ", {"KQ"}, {"KQ"}, 1, 0, {"KQKQ.bbw", "KQKQ.bbb"}},
-  {"KRKR", {"KR"}, {"KR"}, 1, 0, {"KRKR.bbw", "KRKR.bbb"}},
-  {"KQKR", {"KQ", "KR"}, {"KR", "KQ"}, 2, 0, {"KQKR.bbw", "KQKR.bbb", "KRKQ.bbw", "KRKQ.bbb"}},
-  {"KRKN", {"KR"}, {"KN"}, 1, 0, {"KRKN.bbw", "KRKN.bbb"}},
-  {"KRKB", {"KR"}, {"KB"}, 1, 0, {"KRKB.bbw", "KRKB.bbb"}},
-  {"KQKN", {"KQ"}, {"KN"}, 1, 0, {"KQKN.bbw", "KQKN.bbb"}},
-  {"KQKB", {"KQ"}, {"KB"}, 1, 0, {"KQKB.bbw", "KQKB.bbb"}},
-  {"KBNK", {"KBN"}, {"K"}, 1, 0, {"KBNK.bbw", "KBNK.bbb"}},
-  {"KBBK", {"KBB"}, {"K"}, 1, 0, {"KBBK.bbw", "KBBK.bbb"}},
-  {"KPKNAB", {"KP"}, {"KN"}, 1, 1, {"KPKNAB.bbw", "KPKNAB.bbb"}},
-  {"KPKNCD", {"KP"}, {"KN"}, 1, 2, {"KPKNCD.bbw", "KPKNCD.bbb"}},
-  {"KPKBAB", {"KP"}, {"KB"}, 1, 1, {"KPKBAB.bbw", "KPKBAB.bbb"}},
-  {"KPKBCD", {"KP"}, {"KB"}, 1, 2, {"KPKBCD.bbw", "KPKBCD.bbb"}},
-  {"KPKRAB", {"KP", "KR"}, {"KR", "KP"}, 2, 1, {"KPKRAB.bbw", "KPKRAB.bbb", "KRKPAB.bbw", "KRKPAB.bbb"}},
-  {"KPKRCD", {"KP", "KR"}, {"KR", "KP"}, 2, 2, {"KPKRCD.bbw", "KPKRCD.bbb", "KRKPCD.bbw", "KRKPCD.bbb"}},
-  {"KPKQAB", {"KP", "KQ"}, {"KQ", "KP"}, 2, 1, {"KPKQAB.bbw", "KPKQAB.bbb", "KQKPAB.bbw", "KQKPAB.bbb"}},
-  {"KPKQCD", {"KP", "KQ"}, {"KQ", "KP"}, 2, 2, {"KPKQCD.bbw", "KPKQCD.bbb", "KQKPCD.bbw", "KQKPCD.bbb"}},
-  {"KPKP", {"KP"}, {"KP"}, 1, 0, {"KPKP.bbw", "KPKP.bbb"}},
-};
-
 static std::string folder = ".";  // where the files are written or read
 
 static std::string joinPath(const std::string& name) { return folder + "/" + name; }
@@ -832,11 +799,11 @@ static bool writeFile(const std::string& name, const std::vector<uint8_t>& bytes
 }
 
 // Bytes of one file of a class.
-static std::vector<uint8_t> fileBytes(const ClassFiles& c, int pair, int file) {
+static std::vector<uint8_t> fileBytes(const EndgameClass& c, int pair, int file) {
   Material* m = findMaterial(c.strong[pair], c.weak[pair]);
   if (m->distance) return m->bytes[file];
-  long first = c.half == 2 ? halfPawnPositions : 0;
-  long count = c.half == 0 ? m->size : halfPawnPositions;
+  long first = c.pawnHalf == 2 ? halfPawnPositions : 0;
+  long count = c.pawnHalf == 0 ? m->size : halfPawnPositions;
   std::vector<uint8_t> bytes(count / 8, 0);
   for (long i = 0; i < count; i++)
     if (bitOf(m->won[file], first + i)) bytes[i >> 3] |= (uint8_t)(1 << (i & 7));
@@ -848,12 +815,12 @@ struct FileStats {
   long positions = 0, wins = 0, draws = 0, losses = 0;
 };
 
-static FileStats statsOf(const ClassFiles& c, int pair, int file) {
+static FileStats statsOf(const EndgameClass& c, int pair, int file) {
   FileStats s;
   Material* m = findMaterial(c.strong[pair], c.weak[pair]);
   Material* reverse = findMaterial(c.weak[pair], c.strong[pair]);
-  long first = c.half == 2 ? halfPawnPositions : 0;
-  long count = c.half == 0 ? m->size : halfPawnPositions;
+  long first = c.pawnHalf == 2 ? halfPawnPositions : 0;
+  long count = c.pawnHalf == 0 ? m->size : halfPawnPositions;
   TableBoard b;
   for (long i = first; i < first + count; i++) {
     if (!bitOf(m->legal[file], i)) continue;
@@ -874,12 +841,12 @@ static FileStats statsOf(const ClassFiles& c, int pair, int file) {
   return s;
 }
 
-static void printStats(const ClassFiles& c) {
-  for (int pair = 0; pair < c.pairs; pair++) {
+static void printStats(const EndgameClass& c) {
+  for (int pair = 0; pair < c.fileCount / 2; pair++) {
     Material* m = findMaterial(c.strong[pair], c.weak[pair]);
     for (int file = 0; file < 2; file++) {
       FileStats s = statsOf(c, pair, file);
-      report("%-11s positions %8ld  wins %8ld  draws %8ld  losses %8ld", c.fileNames[2 * pair + file], s.positions,
+      report("%-11s positions %8ld  wins %8ld  draws %8ld  losses %8ld", c.files[2 * pair + file], s.positions,
                   s.wins, s.draws, s.losses);
       if (m->distance) report("  longest mate %d moves\n", m->longest);
       else report("  longest win %d moves\n", m->longest);
@@ -924,27 +891,27 @@ static Outcome probeOutcome(const TableBoard& b, int& moves) {
   return v > 0 ? outcomeWin : outcomeLoss;
 }
 
-static long verifyClass(const ClassFiles& c) {
+static long verifyClass(const EndgameClass& c) {
   long faults = 0, checked = 0;
-  bool distance = c.name[2] == 'K' && std::strlen(c.name) == 3;
+  bool distance = c.kind == distanceTable;
   // Where only the strong side's wins are kept, a weak-side win reads as a draw.
-  bool strongOnly = c.pairs == 1 && std::strcmp(c.strong[0], c.weak[0]) != 0;
-  for (int pair = 0; pair < c.pairs; pair++) {
+  bool strongOnly = c.kind != bothWinsTable;
+  for (int pair = 0; pair < c.fileCount / 2; pair++) {
     Material& m = addMaterial(c.strong[pair], c.weak[pair]);
-    long first = c.half == 2 ? halfPawnPositions : 0;
-    long count = c.half == 0 ? m.size : halfPawnPositions;
+    long first = c.pawnHalf == 2 ? halfPawnPositions : 0;
+    long count = c.pawnHalf == 0 ? m.size : halfPawnPositions;
     TableBoard b, next[maxSuccessors];
     for (int file = 0; file < 2; file++) {
       for (long i = first; i < first + count; i++) {
         if ((i & 65535) == 0) {
-          showProgress("\r  verify %-10s %3ld%%", c.fileNames[2 * pair + file], (i - first) * 100 / count);
+          showProgress("\r  verify %-10s %3ld%%", c.files[2 * pair + file], (i - first) * 100 / count);
         }
         if (!decode(m, i, file == 0 ? white : black, b) || !legalBoard(b)) continue;
         int moves;
         Outcome node = probeOutcome(b, moves);
         if (node == outcomeUnknown) {
           faults++;
-          if (faults < 10) report("%s index %ld: no answer from the probe\n", c.fileNames[2 * pair + file], i);
+          if (faults < 10) report("%s index %ld: no answer from the probe\n", c.files[2 * pair + file], i);
           continue;
         }
         checked++;
@@ -978,7 +945,7 @@ static long verifyClass(const ClassFiles& c) {
           faults++;
           if (faults < 10)
             report("%s index %ld: value %d does not follow from its %d successors\n",
-                        c.fileNames[2 * pair + file], i, (int)node, n);
+                        c.files[2 * pair + file], i, (int)node, n);
         }
       }
     }
@@ -1006,14 +973,6 @@ static void setFolder(const std::string& dir) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
 }
 
-int tableClassNumber(const std::string& name) {
-  std::string upper = name;
-  for (char& ch : upper) ch = (char)std::toupper((unsigned char)ch);
-  for (int k = 0; k < endgameClassCount; k++)
-    if (upper == classFiles[k].name) return k;
-  return -1;
-}
-
 bool generateTableClasses(const std::string& dir, const std::vector<int>& classes, FILE* reportTo,
                           FILE* progressTo) {
   prepareGenerator();
@@ -1024,7 +983,7 @@ bool generateTableClasses(const std::string& dir, const std::vector<int>& classe
   std::vector<Material*> order;
   for (int k : classes)
     if (k >= 0 && k < endgameClassCount)
-      for (int p = 0; p < classFiles[k].pairs; p++) require(classFiles[k].strong[p], classFiles[k].weak[p], order);
+      for (int p = 0; p < endgameClasses[k].fileCount / 2; p++) require(endgameClasses[k].strong[p], endgameClasses[k].weak[p], order);
   showProgress("solving %zu materials\n", order.size());
   for (Material* m : order) {
     auto t0 = std::chrono::steady_clock::now();
@@ -1034,18 +993,18 @@ bool generateTableClasses(const std::string& dir, const std::vector<int>& classe
   }
   bool ok = true;
   for (int k = 0; k < endgameClassCount; k++) {
-    const ClassFiles& c = classFiles[k];
+    const EndgameClass& c = endgameClasses[k];
     bool ready = true;
-    for (int p = 0; p < c.pairs; p++) {
+    for (int p = 0; p < c.fileCount / 2; p++) {
       Material* m = findMaterial(c.strong[p], c.weak[p]);
       ready = ready && m && m->solved;
     }
     if (!ready) continue;
     bool written = true;
-    for (int p = 0; p < c.pairs; p++)
+    for (int p = 0; p < c.fileCount / 2; p++)
       for (int f = 0; f < 2; f++)
-        if (!writeFile(c.fileNames[2 * p + f], fileBytes(c, p, f))) {
-          report("cannot write %s\n", joinPath(c.fileNames[2 * p + f]).c_str());
+        if (!writeFile(c.files[2 * p + f], fileBytes(c, p, f))) {
+          report("cannot write %s\n", joinPath(c.files[2 * p + f]).c_str());
           written = false;
         }
     if (written) printStats(c);
@@ -1065,12 +1024,12 @@ long verifyTableClasses(const std::string& dir, const std::vector<int>& classes,
   for (int k : classes) {
     if (k < 0 || k >= endgameClassCount) continue;
     releaseEndgameClasses();
-    if (!loadEndgameClass(classFiles[k].name)) {
-      report("%-7s FAILED: files missing or of the wrong size\n", classFiles[k].name);
+    if (!loadEndgameClass(endgameClasses[k].name)) {
+      report("%-7s FAILED: files missing or of the wrong size\n", endgameClasses[k].name);
       faults++;
       continue;
     }
-    faults += verifyClass(classFiles[k]);
+    faults += verifyClass(endgameClasses[k]);
   }
   releaseEndgameClasses();
   egtbPath = savedPath;

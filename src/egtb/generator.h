@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-// Number 0..20 of a class name ("KQK", "kpkrab", ...), -1 when unknown.
-int tableClassNumber(const std::string& name);
 // Solves the given classes and everything they depend on and writes the files
 // of every solved class into dir; statistics go to reportTo, progress to
 // progressTo (either may be null). False when a file could not be written.
