@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
-#include "board/masks.h"
 #include "egtb/classes.h"
-#include "egtb/generator.h"
 #include "egtb/tables.h"
+#include "search/init.h"
+#include "tablegen/generate.h"
+#include "tablegen/verify.h"
 
 // Number of a class named in any letter case ("KQK", "kpkrab", ...), -1 when unknown.
 static int tableClassNumber(const std::string& name) {
@@ -59,9 +59,7 @@ int main(int argc, char** argv) {
   if (wanted.empty())
     for (int k = 0; k < endgameClassCount; k++) wanted.push_back(k);
 
-  initBoardMasks();
-  initAttackTables();
-  initEndgameIndexTables();
+  initTables();
   auto start = std::chrono::steady_clock::now();
   auto elapsed = [&]() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 
