@@ -11,11 +11,11 @@
 
 #include "board/output.h"
 #include "board/validate.h"
+#include "search/init.h"
 #include "shell/book.h"
 #include "shell/fen.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 // The book file of every run, in the temporary folder, removed at exit.
 static std::string bookName;

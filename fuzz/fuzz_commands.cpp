@@ -6,6 +6,7 @@
 
 #include "board/output.h"
 #include "eval/pawnhash.h"
+#include "search/init.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "search/transtable.h"

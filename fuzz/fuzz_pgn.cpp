@@ -10,10 +10,9 @@
 #include "board/consistency.h"
 #include "board/output.h"
 #include "board/types.h"
+#include "book/notation.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
-#include "shell/pgn.h"
-#include "shell/san.h"
 #include "shell/shellstate.h"
 
 // Plies played per game at most.

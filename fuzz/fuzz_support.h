@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/output.h"
-#include "shell/startup.h"
+#include "search/init.h"
 
 // Fills the engine's tables on the first call and captures its output instead
 // of writing it; returns the capture, emptied.

@@ -15,10 +15,11 @@
 
 #include "board/output.h"
 #include "egtb/bitbases.h"
+#include "egtb/classes.h"
 #include "egtb/tables.h"
+#include "search/init.h"
 #include "shell/fen.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 // One position of each class, in the order of the class table.
 static const char* const classPositions[endgameClassCount] = {

@@ -12,10 +12,10 @@
 #include "board/output.h"
 #include "board/types.h"
 #include "eval/evaluate.h"
+#include "search/init.h"
 #include "search/search.h"
 #include "shell/fen.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

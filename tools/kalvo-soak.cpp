@@ -27,13 +27,13 @@
 #include "board/movegen.h"
 #include "board/output.h"
 #include "board/plystate.h"
+#include "search/init.h"
 #include "search/repetition.h"
 #include "shell/fen.h"
 #include "shell/gameend.h"
 #include "shell/gamemove.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 static const int lateMarginMs = 150;   // allowance for process and pipe latency
 static const int maxGamePlies = 300;

@@ -1,11 +1,10 @@
 // The in-memory probe used by the search and the evaluation: recognise the
 // class, load it on first need, read a distance byte or a win bit and turn it
 // into a score from white's point of view.
-#include <cstring>
-
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "egtb/bitbases.h"
+#include "egtb/classes.h"
 #include "egtb/tables.h"
 
 // Score terms of the win scores.
@@ -19,50 +18,15 @@ static const int largestScoredDistance = 99;
 static const int halfSlots = 12;
 static const int pawnSlotPositions = allKingPairs * 64;
 
-enum TableKind { distanceKind, strongBitsKind, bothBitsKind };
 enum ScoreKind { kingsScore, rookKnightScore, pawnMinorScore, pawnMajorScore, pawnPawnScore };
 
-// One way of reading a material: strong and weak letters, class number (the
-// "AB" class for split pawn classes, whose "CD" class follows it), the file
-// pair (0 or 2) and how to read and score it.
-struct ClassRow {
-  const char* strong;
-  const char* weak;
-  int classNumber;
-  int filePair;
-  bool split;
-  TableKind kind;
-  ScoreKind score;
-};
-
-static const ClassRow classRows[] = {
-  {"KQ", "K", 0, 0, false, distanceKind, kingsScore},
-  {"KR", "K", 1, 0, false, distanceKind, kingsScore},
-  {"KP", "K", 2, 0, false, distanceKind, kingsScore},
-  {"KQ", "KQ", 3, 0, false, bothBitsKind, kingsScore},
-  {"KR", "KR", 4, 0, false, bothBitsKind, kingsScore},
-  {"KQ", "KR", 5, 0, false, bothBitsKind, kingsScore},
-  {"KR", "KQ", 5, 2, false, bothBitsKind, kingsScore},
-  {"KR", "KN", 6, 0, false, strongBitsKind, rookKnightScore},
-  {"KR", "KB", 7, 0, false, strongBitsKind, kingsScore},
-  {"KQ", "KN", 8, 0, false, strongBitsKind, kingsScore},
-  {"KQ", "KB", 9, 0, false, strongBitsKind, kingsScore},
-  {"KBN", "K", 10, 0, false, strongBitsKind, kingsScore},
-  {"KBB", "K", 11, 0, false, strongBitsKind, kingsScore},
-  {"KP", "KN", 12, 0, true, strongBitsKind, pawnMinorScore},
-  {"KP", "KB", 14, 0, true, strongBitsKind, pawnMinorScore},
-  {"KP", "KR", 16, 0, true, bothBitsKind, pawnMajorScore},
-  {"KR", "KP", 16, 2, true, bothBitsKind, pawnMajorScore},
-  {"KP", "KQ", 18, 0, true, bothBitsKind, pawnMajorScore},
-  {"KQ", "KP", 18, 2, true, bothBitsKind, pawnMajorScore},
-  {"KP", "KP", 20, 0, false, bothBitsKind, pawnPawnScore},
-};
-
-// The row whose strong and weak letters are the given ones, or nullptr.
-static const ClassRow* findRow(const std::string& strong, const std::string& weak) {
-  for (const ClassRow& row : classRows)
-    if (strong == row.strong && weak == row.weak) return &row;
-  return nullptr;
+// How the wins of a class are scored, from the materials of its first file pair.
+static ScoreKind scoreKindOf(const EndgameClass& c) {
+  const std::string strong = c.strong[0], weak = c.weak[0];
+  if (strong == "KR" && weak == "KN") return rookKnightScore;
+  if (strong != "KP" || weak == "K") return kingsScore;
+  if (weak == "KP") return pawnPawnScore;
+  return weak == "KN" || weak == "KB" ? pawnMinorScore : pawnMajorScore;
 }
 
 // Men of the position needed by the win scores, from white's side.
@@ -119,20 +83,19 @@ static int winScore(const Position& position, ScoreKind score, Side winner, cons
   return -whiteWinScore(score, m);
 }
 
-// Index of the position in a row's scheme with the given colour strong.
-static int rowIndex(const ClassRow& row, const PieceList& strong, const PieceList& weak,
-                    Side strongSide) {
-  bool pawns = std::strchr(row.strong, 'P') || std::strchr(row.weak, 'P');
+// Index of the position in its class's scheme with the given colour strong.
+static int schemeIndex(bool pawns, const PieceList& strong, const PieceList& weak, Side strongSide) {
   return pawns ? pawnIndex(strong, weak, strongSide == black) : pawnlessIndex(strong, weak);
 }
 
-// Class number of a row for the position: the "CD" half when the pawn that
-// decides the slot stands on files c to f.
-static int rowClass(const ClassRow& row, const PieceList& strong, const PieceList& weak) {
-  if (!row.split) return row.classNumber;
+// Number of the class that holds the position: for a class split by pawn
+// slots, the "CD" half when the pawn that decides the slot stands on files c
+// to f.
+static int positionClass(int k, const PieceList& strong, const PieceList& weak) {
+  if (!endgameClasses[k].pawnHalf) return k;
   Square pawnSquare = strong.entry[1].type == pawn ? strong.entry[1].square : weak.entry[1].square;
   int file = pawnSquare & 7;
-  return (file >= 2 && file <= 5) ? row.classNumber + 1 : row.classNumber;
+  return (file >= 2 && file <= 5) ? k + 1 : k;
 }
 
 // Bit of a win file at a scheme index; false when out of range.
@@ -153,14 +116,17 @@ int probeEndgameTables(const Position& position, Side side, int ply) {
   std::string letters[2] = {pieceLetters(lists[white]), pieceLetters(lists[black])};
 
   // 2. The class, white taken as the strong side first.
-  const ClassRow* row = findRow(letters[white], letters[black]);
+  int pair = 0;
+  int first = endgameClassOf(letters[white], letters[black], pair);
   Side strongSide = white;
-  if (!row) {
-    row = findRow(letters[black], letters[white]);
+  if (first < 0) {
+    first = endgameClassOf(letters[black], letters[white], pair);
     strongSide = black;
   }
-  if (!row) return noIndex;
+  if (first < 0) return noIndex;
   Side weakSide = strongSide ^ 1;
+  const EndgameClass& c = endgameClasses[first];
+  const bool pawns = position.whitePawns || position.blackPawns;
 
   Placement placement;
   placement.whiteKing = lists[white].entry[0].square;
@@ -170,13 +136,13 @@ int probeEndgameTables(const Position& position, Side side, int ply) {
   placement.blackKnight = position.blackKnights ? firstSquare(position.blackKnights) : -1;
 
   // 3. Load the class.
-  int k = rowClass(*row, lists[strongSide], lists[weakSide]);
+  int k = positionClass(first, lists[strongSide], lists[weakSide]);
   if (!ensureEndgameClass(k)) return noIndex;
-  bool cdHalf = row->split && k != row->classNumber;
+  bool cdHalf = k != first;
 
   // 4. and 5. Index, read and convert.
-  if (row->kind == distanceKind) {
-    int index = rowIndex(*row, lists[strongSide], lists[weakSide], strongSide);
+  if (c.kind == distanceTable) {
+    int index = schemeIndex(pawns, lists[strongSide], lists[weakSide], strongSide);
     if (index == noIndex) return noIndex;
     bool strongToMove = side == strongSide;
     const std::vector<uint8_t>& data = classData[k][strongToMove ? 0 : 1];
@@ -189,22 +155,23 @@ int probeEndgameTables(const Position& position, Side side, int ply) {
       return strongToMove ? s * (mateScore - ply - 2 * b) : s * (mateScore - 1 - ply - 2 * b);
     return noIndex;
   }
-  if (row->kind == strongBitsKind) {
-    int index = rowIndex(*row, lists[strongSide], lists[weakSide], strongSide);
+  if (c.kind == strongWinsTable) {
+    int index = schemeIndex(pawns, lists[strongSide], lists[weakSide], strongSide);
     if (index == noIndex) return noIndex;
     bool won = readBit(k, side == strongSide ? 0 : 1, index, cdHalf);
-    return won ? winScore(position, row->score, strongSide, placement) : 0;
+    return won ? winScore(position, scoreKindOf(c), strongSide, placement) : 0;
   }
   // Both sides can win: the mover's own win first, then the other side's.
   Side other = side ^ 1;
-  const ClassRow* moverRow = findRow(letters[side], letters[other]);
-  const ClassRow* otherRow = findRow(letters[other], letters[side]);
-  if (!moverRow || !otherRow) return noIndex;
-  int moverIndex = rowIndex(*moverRow, lists[side], lists[other], side);
+  int moverPair = 0, otherPair = 0;
+  if (endgameClassOf(letters[side], letters[other], moverPair) < 0 ||
+      endgameClassOf(letters[other], letters[side], otherPair) < 0)
+    return noIndex;
+  int moverIndex = schemeIndex(pawns, lists[side], lists[other], side);
   if (moverIndex == noIndex) return noIndex;
-  if (readBit(k, moverRow->filePair, moverIndex, cdHalf)) return winScore(position, row->score, side, placement);
-  int otherIndex = rowIndex(*otherRow, lists[other], lists[side], other);
+  if (readBit(k, 2 * moverPair, moverIndex, cdHalf)) return winScore(position, scoreKindOf(c), side, placement);
+  int otherIndex = schemeIndex(pawns, lists[other], lists[side], other);
   if (otherIndex == noIndex) return noIndex;
-  if (readBit(k, otherRow->filePair + 1, otherIndex, cdHalf)) return winScore(position, row->score, other, placement);
+  if (readBit(k, 2 * otherPair + 1, otherIndex, cdHalf)) return winScore(position, scoreKindOf(c), other, placement);
   return 0;
 }

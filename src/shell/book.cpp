@@ -10,8 +10,6 @@
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
-// The file the engine reads at start-up, in the working folder.
-static const char* const bookFileName = "book.bk";
 // Zero bytes after the file's bytes, so that a truncated last line ends.
 static const int bookPadding = 51;
 // The scan reads up to the file size plus this many bytes.

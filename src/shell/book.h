@@ -1,9 +1,17 @@
 // The opening book: lines of games from the start position.
+//
+// The file: one zero byte, then the lines one after the other, each the moves
+// of a game from the start position, two bytes a move (the bookSquareCode of
+// its from and to squares), and a zero byte after the last move. kalvo-book
+// writes it; the engine reads it.
 #pragma once
 
 #include <string>
 
 #include "board/types.h"
+
+// The book the engine reads at start-up, in the working folder.
+const char* const bookFileName = "book.bk";
 
 // Candidate continuations of the last probe: book key (from + 256 * to) and count.
 struct BookCandidate {

@@ -8,15 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/attacks.h"
 #include "board/consistency.h"
-#include "board/keys.h"
-#include "board/masks.h"
 #include "board/output.h"
 #include "board/plystate.h"
 #include "board/validate.h"
 #include "egtb/tables.h"
-#include "eval/evaltables.h"
+#include "search/init.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "shell/bench.h"
@@ -40,14 +37,6 @@ void guardBoard(const char* after) {
   if (problem.empty()) return;
   fprintf(stderr, "board check failed after %s: %s\n", after, problem.c_str());
   abort();
-}
-
-void initTables() {
-  initBoardMasks();
-  initAttackTables();
-  initEvalMasks();
-  initEndgameIndexTables();
-  initHashKeys();
 }
 
 int runEngine(int argc, char** argv) {

@@ -3,8 +3,6 @@
 
 #include <string>
 
-// Fills every precomputed table in dependency order.
-void initTables();
 // Runs the engine: start-up, then the main loop (or a command-line tool such
 // as "bench"); returns the process exit code.
 int runEngine(int argc, char** argv);

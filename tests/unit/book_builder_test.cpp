@@ -1,16 +1,21 @@
-// The book builder: PGN reading, options, the file it writes and its report.
+// The book builder: PGN reading, options, the file it writes and its report,
+// the last three through the kalvo-book program itself.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "book/notation.h"
 #include "shell/book.h"
-#include "shell/bookbuild.h"
-#include "shell/pgn.h"
 #include "shell/shellstate.h"
 #include "test_support.h"
 
@@ -52,13 +57,29 @@ static std::string ownFile(const std::string& suffix) {
          suffix;
 }
 
+// Runs kalvo-book with these arguments, its output streams caught in files.
 static BuildRun build(std::vector<std::string> args) {
-  args.insert(args.begin(), "kalvo-book");
+  args.insert(args.begin(), KALVO_BOOK_TOOL);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
-  std::ostringstream out, err;
-  const int code = runBookBuilder((int)argv.size(), argv.data(), out, err);
-  return {code, out.str(), err.str()};
+  argv.push_back(nullptr);
+  const std::string outPath = ownFile(".out"), errPath = ownFile(".err");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  int status = 0;
+  EXPECT_EQ(spawned, 0) << "cannot run " << argv[0];
+  EXPECT_EQ(spawned == 0 ? waitpid(pid, &status, 0) : pid, pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  BuildRun r = {WEXITSTATUS(status), fileBytes(outPath), fileBytes(errPath)};
+  remove(outPath.c_str());
+  remove(errPath.c_str());
+  return r;
 }
 
 // Paths in the temporary folder that start with the path prefix.

@@ -13,7 +13,6 @@
 #include "shell/book.h"
 #include "shell/engineturn.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 #include "test_support.h"
 
 static std::string fixturePath(const std::string& name) { return std::string(KALVO_FIXTURES_DIR) + "/" + name; }

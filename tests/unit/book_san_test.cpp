@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "book/notation.h"
 #include "shell/gamemove.h"
-#include "shell/san.h"
 #include "test_support.h"
 
 static const char* const start = startPositionFen;

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "board/output.h"
-#include "egtb/generator.h"
 #include "egtb/tables.h"
 #include "shell/engineturn.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
+#include "tablegen/generate.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "board/attacks.h"
-#include "egtb/generator.h"
 #include "egtb/tables.h"
 #include "shell/shellstate.h"
+#include "tablegen/generate.h"
+#include "tablegen/verify.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

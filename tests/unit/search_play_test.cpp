@@ -22,7 +22,6 @@
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
 #include "shell/engineturn.h"
-#include "shell/startup.h"
 #include "test_support.h"
 
 static std::string lastInfoLine(const std::string& out) {

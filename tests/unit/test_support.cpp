@@ -10,6 +10,7 @@
 #include "board/output.h"
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
+#include "search/init.h"
 #include "search/limits.h"
 #include "search/pv.h"
 #include "search/thread.h"
@@ -22,7 +23,6 @@
 #include "shell/listening.h"
 #include "shell/perft.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 void initTestEngine() {
   static bool done = false;

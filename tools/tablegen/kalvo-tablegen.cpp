@@ -4,24 +4,28 @@
 //   kalvo-tablegen --verify [-o DIR] [CLASS ...]  check the files in DIR
 //
 // With no class named, all 21 classes are handled.
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "board/attacks.h"
-#include "board/masks.h"
-#include "egtb/generator.h"
+#include "egtb/classes.h"
 #include "egtb/tables.h"
+#include "search/init.h"
+#include "tablegen/generate.h"
+#include "tablegen/verify.h"
 
-static const char* const classNames[endgameClassCount] = {
-  "KQK", "KRK", "KPK", "KQKQ", "KRKR", "KQKR", "KRKN", "KRKB", "KQKN", "KQKB", "KBNK",
-  "KBBK", "KPKNAB", "KPKNCD", "KPKBAB", "KPKBCD", "KPKRAB", "KPKRCD", "KPKQAB", "KPKQCD", "KPKP",
-};
+// Number of a class named in any letter case ("KQK", "kpkrab", ...), -1 when unknown.
+static int tableClassNumber(const std::string& name) {
+  std::string upper = name;
+  for (char& ch : upper) ch = (char)std::toupper((unsigned char)ch);
+  return endgameClassNumber(upper);
+}
 
 static void usage() {
   std::fprintf(stderr, "usage: kalvo-tablegen [--verify] [-o DIR] [CLASS ...]\nclasses:");
-  for (const char* name : classNames) std::fprintf(stderr, " %s", name);
+  for (const EndgameClass& c : endgameClasses) std::fprintf(stderr, " %s", c.name);
   std::fprintf(stderr, "\n");
 }
 
@@ -55,9 +59,7 @@ int main(int argc, char** argv) {
   if (wanted.empty())
     for (int k = 0; k < endgameClassCount; k++) wanted.push_back(k);
 
-  initBoardMasks();
-  initAttackTables();
-  initEndgameIndexTables();
+  initTables();
   auto start = std::chrono::steady_clock::now();
   auto elapsed = [&]() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
 

@@ -1,11 +1,16 @@
-// Reading games from PGN text: tag pairs and the main line's moves, with
-// comments, variations, annotation glyphs and move numbers left out.
+// Chess notation as games are written down: reading PGN text (tag pairs and
+// the main line's moves, with comments, variations, annotation glyphs and move
+// numbers left out) and resolving moves in standard algebraic notation (Nf3,
+// exd5, O-O, e8=Q+) on a board.
 #pragma once
 
 #include <istream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "board/board.h"
+#include "board/types.h"
 
 // One game as written: its tags and the move texts of its main line.
 struct PgnGame {
@@ -38,3 +43,16 @@ void startPgnReader(PgnReader& reader, std::istream& in);
 bool nextPgnGame(PgnReader& reader, PgnGame& game);
 // The value of a tag of the game, empty when it has none.
 std::string pgnTag(const PgnGame& game, const std::string& name);
+
+// Outcomes of reading a move.
+const int sanFound = 0;       // exactly one legal move fits
+const int sanUnreadable = 1;  // the text is not a move in this notation
+const int sanIllegal = 2;     // no legal move of the side to move fits
+const int sanAmbiguous = 3;   // more than one legal move fits
+
+// The legal move of the side to move in record 1 of the board that text
+// names, or 0 with the reason in status. Check and mate marks and annotations (!, ?) are allowed; the
+// capture mark is not required; a promotion without a piece is to a queen.
+Move moveFromSan(Board& b, const std::string& text, int& status);
+// A few words for a status of moveFromSan.
+const char* sanStatusText(int status);

@@ -1,4 +1,4 @@
-#include "shell/bookbuild.h"
+#include "book/bookbuild.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,36 +9,19 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "book/notation.h"
 #include "shell/book.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
 #include "shell/interpreter.h"
-#include "shell/pgn.h"
-#include "shell/san.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
-static const char* const defaultBookName = "book.bk";
-static const int defaultMaxPlies = 24;
-// Longest line the builder writes, in plies.
-static const int maxMaxPlies = 1000;
-// Largest --min-count accepted.
-static const int maxMinCount = 1000000000;
 // A progress line goes to the error stream after every this many games.
 static const long progressInterval = 10000;
-
-static const char* const usageText =
-    "usage: kalvo-book [-o FILE] [--max-plies N] [--min-count N] [--results-only] PGN ...\n"
-    "  -o FILE          book to write (default book.bk)\n"
-    "  --max-plies N    plies kept from each game (default 24)\n"
-    "  --min-count N    drop lines that occur fewer than N times in the input\n"
-    "  --results-only   keep only games that end 1-0, 0-1 or 1/2-1/2\n"
-    "  PGN              game files; - reads standard input\n";
 
 // Reasons for leaving a game out, in the order the report lists them.
 static const char* const skipReasons[] = {
@@ -47,80 +30,12 @@ static const char* const skipReasons[] = {
 const int skipFen = 0, skipVariant = 1, skipNoResult = 2, skipNoMoves = 3, skipBadMove = 4;
 const int skipReasonCount = 5;
 
-struct BuildOptions {
-  std::string output = defaultBookName;
-  int maxPlies = defaultMaxPlies;
-  int minCount = 1;
-  bool resultsOnly = false;
-  std::vector<std::string> inputs;
-};
-
 struct BuildTally {
   long gamesRead = 0;
   long skipped[skipReasonCount] = {0, 0, 0, 0, 0};
   long unreadableFiles = 0;
   std::vector<std::string> lines;   // book bytes of each kept game, in input order
 };
-
-// Reads the options; false (with a message in error) on a bad command line.
-static bool readOptions(int argc, char** argv, BuildOptions& options, std::string& error) {
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; i++) {
-    const std::string arg = argv[i];
-    if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.inputs.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    if (arg == "--results-only") {
-      options.resultsOnly = true;
-      continue;
-    }
-    std::string name = arg, value;
-    const size_t equals = arg.find('=');
-    bool hasValue = false;
-    if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      hasValue = true;
-    }
-    if (name != "-o" && name != "--max-plies" && name != "--min-count") {
-      error = "unknown option " + arg;
-      return false;
-    }
-    if (!hasValue) {
-      if (i + 1 >= argc) {
-        error = "option " + name + " needs a value";
-        return false;
-      }
-      value = argv[++i];
-    }
-    if (name == "-o") {
-      if (value.empty()) {
-        error = "option -o needs a file name";
-        return false;
-      }
-      options.output = value;
-      continue;
-    }
-    int n = 0;
-    const int highest = name == "--max-plies" ? maxMaxPlies : maxMinCount;
-    if (!parseInt(value, n) || n < 1 || n > highest) {
-      error = "option " + name + " needs a whole number from 1 to " + std::to_string(highest) +
-              ", not \"" + value + "\"";
-      return false;
-    }
-    (name == "--max-plies" ? options.maxPlies : options.minCount) = n;
-  }
-  if (options.inputs.empty()) {
-    error = "no PGN file given";
-    return false;
-  }
-  return true;
-}
 
 // Whether a FEN tag describes the standard start position (the first four
 // fields decide; the move counters do not matter).
@@ -138,7 +53,7 @@ static bool isDecisiveOrDrawn(const std::string& result) {
 }
 
 // The reason to leave a game out before its moves are looked at, -1 for none.
-static int skipBeforeMoves(const PgnGame& game, const BuildOptions& options) {
+static int skipBeforeMoves(const PgnGame& game, const BookOptions& options) {
   const std::string fen = pgnTag(game, "FEN");
   if (!fen.empty() && !isStartFen(fen)) return skipFen;
   const std::string variant = pgnTag(game, "Variant");
@@ -177,7 +92,7 @@ static bool bookLineOfGame(const PgnGame& game, int maxPlies, const std::string&
 }
 
 // Reads every game of one stream into the tally.
-static void readPgnStream(std::istream& in, const std::string& where, const BuildOptions& options,
+static void readPgnStream(std::istream& in, const std::string& where, const BookOptions& options,
                           BuildTally& tally, std::ostream& err) {
   PgnReader reader;
   startPgnReader(reader, in);
@@ -244,21 +159,8 @@ static bool writeFileAtomically(const std::string& path, const std::string& byte
   return ok;
 }
 
-int runBookBuilder(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  BuildOptions options;
+int buildBook(const BookOptions& options, std::ostream& out, std::ostream& err) {
   std::string error;
-  for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0) {
-      out << usageText;
-      return 0;
-    }
-  }
-  if (!readOptions(argc, argv, options, error)) {
-    err << "kalvo-book: " << error << "\n" << usageText;
-    return 2;
-  }
-  initTables();
-
   BuildTally tally;
   for (const std::string& input : options.inputs) {
     if (input == "-") {

@@ -1,0 +1,15 @@
+#include "search/init.h"
+
+#include "board/attacks.h"
+#include "board/keys.h"
+#include "board/masks.h"
+#include "egtb/tables.h"
+#include "eval/evaltables.h"
+
+void initTables() {
+  initBoardMasks();
+  initAttackTables();
+  initEvalMasks();
+  initEndgameIndexTables();
+  initHashKeys();
+}

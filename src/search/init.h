@@ -1,0 +1,6 @@
+// Building the engine's precomputed tables at start-up.
+#pragma once
+
+// Fills every precomputed table (board masks, attacks, evaluation masks,
+// endgame index tables, hash keys) in dependency order.
+void initTables();
