@@ -311,7 +311,7 @@ TEST(BoardCheck, DebugMakeAndUnmakeStopOnAnInconsistentBoard) {
   GTEST_SKIP() << "the checks are compiled only into debug builds";
 #else
   testing::FLAGS_gtest_death_test_style = "threadsafe";
-  ASSERT_TRUE(setUp(startFen));
+  ASSERT_TRUE(setUp(startPositionFen));
   const Move move = generated("e2e4", white, 1);
   // A man missing from the occupancy: make names the set that disagrees.
   gameBoard.position.occupied &= squareClearMask[sq("a1")];
