@@ -50,12 +50,8 @@ struct BuildRun {
   std::string err;
 };
 
-// Path of a file of this test in the temporary folder: the tests may run at
-// the same time, and none leaves a file in the working folder.
-static std::string ownFile(const std::string& suffix) {
-  return ::testing::TempDir() + "book_builder_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-         suffix;
-}
+// Path of a file of this test in the temporary folder.
+static std::string ownFile(const std::string& suffix) { return testFilePath("book_builder_", suffix); }
 
 // Runs kalvo-book with these arguments, its output streams caught in files.
 static BuildRun build(std::vector<std::string> args) {

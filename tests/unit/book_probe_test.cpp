@@ -26,11 +26,9 @@ static void setPosition(const std::string& arguments) {
 // Book key of a move text such as "e2e4".
 static int keyOf(const char* text) { return squareFromName(text) + 256 * squareFromName(text + 2); }
 
-// Writes bytes to a file in the test's working folder and loads it as the book.
+// Writes bytes to a file of the test and loads it as the book.
 static bool loadBookBytes(const std::string& bytes) {
-  // One file per test: the tests may run at the same time in one folder.
-  const std::string name =
-      std::string("book_probe_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".bk";
+  const std::string name = testFilePath("book_probe_", ".bk");
   std::ofstream(name, std::ios::binary) << bytes;
   return loadBookFile(name);
 }

@@ -59,9 +59,7 @@ TEST(EpdParser, BestMoveLists) {
 // Runs the runner on a file with these lines and returns its own lines (the
 // search's thinking lines left out).
 static std::string runOn(const std::string& text, int seconds = 0) {
-  // One file per test: the tests may run at the same time in one folder.
-  const std::string name =
-      std::string("epd_runner_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".epd";
+  const std::string name = testFilePath("epd_runner_", ".epd");
   std::ofstream(name, std::ios::binary) << text;
   setProtocolMode(uciMode, false);
   const std::string out = runCommand("epdtest " + name + " " + std::to_string(seconds));

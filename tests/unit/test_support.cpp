@@ -260,6 +260,10 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 std::string suitePath(const std::string& name) { return std::string(KALVO_SUITES_DIR) + "/" + name; }
 
+std::string testFilePath(const std::string& prefix, const std::string& suffix) {
+  return ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
 std::vector<PerftCase> loadPerftSuite() {
   std::vector<PerftCase> cases;
   std::ifstream in(suitePath("perftsuite.epd"));

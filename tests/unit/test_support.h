@@ -66,3 +66,7 @@ struct PerftCase {
 std::vector<PerftCase> loadPerftSuite();
 // Path of a public test suite in tests/data.
 std::string suitePath(const std::string& name);
+// Path of a file of the running test in the temporary folder, named from the
+// prefix, the test's name and the suffix: tests may run at the same time, and
+// none leaves a file in the working folder.
+std::string testFilePath(const std::string& prefix, const std::string& suffix);
