@@ -66,8 +66,9 @@ static inline void toggleMan(Position& p, Side side, int type, Square s) {
 }
 
 // Plays a pseudo-legal move of side at ply on the board and writes record
-// ply + 1; returns 1 when the mover's king is safe afterwards. The caller always unmakes, legal or not, unless it keeps the move.
-// Debug builds check the whole position afterwards.
+// ply + 1; returns 1 when the mover's king is safe afterwards. The caller
+// always unmakes, legal or not, unless it keeps the move. Debug builds check
+// the whole position afterwards.
 alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   ASSERT(makeArguments(side, ply) && moveFrom(move) < 64 && moveTo(move) < 64);
   // Count the node; the half-move clock runs on (reset by pawn moves

@@ -30,7 +30,9 @@ struct PlyState {
 };
 
 // The square of side's king in a record.
-inline Square kingSquareOf(const PlyState& r, Side side) { return side == white ? r.whiteKingSquare : r.blackKingSquare; }
+inline Square kingSquareOf(const PlyState& r, Side side) {
+  return side == white ? r.whiteKingSquare : r.blackKingSquare;
+}
 
 // Piece units of side in a record.
 inline int pieceUnitsOf(const PlyState& ps, Side side) { return side == white ? ps.whiteMaterial : ps.blackMaterial; }

@@ -44,6 +44,12 @@ static const int tableMated = -matedDistance;
 int rootScore = 0;
 bool mateFound = false;
 
+// The root's place in the key history: the game clock, capped as the history is.
+static int rootHistoryBase(const Board& b) {
+  const int clock = b.plyStack[1].halfmoveClock;
+  return clock < maxGameClock ? clock : maxGameClock;
+}
+
 void prepareRootMoves(SearchThread& t, Side side) {
   Board& b = t.board;
   const Position& p = b.position;
@@ -54,7 +60,7 @@ void prepareRootMoves(SearchThread& t, Side side) {
   const Move* captures = b.tacticalList[1];
   for (Move i = 1; i <= captures[0]; i++) appendMove(row, captures[i]);
   // The root's place in the key history.
-  b.historyBase = b.plyStack[1].halfmoveClock < maxGameClock ? b.plyStack[1].halfmoveClock : maxGameClock;
+  b.historyBase = rootHistoryBase(b);
   // Quiescence score of every move.
   int* score = b.tacticalScore[1];
   const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
@@ -228,7 +234,7 @@ static void startIterations(SearchThread& t) {
   t.tableHits = 0;
   t.mateFound = false;
   t.rootScore = 0;
-  t.board.historyBase = t.board.plyStack[1].halfmoveClock < maxGameClock ? t.board.plyStack[1].halfmoveClock : maxGameClock;
+  t.board.historyBase = rootHistoryBase(t.board);
   t.rootBestMove = t.board.moveList[1][1];
   t.pvTable[1][1] = t.rootBestMove;
   t.rootTableWin = false;
