@@ -102,14 +102,21 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
   setUp(fen);
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
-  searchStartMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
   t.board.nodeCount = nodes;
   t.pvLength[1] = (int)line.size();
   for (size_t i = 0; i < line.size(); i++) t.pvTable[1][i + 1] = line[i];
+  // The line shows whole centiseconds: printed again until it was printed
+  // inside the centisecond asked for, however loaded the machine.
+  const int64_t centisecondEnd = ((int64_t)centiseconds + 1) * 10;
   std::string out;
-  outputCapture = &out;
-  printInfo(t, 7, score);
-  outputCapture = nullptr;
+  for (int attempt = 0; attempt < 100; attempt++) {
+    out.clear();
+    searchStartMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
+    outputCapture = &out;
+    printInfo(t, 7, score);
+    outputCapture = nullptr;
+    if (nowMilliseconds() - searchStartMs < centisecondEnd) break;
+  }
   return out;
 }
 
