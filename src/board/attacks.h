@@ -59,11 +59,6 @@ inline int pawnStep(Side side) { return side == white ? 8 : -8; }
 inline Bitboard pawnAttacksFrom(Side side, Square s) {
   return side == white ? whitePawnAttacks[s] : blackPawnAttacks[s];
 }
-// Squares attacked by the pawns of side in the set.
-inline Bitboard pawnAttackSet(Side side, Bitboard pawns) {
-  return side == white ? ((pawns & notFileA) << 7) | ((pawns & notFileH) << 9)
-                       : ((pawns & notFileA) >> 9) | ((pawns & notFileH) >> 7);
-}
 // The most and the least advanced square of a non-empty set, seen from side.
 inline Square frontmostSquare(Side side, Bitboard b) { return side == white ? lastSquare(b) : firstSquare(b); }
 inline Square backmostSquare(Side side, Bitboard b) { return side == white ? firstSquare(b) : lastSquare(b); }
@@ -140,6 +135,11 @@ inline Bitboard pawnCaptureSquares(Bitboard pawns, Side side, bool towardsH, int
   }
   delta = towardsH ? -7 : -9;
   return towardsH ? (pawns & notFileH) >> 7 : (pawns & notFileA) >> 9;
+}
+// Squares attacked by the pawns of side in the set.
+inline Bitboard pawnAttackSet(Side side, Bitboard pawns) {
+  int delta;
+  return pawnCaptureSquares(pawns, side, false, delta) | pawnCaptureSquares(pawns, side, true, delta);
 }
 // Empty squares side's pawns reach with one step forward.
 inline Bitboard pawnSingleSteps(Bitboard pawns, Side side, Bitboard empty) {

@@ -6,8 +6,6 @@ const CastlingRule castlingRules[2][2] = {
     {{blackShortRight, E8, H8, F8, blackShortPath, blackShortCastle},
      {blackLongRight, E8, A8, D8, blackLongPath, blackLongCastle}}};
 
-const int sideRights[2] = {whiteRights, blackRights};
-
 int castlingRightsOnBoard(const Position& p) {
   int rights = 0;
   for (Side side = white; side <= black; side++)

@@ -22,8 +22,6 @@ struct CastlingRule {
 
 // The four castling moves: [side][wing].
 extern const CastlingRule castlingRules[2][2];
-// Both castling rights of a side: [side].
-extern const int sideRights[2];
 
 // True when side, holding rights, may castle on wing: the right is held, the
 // rook stands on its corner, the path is empty and neither the king's square

@@ -103,7 +103,7 @@ static void addPawnCaptures(const Position& p, Move* row, Move& count, Side side
 // Castling moves, the short one first.
 static void addCastling(const Board& b, Move* row, Move& count, Side side, int ply) {
   const int rights = b.plyStack[ply].castleRights;
-  if (!(rights & sideRights[side])) return;
+  if (!(rights & castleRightsOf(side))) return;
   for (int wing = shortWing; wing <= longWing; wing++)
     if (castlingAllowed(b.position, rights, side, wing)) addMove(row, count, castlingRules[side][wing].move);
 }

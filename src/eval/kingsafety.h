@@ -8,9 +8,6 @@
 void evaluateKings(EvalState& e, int ply);
 // Shelter penalty of the king of side from its shelter values.
 int shelterPenalty(EvalState& e, Side side, int ply);
-// The same for the white king and for the black king.
-inline int whiteShelterPenalty(EvalState& e, int ply) { return shelterPenalty(e, white, ply); }
-inline int blackShelterPenalty(EvalState& e, int ply) { return shelterPenalty(e, black, ply); }
 // Attack bonus of a side whose pieces bearing on the enemy king number
 // attackers with the total weight.
 int attackBonus(int weight, int attackers);

@@ -11,9 +11,6 @@ void evaluatePassedPawns(EvalState& e, Side side, int ply);
 // Whether the king of defender catches the enemy pawn on s by the rule of the
 // square, side being the side to move.
 bool kingInSquare(EvalState& e, Side defender, Side side, Square s);
-// The same for the black king against a white pawn and the white king against a black pawn.
-inline bool blackKingInSquare(EvalState& e, Side side, Square s) { return kingInSquare(e, black, side, s); }
-inline bool whiteKingInSquare(EvalState& e, Side side, Square s) { return kingInSquare(e, white, side, s); }
 // Whether the pawn of colour on s cannot simply step forward: the square in
 // front is occupied or the exchange there loses.
 bool pushUnsafe(const Position& p, Square s, Side colour);

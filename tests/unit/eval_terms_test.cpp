@@ -158,21 +158,21 @@ TEST(EvalPawns, ShelterPenaltyOfAKingOnTheEFile) {
   gameEval().whiteShelter[shelterEFile] = 100;
   gameEval().whiteShelter[shelterDFile] = 0;
   gameBoard.plyStack[ply].castleRights = 1 | 2;
-  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 60);
+  EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 60);
   gameBoard.plyStack[ply].castleRights = 2;
-  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 80);
+  EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 80);
   gameBoard.plyStack[ply].castleRights = 0;
-  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 100);
+  EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 100);
   gameEval().whiteKingSq = sq("g1");
-  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 20);
+  EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 20);
   gameEval().whiteKingSq = sq("d1");
-  EXPECT_EQ(whiteShelterPenalty(gameEval(), ply), 0);
+  EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 0);
   gameEval().blackKingSq = sq("e8");
   gameEval().blackShelter[shelterKingside] = 21;
   gameEval().blackShelter[shelterQueenside] = 60;
   gameEval().blackShelter[shelterEFile] = 100;
   gameBoard.plyStack[ply].castleRights = 4 | 1;
-  EXPECT_EQ(blackShelterPenalty(gameEval(), ply), 60);   // (100 + 21) / 2
+  EXPECT_EQ(shelterPenalty(gameEval(), black, ply), 60);   // (100 + 21) / 2
 }
 
 TEST(EvalPawns, HashHitGivesWhatAMissComputes) {
@@ -338,18 +338,18 @@ TEST(EvalPassedPawns, RoadExamples) {
 
 TEST(EvalPassedPawns, RuleOfTheSquare) {
   ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/8/K7 w - - 0 1"));
-  EXPECT_TRUE(blackKingInSquare(gameEval(), black, sq("e5")));   // 3 <= 4
-  EXPECT_TRUE(blackKingInSquare(gameEval(), white, sq("e5")));   // 3 <= 3
+  EXPECT_TRUE(kingInSquare(gameEval(), black, black, sq("e5")));   // 3 <= 4
+  EXPECT_TRUE(kingInSquare(gameEval(), black, white, sq("e5")));   // 3 <= 3
   gameEval().blackKingSq = sq("a2");
-  EXPECT_FALSE(blackKingInSquare(gameEval(), black, sq("e5")));  // 6 > 4
+  EXPECT_FALSE(kingInSquare(gameEval(), black, black, sq("e5")));  // 6 > 4
   ASSERT_TRUE(setUpForTerms("k7/8/8/8/4p3/8/8/7K w - - 0 1"));
-  EXPECT_TRUE(whiteKingInSquare(gameEval(), white, sq("e4")));
-  EXPECT_TRUE(whiteKingInSquare(gameEval(), black, sq("e4")));
+  EXPECT_TRUE(kingInSquare(gameEval(), white, white, sq("e4")));
+  EXPECT_TRUE(kingInSquare(gameEval(), white, black, sq("e4")));
   gameEval().whiteKingSq = sq("a7");
-  EXPECT_FALSE(whiteKingInSquare(gameEval(), white, sq("e4")));
+  EXPECT_FALSE(kingInSquare(gameEval(), white, white, sq("e4")));
   gameEval().whiteKingSq = sq("a4");   // d(a4, e1) = 4: inside only when white is to move
-  EXPECT_TRUE(whiteKingInSquare(gameEval(), white, sq("e4")));
-  EXPECT_FALSE(whiteKingInSquare(gameEval(), black, sq("e4")));
+  EXPECT_TRUE(kingInSquare(gameEval(), white, white, sq("e4")));
+  EXPECT_FALSE(kingInSquare(gameEval(), white, black, sq("e4")));
 }
 
 TEST(EvalPassedPawns, PushSafety) {
