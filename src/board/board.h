@@ -16,7 +16,7 @@ const int moveListPlies = maxPly + 1;   // plies 0..maxPly
 // The game clock is capped here so that every index into keyHistory stays in
 // range however long a game runs without a capture or pawn move.
 const int maxGameClock = 1000;
-const int keyHistorySize = maxGameClock + 64;
+const int keyHistorySize = maxGameClock + maxPly + 2;
 
 struct Board {
   Position position;                   // the men and the side to move

@@ -41,7 +41,7 @@ inline int longRightOf(Side side) { return side == white ? whiteLongRight : blac
 inline int castleRightsOf(Side side) { return side == white ? whiteRights : blackRights; }
 
 // The deepest ply a search reaches; every per-ply table is sized from it.
-const int maxPly = 50;
+const int maxPly = 128;
 
 // The score scale. No score reaches infinityScore; a side checkmated at ply n
 // scores n - mateScore, so mates lie just inside the window bounds.

@@ -85,8 +85,10 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (depth <= 0) return quiesce(t, side, alpha, beta, ply, true, noStandPat);
   // The periodic check of the clock, the node limit and the input.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
-  // Too deep, or out of time.
-  if (ply >= maxPly || stopSearch) return beta;   // no node is expanded at maxPly
+  // Out of time: the result is not used.
+  if (stopSearch) return beta;
+  // No node is expanded at the ply limit: the line ends on its evaluation.
+  if (ply >= maxPly) return evaluate(t.eval, side, ply, alpha, beta);
   // The line is emptied before the draw exits below, so that a parent taking
   // a draw score never copies a line left over from an earlier node.
   clearPv(t, ply);
@@ -119,8 +121,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
   }
 
-  // Static evaluation, and the threat square the null move finds.
-  const int staticEval = evaluate(t.eval, side, ply, alpha, beta);
+  // The full static evaluation (none in check), kept per ply; the side is
+  // improving when it stands better than two plies ago.
+  const int staticEval = inCheck ? noEvaluation : evaluate(t.eval, side, ply, -infinityScore, infinityScore);
+  t.staticEvals[ply] = staticEval;
+  const bool improving = !inCheck && (ply < 3 || t.staticEvals[ply - 2] == noEvaluation || staticEval > t.staticEvals[ply - 2]);
+  (void)improving;
+  // The threat square the null move finds.
   Square threatSquare = -1;
 
   // Null move with verification.
@@ -129,14 +136,17 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (nullTried) {
     b.plyStack[ply + 1].bestMove = 0;
     makeNullMove(b, side, ply);
-    const int v = -search(t, other, -beta, -alpha, ply + 1, depth - nullReduction, false, false);
+    int v = -search(t, other, -beta, -alpha, ply + 1, depth - nullReduction, false, false);
     if (v >= beta) {
+      // A pass proves no mate.
+      if (v > mateZone) v = beta;
       if (ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {
         if (!stopSearch) storeNullLower(b, side, depth, ply, v);
         return v;
       }
-      const int w = search(t, side, alpha, beta, ply, depth - verifyReduction, false, false);
+      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, false, false);
       if (w >= beta) {
+        if (w > mateZone) w = beta;
         if (!stopSearch) storeNullLower(b, side, depth, ply, w);
         return w;
       }
@@ -182,10 +192,12 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 
   for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
     // Extensions decided before the move: pawn to the seventh, recapture.
+    // None beyond twice the iteration's depth, so that no line grows without end.
+    const bool mayExtend = ply < 2 * t.iterationDepth;
     int ext = 0;
     const int piece = movePiece(m);
     const Square to = moveTo(m);
-    if (pvNode) {
+    if (pvNode && mayExtend) {
       const int toRank = rankOfSquare(to);
       if (piece == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0) {
         ext = 1;
@@ -207,7 +219,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     ps.currentMove = m;
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
     b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
-    if (givesCheck || singleEvasion) ext = 1;
+    if ((givesCheck || singleEvasion) && mayExtend) ext = 1;
     int newDepth = depth - 1 + ext;
     int v;
     bool searched = true;

@@ -140,9 +140,13 @@ bool historyPrunable(const SearchThread& t, Move move, int depth) {
   return (long long)t.cutoffCount[type][to] * depth < t.failCount[type][to];
 }
 
-void clearThreadTables(SearchThread& t) {
+void clearKillers(SearchThread& t) {
   memset(t.killers, 0, sizeof t.killers);
   for (int ply = 0; ply < orderingPlies; ply++) t.board.plyStack[ply].hashMove = 0;
+}
+
+void clearThreadTables(SearchThread& t) {
+  clearKillers(t);
   memset(t.history, 0, sizeof t.history);
   memset(t.cutoffCount, 0, sizeof t.cutoffCount);
   memset(t.failCount, 0, sizeof t.failCount);

@@ -25,5 +25,7 @@ Move nextEvasion(SearchThread& t, Side side, int ply);
 void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth);
 // True when moves of this kind fail so often that they may be skipped.
 bool historyPrunable(const SearchThread& t, Move move, int depth);
+// Clears the thread's killers and hash moves: what one search learns of its plies.
+void clearKillers(SearchThread& t);
 // Clears the thread's killers, history, cutoff statistics and hash moves.
 void clearThreadTables(SearchThread& t);

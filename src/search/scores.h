@@ -2,13 +2,30 @@
 #pragma once
 
 #include "board/types.h"
+#include "egtb/tables.h"
 
 // infinityScore (board/types.h) bounds every window and starts every best score.
 // Mate in one found at the root.
 const int mateInOneScore = mateScore - 2;
-// Scores beyond this are mates.
-const int mateZone = 32600;
+// Scores beyond this are mates: those the search finds at any ply and those
+// the distance tables give, however long.
+const int mateZone = 32000;
+static_assert(mateScore - maxPly - 2 * longestDistance - 1 > mateZone, "a mate score falls below the mate zone");
 const int drawScore = 0;
 
 // Score of the side to move when it is checkmated at ply.
 inline int matedScore(int ply) { return ply - mateScore; }
+
+// A mate score counts the distance from the root; the transposition table
+// keeps it counted from the node, so that it holds wherever the node recurs.
+inline int scoreToTable(int score, int ply) {
+  if (score > mateZone) return score + ply;
+  if (score < -mateZone) return score - ply;
+  return score;
+}
+// The stored score of a node at ply, counted from the root again.
+inline int scoreFromTable(int score, int ply) {
+  if (score > mateZone) return score - ply;
+  if (score < -mateZone) return score + ply;
+  return score;
+}

@@ -229,7 +229,7 @@ static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
 
 // The thread's state at the start of its iterations.
 static void startIterations(SearchThread& t) {
-  clearThreadTables(t);
+  clearKillers(t);
   t.board.nodeCount = 0;
   t.tableHits = 0;
   t.mateFound = false;

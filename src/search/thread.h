@@ -14,6 +14,8 @@
 const int orderingPlies = maxPly + 1;
 // Rows and columns of the triangular principal-variation table.
 const int pvRows = maxPly + 2;
+// A node in check has no static evaluation.
+const int noEvaluation = -infinityScore - 2;
 // Most threads the Threads option takes.
 const int maxSearchThreads = 256;
 
@@ -30,6 +32,7 @@ struct SearchThread {
   Move triedMoves[orderingPlies][moveRowSize];   // moves handed out at the current node: [ply][1..triedCount]
   int triedCount[orderingPlies];             // entries of triedMoves in use: [ply]
   int pickNext[orderingPlies];               // first row entry the picker has not handed out: [ply]
+  int staticEvals[orderingPlies];            // full static evaluation of each node on the line, noEvaluation in check: [ply]
 
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]

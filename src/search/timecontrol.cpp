@@ -12,6 +12,11 @@ static const int maxMovesToGo = 50;
 static const int lastMoveSharePercent = 90;
 static const int allowanceSharePercent = 50;
 static const int hardSharePercent = 80;
+// The reserve that stays on the clock: this many move overheads plus this
+// share of the increment. A long game lives on the increment above it, never
+// on a clock of a few tens of milliseconds that one stall of the machine loses.
+static const int reserveOverheads = 3;
+static const int reserveIncrementPercent = 50;
 // The hard limit as a multiple of the allowance, and the extended allowance.
 static const int hardFactor = 3;
 static const int extensionFactor = 2;
@@ -42,9 +47,12 @@ TimeLimits computeTimeLimits(const TimeSettings& s) {
   int movesToGo = expectedMovesToGo;
   if (s.mode == movesPerPeriod && s.movesToGo > 0) movesToGo = s.movesToGo < maxMovesToGo ? s.movesToGo : maxMovesToGo;
   const bool lastMove = s.mode == movesPerPeriod && movesToGo == 1;
-  // The allowance: an even share of the clock plus the whole increment,
-  // within a share of what is there now.
-  int64_t allowance = safe / movesToGo + increment;
+  // What may be planned for: the clock above the reserve.
+  const int64_t reserve = reserveOverheads * overhead + percentOf(increment, reserveIncrementPercent);
+  const int64_t spendable = safe - reserve > 0 ? safe - reserve : 0;
+  // The allowance: an even share of that plus the whole increment, within a
+  // share of what is there now.
+  int64_t allowance = spendable / movesToGo + increment;
   allowance = atMost(allowance, percentOf(safe, lastMove ? lastMoveSharePercent : allowanceSharePercent));
   l.hard = atMost(allowance * hardFactor, percentOf(safe, lastMove ? lastMoveSharePercent : hardSharePercent));
   if (l.hard < allowance) l.hard = allowance;

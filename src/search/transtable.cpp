@@ -98,6 +98,7 @@ static TransEntry* victimOf(TransEntry* bucket) {
 enum StoreKind { exactStore, lowerStore, upperStore, nullLowerStore };
 
 static void store(StoreKind kind, const Board& b, Side side, int depth, int ply, Move move, int score) {
+  score = scoreToTable(score, ply);
   const HashKey key = b.plyStack[ply].hashKey;
   TransEntry* bucket = bucketOf(side, key);
   const uint8_t d = depthByte(depth);
@@ -156,12 +157,12 @@ int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta
   ps.hashMove = f.move;
   int lower = -infinityScore;
   if (f.lowerDepth >= depth) {
-    lower = f.lowerBound;
+    lower = scoreFromTable(f.lowerBound, ply);
     if (lower >= beta) return lower;
   }
   int upper = infinityScore;
   if (f.upperDepth >= depth) {
-    upper = f.upperBound;
+    upper = scoreFromTable(f.upperBound, ply);
     if (upper <= alpha) return upper;
   }
   return lower == upper ? upper : noTransCutoff;

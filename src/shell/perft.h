@@ -19,5 +19,6 @@ extern std::string perftFailure;
 void perftNode(Board& b, Side side, int depth, int ply);
 // Runs perft from record 1 of a board and prints the result line.
 void runPerft(Board& b, Side side, int depth);
-// Highest depth the move lists allow.
-const int maxPerftDepth = maxPly - 2;
+// Highest depth the command takes (the move lists would allow more).
+const int maxPerftDepth = 48;
+static_assert(maxPerftDepth <= maxPly - 2, "perft deeper than the move lists");

@@ -37,6 +37,12 @@ int forceMovesBlack = 0;
 const char* const startPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 void newGame() {
+  resetGame();
+  clearHashTables();
+  clearSearchTables();
+}
+
+void resetGame() {
   setPositionFromFen(startPositionFen);
   showThinking = true;
   gameBoard.plyStack[1].halfmoveClock = 0;
@@ -44,8 +50,6 @@ void newGame() {
   timeSettings.movesToGo = timeSettings.movesPerControl;
   bookActive = bookLoaded;
   moveHistory.clear();
-  clearHashTables();
-  clearSearchTables();
   resignCounter = 0;
   forceMovesWhite = 0;
   forceMovesBlack = 0;

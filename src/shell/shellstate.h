@@ -54,6 +54,8 @@ extern int forceMovesBlack;
 void setProtocolMode(bool uci, bool xboard);
 // The new-game reset: start position, tables cleared, book on when loaded.
 void newGame();
+// The new-game reset of the game alone: the tables and histories stay.
+void resetGame();
 // Appends a record of the current position, unless 512 moves are recorded.
 void pushGameRecord();
 // Square of a name "a1".."h8" (the first two characters of text), 64 otherwise.

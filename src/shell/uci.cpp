@@ -85,10 +85,37 @@ void setoptionCommand(const std::string& line) {
   }
 }
 
+// The start and the moves of the last "position": a position that continues
+// that game keeps what the search learnt in it.
+static std::string lastPositionStart;
+static std::vector<std::string> lastPositionMoves;
+
+// True when a position of this start and these moves continues the game of
+// the last "position" (the same start, its moves and perhaps more); the new
+// ones are remembered.
+static bool continuesLastGame(const std::string& start, const std::vector<std::string>& moves) {
+  bool continues = start == lastPositionStart && moves.size() >= lastPositionMoves.size();
+  for (size_t i = 0; continues && i < lastPositionMoves.size(); i++) continues = moves[i] == lastPositionMoves[i];
+  lastPositionStart = start;
+  lastPositionMoves = moves;
+  return continues;
+}
+
 void positionCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
   const std::string kind = t.size() > 1 ? t[1] : std::string();
   const size_t movesAt = line.find("moves");
+  // The tables and histories are cleared for another game, kept for the next
+  // move of the same one.
+  const std::vector<std::string> moves =
+      movesAt == std::string::npos ? std::vector<std::string>() : splitTokens(line.substr(movesAt + 5));
+  std::string startText;
+  for (size_t i = 1; i < t.size() && t[i] != "moves"; i++) startText += t[i] + " ";
+  resetGame();
+  if (!continuesLastGame(startText, moves)) {
+    clearHashTables();
+    clearSearchTables();
+  }
   if (kind != "startpos") {
     // The FEN runs from after the word following "position" to the space
     // before the first "moves".
@@ -100,7 +127,6 @@ void positionCommand(const std::string& line) {
       if (stop > start + 1) fen = line.substr(start + 1, stop - start - 1);
       if (!fen.empty() && fen.back() == ' ') fen.pop_back();
     }
-    newGame();
     bookActive = false;
     const char* problem = nullptr;
     positionRefused = !setPositionFromFen(fen, &problem);
@@ -110,11 +136,9 @@ void positionCommand(const std::string& line) {
       return;
     }
   } else {
-    newGame();
     positionRefused = false;
   }
-  if (movesAt == std::string::npos) return;
-  for (const std::string& token : splitTokens(line.substr(movesAt + 5))) {
+  for (const std::string& token : moves) {
     if (!isMoveText(token)) continue;
     // A move the position cannot hold ends the list: the moves after it
     // belong to a game the engine does not have.

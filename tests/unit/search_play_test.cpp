@@ -44,14 +44,39 @@ TEST(SearchPlay, FindsKnownMates) {
       {"6k1/8/6K1/8/8/8/8/R7 b - - 0 1", "score mate -2 ", "bestmove g8f8"},
   };
   for (const Case& c : cases) {
-    const std::string out =
-        engineMove(std::string("position fen ") + c.fen, "go depth 8 wtime 600000 btime 600000");
-    EXPECT_NE(lastInfoLine(out).find(c.score), std::string::npos) << c.fen << "\n" << out;
-    bool played = false;
-    for (const std::string& line : linesOf(out))
-      played |= line == c.move || line.rfind(std::string(c.move) + " ponder ", 0) == 0;
-    EXPECT_TRUE(played) << c.fen << "\n" << out;
+    // The same search twice: the second starts with the table the first
+    // filled, its mates stored at other plies, and must show the same distance.
+    const std::string position = std::string("position fen ") + c.fen;
+    for (int round = 0; round < 2; round++) {
+      const std::string out = round == 0 ? engineMove(position, "go depth 8 wtime 600000 btime 600000")
+                                         : playMove(position, "go depth 8 wtime 600000 btime 600000");
+      EXPECT_NE(lastInfoLine(out).find(c.score), std::string::npos) << c.fen << " round " << round << "\n" << out;
+      bool played = false;
+      for (const std::string& line : linesOf(out))
+        played |= line == c.move || line.rfind(std::string(c.move) + " ponder ", 0) == 0;
+      EXPECT_TRUE(played) << c.fen << "\n" << out;
+    }
   }
+}
+
+// The table keeps its mates counted from the node: after a search of a mate
+// in three, the next move of the same game finds the entries two plies
+// nearer the root and must still show the mate in two.
+TEST(SearchPlay, MateDistanceExactThroughTableHitsOfAnEarlierMove) {
+  const std::string fen = "r1b1kb1r/pppp1ppp/5q2/4n3/3KP3/2N3PN/PPP4P/R1BQ1B1R b kq - 0 1";
+  const std::string first = engineMove("position fen " + fen, "go depth 10");
+  EXPECT_NE(lastInfoLine(first).find("score mate 3 "), std::string::npos) << first;
+  const std::string next = playMove("position fen " + fen + " moves f8c5 d4c5", "go depth 8");
+  EXPECT_NE(lastInfoLine(next).find("score mate 2 "), std::string::npos) << next;
+  EXPECT_NE(next.find("bestmove f6b6"), std::string::npos) << next;
+}
+
+// Iterations go on past a depth of fifty plies: the lines are longer than
+// the old ply limit, and a node at the limit ends on its evaluation.
+TEST(SearchPlay, IterationsGoBeyondFiftyPlies) {
+  const std::string out = engineMove("position fen 8/8/4k3/8/8/4K3/8/8 w - - 0 1", "go depth 100");
+  EXPECT_NE(out.find("info depth 100 "), std::string::npos) << out;
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
 }
 
 TEST(SearchPlay, MateInOneIsAnnouncedAfterTheMove) {

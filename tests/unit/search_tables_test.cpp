@@ -9,6 +9,7 @@
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
+#include "search/scores.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "shell/gamemove.h"
@@ -67,6 +68,25 @@ TEST_F(TransTableTest, ExactAndUpperBounds) {
   // The other side's table does not know the position.
   gameBoard.plyStack[probePly].hashKey = bucketKey(1);
   EXPECT_EQ(probeTransTable(gameBoard, black, 1, probePly, -100, 100), noTransCutoff);
+}
+
+// Mates are stored counted from the node and read back counted from the root
+// of the reader: the same position two plies nearer the root is mated two
+// plies sooner. Scores that are not mates read back unchanged.
+TEST_F(TransTableTest, MateScoresMoveWithThePly) {
+  const int storePly = 7;
+  at(bucketKey(4));
+  gameBoard.plyStack[storePly].hashKey = bucketKey(4);
+  storeExact(gameBoard, white, 4, storePly, 0, mateScore - 12);   // mates at ply 12: five plies on
+  EXPECT_EQ(probeKey(bucketKey(4), 4, -100, 100), mateScore - 12 + storePly - probePly);
+  gameBoard.plyStack[storePly].hashKey = bucketKey(5);
+  storeLower(gameBoard, white, 4, storePly, 0, matedScore(10));   // mated at ply 10
+  EXPECT_EQ(probeKey(bucketKey(5), 4, -infinityScore, matedScore(5)), matedScore(10 - storePly + probePly));
+  storeUpper(gameBoard, white, 4, storePly, matedScore(10));
+  EXPECT_EQ(probeKey(bucketKey(5), 4, -mateZone, 100), matedScore(10 - storePly + probePly));
+  gameBoard.plyStack[storePly].hashKey = bucketKey(6);
+  storeExact(gameBoard, white, 4, storePly, 0, 250);
+  EXPECT_EQ(probeKey(bucketKey(6), 4, -100, 100), 250);
 }
 
 TEST_F(TransTableTest, DeeperInformationSurvivesAShallowerStore) {

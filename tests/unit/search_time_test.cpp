@@ -22,11 +22,15 @@ TEST(TimeBudget, LimitsFromTheClock) {
     int toGo, overhead;
     int64_t soft, hard, extendedSoft;
   } cases[] = {
-      // 10 s + 0.1 s at the start: a twentieth of the clock plus the whole increment.
-      {wholeGame, 10000, 100, 0, 0, 30, 598, 1794, 1196},
-      {wholeGame, 300000, 0, 0, 0, 30, 14998, 44994, 29996},
+      // 10 s + 0.1 s at the start: a twentieth of the clock above the reserve
+      // (three overheads and half the increment) plus the whole increment.
+      {wholeGame, 10000, 100, 0, 0, 30, 591, 1773, 1182},
+      {wholeGame, 300000, 0, 0, 0, 30, 14994, 44982, 29988},
       // The increment counts at every clock level.
-      {wholeGame, 1000, 10, 0, 0, 30, 58, 174, 116},
+      {wholeGame, 1000, 10, 0, 0, 30, 53, 159, 106},
+      // Living on the increment with the clock near the reserve: less than
+      // the increment, so the clock grows back.
+      {wholeGame, 200, 100, 0, 0, 30, 85, 136, 136},
       // A clock below the overhead: nothing to spend, whatever the increment.
       {wholeGame, 20, 100, 0, 0, 30, 0, 0, 0},
       {wholeGame, 3000, 0, 0, 0, 5000, 0, 0, 0},
@@ -35,9 +39,9 @@ TEST(TimeBudget, LimitsFromTheClock) {
       {wholeGame, 10500, 10000, 0, 0, 30, 5235, 8376, 8376},
       // Moves to go: one move left may take nine tenths, forty share it.
       {movesPerPeriod, 5000, 0, 0, 1, 30, 4473, 4473, 4473},
-      {movesPerPeriod, 10000, 0, 0, 40, 30, 249, 747, 498},
+      {movesPerPeriod, 10000, 0, 0, 40, 30, 247, 741, 494},
       // A period of zero moves spends as a whole game does.
-      {movesPerPeriod, 3000, 0, 0, 0, 30, 148, 444, 296},
+      {movesPerPeriod, 3000, 0, 0, 0, 30, 144, 432, 288},
       {wholeGame, 1000, 0, 0, 0, 0, 50, 150, 100},
       // Zero and negative fields spend nothing.
       {wholeGame, 0, 0, 0, 0, 30, 0, 0, 0},
@@ -70,15 +74,15 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   timeSettings = {movesPerPeriod, 40, 0, 300000, 0, 0, 30};
   timeBudget();
   EXPECT_EQ(timeSettings.movesToGo, 39);
-  EXPECT_EQ(timeLimits.soft, 299970 / 40);
+  EXPECT_EQ(timeLimits.soft, 299880 / 40);
   extendTime();
   EXPECT_TRUE(timeLimits.extended);
-  EXPECT_EQ(timeLimits.soft, 2 * (299970 / 40));
+  EXPECT_EQ(timeLimits.soft, 2 * (299880 / 40));
   extendTime();   // already extended: nothing changes
-  EXPECT_EQ(timeLimits.soft, 2 * (299970 / 40));
+  EXPECT_EQ(timeLimits.soft, 2 * (299880 / 40));
   endTimeExtension();
   EXPECT_FALSE(timeLimits.extended);
-  EXPECT_EQ(timeLimits.soft, 299970 / 40);
+  EXPECT_EQ(timeLimits.soft, 299880 / 40);
   // The clock check: not up at once, up past the hard limit.
   SearchThread& t = mainThread();
   timeSettings = {fixedTimePerMove, 0, 0, 0, 0, 230, 30};
@@ -168,7 +172,7 @@ TEST(InfoLine, UciAndXboardForms) {
   EXPECT_EQ(infoFor(0.5, 1000, 32699, {}), "info depth 7 time 0 nodes 1000 score mate 1 pv \n");
   EXPECT_EQ(infoFor(0.5, 1000, -32698, {a7a8r}), "info depth 7 time 0 nodes 1000 score mate -1 pv a7a8r \n");
   EXPECT_EQ(infoFor(0.5, 10, 32000, {}), "info depth 7 time 0 nodes 10 score cp 32000 pv \n");
-  EXPECT_EQ(infoFor(0.5, 10, 32001, {}), "info depth 7 time 0 nodes 10 score mate 383 pv \n");
+  EXPECT_EQ(infoFor(0.5, 10, 32001, {}), "info depth 7 time 0 nodes 10 score mate 350 pv \n");
   EXPECT_EQ(infoFor(0.5, 10, 32697, {}), "info depth 7 time 0 nodes 10 score mate 2 pv \n");
   // Long searches show time 0; table hits appear when there are any.
   mainThread().tableHits = 3;

@@ -81,7 +81,7 @@ TEST(Uci, GoFields) {
   runCommand("go wtime abc btime 300000 depth x");
   EXPECT_FALSE(depthLimited);
   runCommand("go depth 900");
-  EXPECT_EQ(depthLimit, 50);
+  EXPECT_EQ(depthLimit, maxPly);
   // A depth alone is not cut short by a clock left from an earlier command.
   EXPECT_EQ(timeSettings.mode, fixedTimePerMove);
   EXPECT_EQ(timeSettings.moveTime, 86400000);
@@ -127,4 +127,39 @@ TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
   EXPECT_EQ(pieceAt(gameBoard.position, 6), 6);
   EXPECT_EQ(pieceAt(gameBoard.position, 5), 4);
   EXPECT_EQ(gameBoard.position.sideToMove, black);
+}
+
+// A "position" that continues the game keeps the table the last search
+// filled; another start, or moves taken back, clear it.
+TEST(Uci, PositionKeepsTheTableOnlyWithinTheGame) {
+  enterUci();
+  const auto known = [](Side side, HashKey key) {
+    TransFields f;
+    return lookUpTransEntry(side, key, f);
+  };
+  struct Step {
+    const char* next;   // the position after the search of 1. e4 and its reply
+    bool kept;
+  } steps[] = {
+      {"position startpos moves e2e4 REPLY", true},
+      {"position startpos moves e2e4 REPLY g1f3", true},
+      {"position startpos", false},
+      {"position startpos moves d2d4", false},
+      {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1 moves REPLY", false},
+  };
+  for (const Step& s : steps) {
+    // The search of 1. e4 stores the position after its reply (ply 2).
+    const std::string out = playMove("position startpos moves e2e4", "go depth 5");
+    const size_t at = out.find("bestmove ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string reply = out.substr(at + 9, 4);
+    runCommand("position startpos moves e2e4 " + reply);
+    const HashKey key = gameBoard.plyStack[1].hashKey;
+    ASSERT_TRUE(known(white, key));
+    std::string next = s.next;
+    const size_t r = next.find("REPLY");
+    if (r != std::string::npos) next.replace(r, 5, reply);
+    runCommand(next);
+    EXPECT_EQ(known(white, key), s.kept) << next;
+  }
 }
