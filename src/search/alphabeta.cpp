@@ -49,6 +49,9 @@ static const int futilityMaxDepth = 4;
 static const int historyMaxDepth = 6;
 static const int historyMoveMargin = 2;
 
+// Searched quiet moves and captures remembered per node for the history malus.
+static const int maxSearchedMoves = 64;
+
 // Late-move reduction: depth and move number at non-PV and PV nodes.
 static const int reductionMinDepth = 3;
 static const int reductionMinMoves = 4;
@@ -135,6 +138,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       !inCheck && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
   if (nullTried) {
     b.plyStack[ply + 1].bestMove = 0;
+    t.pieceTo[ply] = noPieceTo;
     makeNullMove(b, side, ply);
     int v = -search(t, other, -beta, -alpha, ply + 1, depth - nullReduction, false, false);
     if (v >= beta) {
@@ -189,6 +193,10 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     m = nextMove(t, side, ply);
   }
   const bool singleEvasion = inCheck && b.tacticalList[ply][0] == 1;
+  // The quiet moves and captures searched so far, which lose history when a
+  // later move cuts off.
+  Move quietsSearched[maxSearchedMoves], capturesSearched[maxSearchedMoves];
+  int quietCount = 0, captureCount = 0;
 
   for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
     // Extensions decided before the move: pawn to the seventh, recapture.
@@ -217,6 +225,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     // gives check or is the only way out of check.
     legalMoves++;
     ps.currentMove = m;
+    t.pieceTo[ply] = pieceToOf(side, m);
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
     b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
     if ((givesCheck || singleEvasion) && mayExtend) ext = 1;
@@ -267,13 +276,19 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       if (v >= beta) {
         if (!stopSearch) {
           storeLower(b, side, depth, ply, m, v);
-          recordCutoff(t, side, m, ply, depth);
+          recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
         return v;
       }
       alpha = v;
       updatePv(t, ply, m);
       alphaRaised = true;
+    }
+    if (searched) {
+      if (!(m & tacticalMask) && quietCount < maxSearchedMoves)
+        quietsSearched[quietCount++] = m;
+      else if ((m & tacticalMask) && captureCount < maxSearchedMoves)
+        capturesSearched[captureCount++] = m;
     }
   }
 

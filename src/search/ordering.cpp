@@ -8,9 +8,8 @@
 #include "board/keys.h"
 #include "board/plystate.h"
 
-// Once a history value reaches this, the whole table is halved, which keeps
-// history scores below the killer band.
-static const int historyCeiling = 1400000000;
+// The largest bonus one cutoff gives.
+static const int maxHistoryBonus = 2400;
 // Picker state after the node's moves are generated and scored.
 static const int stageGenerated = 9;
 
@@ -21,13 +20,31 @@ int tacticalOrderScore(Move m) {
   return (typeValue[moveCaptured(m)] + typeValue[movePromotion(m)]) * 32 - typeValue[movePiece(m)];
 }
 
+int pieceToOf(Side side, Move m) { return (side * 6 + movePiece(m) - 1) * 64 + moveTo(m); }
+
+int quietHistory(const SearchThread& t, Side side, Move m, int ply) {
+  const int pt = pieceToOf(side, m);
+  int s = t.mainHistory[side][moveFrom(m)][moveTo(m)];
+  if (t.pieceTo[ply - 1] != noPieceTo) s += t.continuation[t.pieceTo[ply - 1]][pt];
+  if (ply >= 2 && t.pieceTo[ply - 2] != noPieceTo) s += t.continuation[t.pieceTo[ply - 2]][pt];
+  return s;
+}
+
+// Capture history as a tie-break inside the victim and attacker order: a
+// sixteenth of it, which never lifts a capture past a more valuable victim.
+static inline int captureOrderScore(const SearchThread& t, Side side, Move m) {
+  return tacticalOrderScore(m) + t.captureHistory[side * 6 + movePiece(m) - 1][moveTo(m)][moveCaptured(m)] / 16;
+}
+
 // Scores a freshly generated row by the bands: hash move, captures and
-// promotions, killers of this ply and of two plies earlier, history.
-static void scoreRow(const SearchThread& t, const Move* row, int* score, int ply) {
+// promotions, killers of this ply and of two plies earlier, the counter move,
+// history.
+static void scoreRow(const SearchThread& t, Side side, const Move* row, int* score, int ply) {
   const Move hashMove = t.board.plyStack[ply].hashMove;
   const Move k0 = t.killers[ply][0], k1 = t.killers[ply][1];
   const Move k2 = ply >= 3 ? t.killers[ply - 2][0] : 0;
   const Move k3 = ply >= 3 ? t.killers[ply - 2][1] : 0;
+  const Move counter = t.pieceTo[ply - 1] != noPieceTo ? t.counterMoves[t.pieceTo[ply - 1]] : 0;
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];
@@ -35,7 +52,7 @@ static void scoreRow(const SearchThread& t, const Move* row, int* score, int ply
     if (m == hashMove)
       s = hashMoveScore;
     else if (isTactical(m))
-      s = tacticalOrderScore(m) + tacticalBase;
+      s = captureOrderScore(t, side, m) + tacticalBase;
     else if (m == k0)
       s = killerScore;
     else if (m == k1)
@@ -44,8 +61,10 @@ static void scoreRow(const SearchThread& t, const Move* row, int* score, int ply
       s = killerScore - 2;
     else if (m == k3)
       s = killerScore - 3;
+    else if (m == counter)
+      s = killerScore - 4;
     else
-      s = t.history[movePiece(m) - 1][moveTo(m)];
+      s = quietHistory(t, side, m, ply);
     score[i] = s;
   }
 }
@@ -91,7 +110,7 @@ Move nextMove(SearchThread& t, Side side, int ply) {
   if (ps.pickStage == 0) {
     t.triedCount[ply] = 0;
     generateAllMoves(t.board, side, ply);
-    scoreRow(t, t.board.moveList[ply], t.board.moveScore[ply], ply);
+    scoreRow(t, side, t.board.moveList[ply], t.board.moveScore[ply], ply);
     t.pickNext[ply] = 1;
     ps.pickStage = stageGenerated;
   }
@@ -104,28 +123,57 @@ Move nextEvasion(SearchThread& t, Side side, int ply) {
   PlyState& ps = t.board.plyStack[ply];
   if (ps.pickStage == 0) {
     generateEvasions(t.board, side, ply);
-    scoreRow(t, t.board.tacticalList[ply], t.board.tacticalScore[ply], ply);
+    scoreRow(t, side, t.board.tacticalList[ply], t.board.tacticalScore[ply], ply);
     t.pickNext[ply] = 1;
     ps.pickStage = stageGenerated;
   }
   return pickBest(t, side, t.board.tacticalList[ply], t.board.tacticalScore[ply], ply);
 }
 
-// A cutoff at a node in check does not charge failures: the evasions are not
-// recorded in triedMoves, so the list there belongs to another node and
-// charging it would punish moves that were never tried here.
-void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth) {
-  (void)side;
-  if (isTactical(move)) return;
-  const int type = movePiece(move) - 1, to = moveTo(move);
-  t.history[type][to] += depth * depth;
-  if (t.history[type][to] >= historyCeiling)
-    for (int kind = 0; kind < 6; kind++)
-      for (int s = 0; s < 64; s++) t.history[kind][s] /= 2;
+// Moves a history value towards the limit of the bonus's sign, by the bonus
+// less its share of the distance already covered: values never leave the limits.
+static inline void applyBonus(int16_t& value, int bonus) {
+  value = (int16_t)(value + bonus - value * (bonus < 0 ? -bonus : bonus) / historyLimit);
+}
+
+// A quiet move's main and continuation histories.
+static void rewardQuiet(SearchThread& t, Side side, Move m, int ply, int bonus) {
+  applyBonus(t.mainHistory[side][moveFrom(m)][moveTo(m)], bonus);
+  const int pt = pieceToOf(side, m);
+  if (t.pieceTo[ply - 1] != noPieceTo) applyBonus(t.continuation[t.pieceTo[ply - 1]][pt], bonus);
+  if (ply >= 2 && t.pieceTo[ply - 2] != noPieceTo) applyBonus(t.continuation[t.pieceTo[ply - 2]][pt], bonus);
+}
+
+static inline void rewardCapture(SearchThread& t, Side side, Move m, int bonus) {
+  applyBonus(t.captureHistory[side * 6 + movePiece(m) - 1][moveTo(m)][moveCaptured(m)], bonus);
+}
+
+int historyBonus(int depth) {
+  const int b = 16 * depth * depth + 128 * depth - 128;
+  return b < maxHistoryBonus ? b : maxHistoryBonus;
+}
+
+// A cutoff at a node in check does not charge the failure counts: the
+// evasions are not recorded in triedMoves, so the list there belongs to
+// another node and charging it would punish moves that were never tried here.
+void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth, const Move* quiets, int quietCount,
+                  const Move* captures, int captureCount) {
+  const int bonus = historyBonus(depth);
+  // The captures searched before the cutoff did not refute the position.
+  for (int i = 0; i < captureCount; i++) rewardCapture(t, side, captures[i], -bonus);
+  if (isTactical(move)) {
+    rewardCapture(t, side, move, bonus);
+    return;
+  }
+  // The quiet move that cut off gains, the quiet moves searched before it lose.
+  rewardQuiet(t, side, move, ply, bonus);
+  for (int i = 0; i < quietCount; i++) rewardQuiet(t, side, quiets[i], ply, -bonus);
+  if (t.pieceTo[ply - 1] != noPieceTo) t.counterMoves[t.pieceTo[ply - 1]] = move;
   if (t.killers[ply][0] != move) {
     t.killers[ply][1] = t.killers[ply][0];
     t.killers[ply][0] = move;
   }
+  const int type = movePiece(move) - 1, to = moveTo(move);
   if (t.cutoffCount[type][to] < INT_MAX) t.cutoffCount[type][to] += 1;
   if (t.board.plyStack[ply].inCheck) return;
   for (int i = 1; i < t.triedCount[ply]; i++) {
@@ -143,11 +191,29 @@ bool historyPrunable(const SearchThread& t, Move move, int depth) {
 void clearKillers(SearchThread& t) {
   memset(t.killers, 0, sizeof t.killers);
   for (int ply = 0; ply < orderingPlies; ply++) t.board.plyStack[ply].hashMove = 0;
+  for (int ply = 0; ply <= orderingPlies; ply++) t.pieceTo[ply] = noPieceTo;
+}
+
+// Halves every value of a table of history values.
+template <typename T>
+static void halve(T* values, size_t count) {
+  for (size_t i = 0; i < count; i++) values[i] /= 2;
+}
+
+void ageHistories(SearchThread& t) {
+  halve(&t.mainHistory[0][0][0], sizeof t.mainHistory / sizeof(int16_t));
+  halve(&t.continuation[0][0], sizeof t.continuation / sizeof(int16_t));
+  halve(&t.captureHistory[0][0][0], sizeof t.captureHistory / sizeof(int16_t));
+  halve(&t.cutoffCount[0][0], sizeof t.cutoffCount / sizeof(int));
+  halve(&t.failCount[0][0], sizeof t.failCount / sizeof(int));
 }
 
 void clearThreadTables(SearchThread& t) {
   clearKillers(t);
-  memset(t.history, 0, sizeof t.history);
+  memset(t.mainHistory, 0, sizeof t.mainHistory);
+  memset(t.continuation, 0, sizeof t.continuation);
+  memset(t.captureHistory, 0, sizeof t.captureHistory);
+  memset(t.counterMoves, 0, sizeof t.counterMoves);
   memset(t.cutoffCount, 0, sizeof t.cutoffCount);
   memset(t.failCount, 0, sizeof t.failCount);
 }

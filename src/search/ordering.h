@@ -21,11 +21,27 @@ Move nextMove(SearchThread& t, Side side, int ply);
 // Next move for a node in check, 0 when none is left; the evasion count is in
 // tacticalList[ply][0] after the first call.
 Move nextEvasion(SearchThread& t, Side side, int ply);
-// Updates history, killers and cutoff statistics after move cut off at ply.
-void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth);
+// Every history value stays within plus or minus this.
+const int historyLimit = 16384;
+// A move's piece and destination as one index (see SearchThread::pieceTo).
+int pieceToOf(Side side, Move m);
+// Ordering score of a quiet move at ply: its main history and its
+// continuation histories after the moves one and two plies earlier.
+int quietHistory(const SearchThread& t, Side side, Move m, int ply);
+// The history bonus of a cutoff at depth (and the malus of the moves before it).
+int historyBonus(int depth);
+// After move cut off at ply: its history gains and the quiet moves and
+// captures searched before it (quiets, captures) lose; killers, the counter
+// move and the cutoff statistics of history pruning are updated.
+void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth, const Move* quiets, int quietCount,
+                  const Move* captures, int captureCount);
 // True when moves of this kind fail so often that they may be skipped.
 bool historyPrunable(const SearchThread& t, Move move, int depth);
-// Clears the thread's killers and hash moves: what one search learns of its plies.
+// Clears the thread's killers, hash moves and line of moves: what one search
+// learns of its plies.
 void clearKillers(SearchThread& t);
+// Halves the histories and cutoff statistics: a new search of the same game
+// keeps what they learnt, with less weight.
+void ageHistories(SearchThread& t);
 // Clears the thread's killers, history, cutoff statistics and hash moves.
 void clearThreadTables(SearchThread& t);

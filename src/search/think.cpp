@@ -147,6 +147,7 @@ int rootSearch(SearchThread& t, Side side, int depth) {
     b.plyStack[2].inCheck = (uint8_t)givesCheck;
     if (givesCheck) ext = 1;
     b.plyStack[1].currentMove = m;
+    t.pieceTo[1] = pieceToOf(side, m);
     clearPv(t, 2);
 
     int v = 0;
@@ -230,6 +231,7 @@ static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
 // The thread's state at the start of its iterations.
 static void startIterations(SearchThread& t) {
   clearKillers(t);
+  ageHistories(t);
   t.board.nodeCount = 0;
   t.tableHits = 0;
   t.mateFound = false;

@@ -14,6 +14,9 @@
 const int orderingPlies = maxPly + 1;
 // Rows and columns of the triangular principal-variation table.
 const int pvRows = maxPly + 2;
+// A move's piece and destination in one index: (side * 6 + type - 1) * 64 + to.
+// Record 0 and null moves hold noPieceTo.
+const int noPieceTo = -1;
 // A node in check has no static evaluation.
 const int noEvaluation = -infinityScore - 2;
 // Most threads the Threads option takes.
@@ -25,7 +28,11 @@ struct SearchThread {
   EvalState eval;                            // evaluating board, with the thread's pawn hash
 
   // Move ordering (ordering.cpp).
-  int history[6][64];                        // sums of depth squared for quiet cutoffs: [type - 1][to]
+  int16_t mainHistory[2][64][64];            // quiet moves that cut off (+) or were passed over (-): [side][from][to]
+  int16_t continuation[12 * 64][12 * 64];    // the same, after a move one or two plies earlier: [earlier piece-to][piece-to]
+  int16_t captureHistory[12][64][7];         // captures that cut off or were passed over: [piece][to][captured type]
+  Move counterMoves[12 * 64];                // the quiet move that last refuted a move: [its piece-to]
+  int pieceTo[orderingPlies + 1];            // the move made at each ply as piece * 64 + to, noPieceTo for none: [ply]
   int cutoffCount[6][64];                    // quiet cutoffs made by such moves: [type - 1][to]
   int failCount[6][64];                      // such quiet moves tried before another cut off: [type - 1][to]
   Move killers[orderingPlies][2];            // two killers per ply, the newest first

@@ -262,9 +262,20 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   SearchThread& t = mainThread();
   t.board.plyStack[2].pickStage = 0;
   t.board.plyStack[2].inCheck = 0;
+  const Move earlier = makeMoveWord(60, 59, king, 0, 0);   // black's e8d8 before the node
+  t.pieceTo[1] = pieceToOf(black, earlier);
   const Move first = nextMove(t, white, 2), second = nextMove(t, white, 2), third = nextMove(t, white, 2);
-  recordCutoff(t, white, third, 2, 4);
-  EXPECT_EQ(t.history[movePiece(third) - 1][moveTo(third)], 16);
+  const Move searched[] = {first, second};
+  recordCutoff(t, white, third, 2, 4, searched, 2, nullptr, 0);
+  // The move that cut off gains in its main and continuation histories, the
+  // quiet moves searched before it lose as much; it becomes the counter move.
+  const int bonus = historyBonus(4);
+  EXPECT_EQ(t.mainHistory[white][moveFrom(third)][moveTo(third)], bonus);
+  EXPECT_EQ(t.mainHistory[white][moveFrom(first)][moveTo(first)], -bonus);
+  EXPECT_EQ(t.continuation[t.pieceTo[1]][pieceToOf(white, third)], bonus);
+  EXPECT_EQ(t.continuation[t.pieceTo[1]][pieceToOf(white, second)], -bonus);
+  EXPECT_EQ(quietHistory(t, white, third, 2), 2 * bonus);
+  EXPECT_EQ(t.counterMoves[t.pieceTo[1]], third);
   EXPECT_EQ(t.cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
   EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
   EXPECT_EQ(t.failCount[movePiece(second) - 1][moveTo(second)], 1);
@@ -274,17 +285,43 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   EXPECT_FALSE(historyPrunable(t, third, 1));     // one cutoff, no failure
   // At a node in check no failure is charged.
   t.board.plyStack[2].inCheck = 1;
-  recordCutoff(t, white, second, 2, 2);
+  recordCutoff(t, white, second, 2, 2, nullptr, 0, nullptr, 0);
   EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
   EXPECT_EQ(t.killers[2][0], second);
   EXPECT_EQ(t.killers[2][1], third);
   t.board.plyStack[2].inCheck = 0;
-  // A history value reaching the ceiling halves the whole table.
-  t.history[movePiece(third) - 1][moveTo(third)] = 1399999990;
-  t.history[0][0] = 7;
-  recordCutoff(t, white, third, 2, 4);
-  EXPECT_EQ(t.history[movePiece(third) - 1][moveTo(third)], 700000003);
-  EXPECT_EQ(t.history[0][0], 3);
+  // However often a move cuts off or fails, its values stay within the limit
+  // and come near it.
+  for (int i = 0; i < 500; i++) recordCutoff(t, white, third, 2, 20 + i % 7, searched, 2, nullptr, 0);
+  EXPECT_LE(t.mainHistory[white][moveFrom(third)][moveTo(third)], historyLimit);
+  EXPECT_GT(t.mainHistory[white][moveFrom(third)][moveTo(third)], historyLimit * 9 / 10);
+  EXPECT_GE(t.mainHistory[white][moveFrom(first)][moveTo(first)], -historyLimit);
+  EXPECT_LT(t.mainHistory[white][moveFrom(first)][moveTo(first)], -historyLimit * 9 / 10);
+  // A new search of the game keeps them, halved.
+  const int kept = t.mainHistory[white][moveFrom(third)][moveTo(third)];
+  ageHistories(t);
+  EXPECT_EQ(t.mainHistory[white][moveFrom(third)][moveTo(third)], kept / 2);
+}
+
+// After long searches every history value lies within its limit.
+TEST(MoveOrdering, HistoriesStayInTheirBoundsAfterLongSearches) {
+  const std::string out = engineMove("position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8",
+                                     "go depth 12");
+  playMove("position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8", "go depth 13");
+  ASSERT_NE(out.find("bestmove"), std::string::npos);
+  const SearchThread& t = mainThread();
+  int largest = 0;
+  const auto check = [&](const int16_t* values, size_t count) {
+    for (size_t i = 0; i < count; i++) {
+      const int v = values[i] < 0 ? -values[i] : values[i];
+      if (v > largest) largest = v;
+    }
+  };
+  check(&t.mainHistory[0][0][0], sizeof t.mainHistory / sizeof(int16_t));
+  check(&t.continuation[0][0], sizeof t.continuation / sizeof(int16_t));
+  check(&t.captureHistory[0][0][0], sizeof t.captureHistory / sizeof(int16_t));
+  EXPECT_LE(largest, historyLimit);
+  EXPECT_GT(largest, 0);
 }
 
 TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
