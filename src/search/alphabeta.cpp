@@ -1,5 +1,7 @@
 #include "search/alphabeta.h"
 
+#include <cmath>
+
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/check.h"
@@ -52,11 +54,38 @@ static const int historyMoveMargin = 2;
 // Searched quiet moves and captures remembered per node for the history malus.
 static const int maxSearchedMoves = 64;
 
-// Late-move reduction: depth and move number at non-PV and PV nodes.
+// Late-move reductions: from this depth on, for quiet moves after the first
+// (after the second at PV nodes), by ln(depth) * ln(move number) / divisor
+// plus a base, in hundredths of a ply; a ply less per this much history.
 static const int reductionMinDepth = 3;
-static const int reductionMinMoves = 4;
-static const int reductionMinMovesPv = 11;
+static const int reductionBase = 75;
+static const int reductionDivisor = 225;
+static const int reductionHistoryUnit = 6000;
+// The reduction of a quiet move by depth and move number, both capped at 63.
+static int lateMoveReduction[64][64];
 
+
+void initReductions() {
+  for (int depth = 1; depth < 64; depth++)
+    for (int moves = 1; moves < 64; moves++)
+      lateMoveReduction[depth][moves] = (reductionBase + (int)(100.0 * log(depth) * log(moves) / reductionDivisor)) / 100;
+}
+
+// The plies by which a late quiet move is reduced, at most newDepth - 1.
+static inline int reductionOf(const SearchThread& t, Side side, Move m, int ply, int depth, int moveNumber,
+                              int newDepth, bool pvNode, bool improving, bool givesCheck) {
+  int r = lateMoveReduction[depth < 63 ? depth : 63][moveNumber < 63 ? moveNumber : 63];
+  // More where the node is not expected to matter, less for the moves that
+  // refuted positions before and for checks.
+  if (!pvNode) r++;
+  if (!improving) r++;
+  const Move counter = t.pieceTo[ply - 1] != noPieceTo ? t.counterMoves[t.pieceTo[ply - 1]] : 0;
+  if (m == t.killers[ply][0] || m == t.killers[ply][1] || m == counter) r--;
+  if (givesCheck) r--;
+  r -= quietHistory(t, side, m, ply) / reductionHistoryUnit;
+  if (r > newDepth - 1) r = newDepth - 1;
+  return r > 0 ? r : 0;
+}
 
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   if (pieceType != pawn) return false;
@@ -230,11 +259,12 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
     if ((givesCheck || singleEvasion) && mayExtend) ext = 1;
     int newDepth = depth - 1 + ext;
-    int v;
+    int v = -infinityScore;
     bool searched = true;
 
-    // Pruning and reduction of quiet moves that change nothing urgent.
-    if (ext == 0 && !inCheck && !givesCheck && !(m & tacticalMask) && !passedPawnMove(p, side, piece, to)) {
+    // Pruning of quiet moves that change nothing urgent.
+    const bool quiet = !(m & tacticalMask);
+    if (ext == 0 && !inCheck && !givesCheck && quiet && !passedPawnMove(p, side, piece, to)) {
       const Square from = moveFrom(m);
       if (!pvNode && depth <= historyMaxDepth && from != threatSquare &&
           legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
@@ -246,24 +276,25 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
         v = futilityValue;
         if (futilityValue > best) best = futilityValue;
         searched = false;
-      } else if (depth >= reductionMinDepth && legalMoves >= reductionMinMoves && from != threatSquare &&
-                 m != t.killers[ply][0] && m != t.killers[ply][1]) {
-        // Late-move reduction.
-        if (!pvNode || legalMoves >= reductionMinMovesPv) newDepth -= 1;
       }
     }
 
     if (searched) {
       if (newDepth > 0) prefetchTransTable(other, b.plyStack[ply + 1].hashKey);
-      // Search the move: null window first after the first move at PV nodes.
-      if (pvNode && legalMoves > 1) {
+      // Late quiet moves are searched reduced with the null window first; one
+      // that beats alpha is searched again at full depth with the null
+      // window, and only then, at PV nodes, with the full window.
+      const int r = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (pvNode ? 2 : 1)
+                        ? reductionOf(t, side, m, ply, depth, legalMoves, newDepth, pvNode, improving, givesCheck)
+                        : 0;
+      if (r > 0) {
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, true, false);
+        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
+      } else if (!pvNode || legalMoves > 1) {
         v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
-        if (v > alpha) v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, true);
-      } else {
-        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, pvNode);
       }
-      // A reduced move that beats alpha is searched again one ply deeper.
-      if (newDepth == depth - 2 && v > alpha) v = -search(t, other, -beta, -alpha, ply + 1, depth - 1, true, pvNode);
+      if (pvNode && (legalMoves == 1 || (v > alpha && v < beta)))
+        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, true);
     }
     // Take the move back; a better score becomes the node's best, and a score
     // at or above beta stores the cutoff and ends the node.

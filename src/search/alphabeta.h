@@ -13,5 +13,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 // Passes side's move at ply: record ply + 1 becomes the position with the
 // other side to move. Debug builds check the whole position afterwards.
 void makeNullMove(Board& b, Side side, int ply);
+// Fills the late-move reduction table (once, before any search).
+void initReductions();
 // True for a pawn move to a square from which no enemy pawn can stop it.
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to);

@@ -5,6 +5,7 @@
 #include "board/masks.h"
 #include "egtb/tables.h"
 #include "eval/evaltables.h"
+#include "search/alphabeta.h"
 
 void initTables() {
   initBoardMasks();
@@ -12,4 +13,5 @@ void initTables() {
   initEvalMasks();
   initEndgameIndexTables();
   initHashKeys();
+  initReductions();
 }
