@@ -42,10 +42,29 @@ static const int razorMinUnits = 10;
 // Internal iterative deepening at PV nodes without a hash move.
 static const int iidMinDepth = 3;
 
-// Futility margins by remaining depth.
-static const int futilityMarginDeep = 300;
-static const int futilityMarginLast = 100;
-static const int futilityMaxDepth = 4;
+// Reverse futility: a non-PV node this shallow whose evaluation exceeds beta
+// by this margin per ply (a ply less when improving) returns it.
+static const int reverseFutilityMaxDepth = 8;
+static const int reverseFutilityMargin = 80;
+
+// Futility of a quiet move at the depth its reduction leaves: the evaluation
+// plus the base and a margin per ply must reach alpha, unless the move's
+// history is at least the limit.
+static const int futilityMaxDepth = 8;
+static const int futilityBase = 100;
+static const int futilityMargin = 90;
+static const int futilityHistoryLimit = 12000;
+
+// Move-count pruning: at this depth and below, quiet moves after the first
+// (3 + depth * depth) / 2, or 3 + depth * depth when improving, are skipped.
+static const int moveCountMaxDepth = 8;
+
+// Exchange pruning: at this depth and below, quiet moves that lose more than
+// the quiet margin per ply and captures that lose more than the capture
+// margin per ply squared are skipped.
+static const int exchangeMaxDepth = 8;
+static const int exchangeQuietMargin = 60;
+static const int exchangeCaptureMargin = 20;
 
 // History pruning: depth limit and moves searched before it applies (depth + this).
 static const int historyMaxDepth = 6;
@@ -158,9 +177,14 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int staticEval = inCheck ? noEvaluation : evaluate(t.eval, side, ply, -infinityScore, infinityScore);
   t.staticEvals[ply] = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.staticEvals[ply - 2] == noEvaluation || staticEval > t.staticEvals[ply - 2]);
-  (void)improving;
   // The threat square the null move finds.
   Square threatSquare = -1;
+
+  // Reverse futility: far enough above beta that no quiet move of the
+  // opponent's can bring the score back.
+  if (!pvNode && !inCheck && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
+      staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta)
+    return staticEval;
 
   // Null move with verification.
   const bool nullTried =
@@ -211,7 +235,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   clearPv(t, ply + 1);
   ps.bestMove = 0;
   ps.pickStage = 0;
-  const int futilityValue = staticEval + (depth >= 2 ? futilityMarginDeep : futilityMarginLast);
+  const int lateMoveCount = depth <= moveCountMaxDepth ? (3 + depth * depth) / (improving ? 1 : 2) : maxMovesPerPly;
+  int quietsSeen = 0;
 
   // First move; a node in check without evasions is mated.
   Move m;
@@ -245,6 +270,10 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
           ext = 1;
       }
     }
+    // The exchange value of a move that exchange pruning may skip.
+    const bool quiet = !(m & tacticalMask);
+    const bool prunable = !inCheck && best > -mateZone && depth <= exchangeMaxDepth;
+    const int exchange = prunable ? staticExchange(p, side, m) : 0;
     // Make the move; illegal moves are skipped.
     if (!makeMove(b, side, m, ply)) {
       unmakeMove(b, side, m, ply);
@@ -262,24 +291,36 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     int v = -infinityScore;
     bool searched = true;
 
-    // Pruning of quiet moves that change nothing urgent.
-    const bool quiet = !(m & tacticalMask);
-    if (ext == 0 && !inCheck && !givesCheck && quiet && !passedPawnMove(p, side, piece, to)) {
-      const Square from = moveFrom(m);
-      if (!pvNode && depth <= historyMaxDepth && from != threatSquare &&
-          legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
-        // History pruning.
-        v = best;
-        searched = false;
-      } else if (!pvNode && depth <= futilityMaxDepth && futilityValue <= alpha) {
-        // Futility pruning.
-        v = futilityValue;
-        if (futilityValue > best) best = futilityValue;
+    // Pruning, once a move has been found that escapes a mate: quiet moves
+    // that change nothing urgent, and moves that lose material.
+    if (quiet) quietsSeen++;
+    if (prunable && legalMoves > 1) {
+      if (quiet && ext == 0 && !givesCheck && !passedPawnMove(p, side, piece, to)) {
+        const int history = quietHistory(t, side, m, ply);
+        const int reduced = newDepth - reductionOf(t, side, m, ply, depth, legalMoves, newDepth, pvNode, improving, false);
+        if (quietsSeen > lateMoveCount) {
+          // Move-count pruning.
+          searched = false;
+        } else if (!pvNode && depth <= historyMaxDepth && moveFrom(m) != threatSquare &&
+                   legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
+          // History pruning.
+          searched = false;
+        } else if (reduced <= futilityMaxDepth && history < futilityHistoryLimit &&
+                   staticEval + futilityBase + futilityMargin * reduced <= alpha) {
+          // Futility pruning.
+          searched = false;
+        } else if (exchange < -exchangeQuietMargin * depth) {
+          searched = false;
+        }
+      } else if (!quiet && exchange < -exchangeCaptureMargin * depth * depth) {
         searched = false;
       }
     }
 
-    if (searched) {
+    if (!searched) {
+      // A pruned move counts as no better than the best so far.
+      v = best;
+    } else {
       if (newDepth > 0) prefetchTransTable(other, b.plyStack[ply + 1].hashKey);
       // Late quiet moves are searched reduced with the null window first; one
       // that beats alpha is searched again at full depth with the null
