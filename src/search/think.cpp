@@ -32,6 +32,12 @@ static const int easyMoveMargin = 150;
 static const int failLowMargin = 40;
 // Root positions with at most this many men are probed in the distance tables.
 static const int tableMen = 4;
+// Aspiration: iterations from this depth search in a window of this half
+// width around the last score, widened by half at each failure, and with
+// the full window once the half width passes the wide window.
+static const int aspirationMinDepth = 5;
+static const int aspirationWindow = 20;
+static const int aspirationWideWindow = 600;
 // Iterations after which the soft stopping rules apply.
 static const int softRuleDepth = 4;
 // New best root moves are printed from this depth on.
@@ -120,14 +126,13 @@ static bool enPassantPossible(const Board& b, Side side) {
   return (blackPawnAttacks[ep] & b.position.whitePawns) != 0;
 }
 
-int rootSearch(SearchThread& t, Side side, int depth) {
+int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   Board& b = t.board;
   const Position& p = b.position;
   // Only the main thread prints and lengthens the time.
   const bool main = t.id == 0;
   // The root's window and best move start empty.
   const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
-  int alpha = -infinityScore;
   b.plyStack[1].bestMove = 0;
   t.pvLength[1] = 1;
   bool firstDone = false;
@@ -181,10 +186,10 @@ int rootSearch(SearchThread& t, Side side, int depth) {
           t.rootResearched = true;
           t.easyMove = false;
           if (main) extendTime();
-          v = -search(t, side ^ 1, -infinityScore, -alpha, 2, d, true, true);
+          v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
         }
       } else {
-        v = -search(t, side ^ 1, -infinityScore, -alpha, 2, d, true, true);
+        v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
         if (v < t.rootScore - failLowMargin && !stopSearch) {
           t.rootFailLow = true;
           t.easyMove = false;
@@ -200,6 +205,8 @@ int rootSearch(SearchThread& t, Side side, int depth) {
       updatePv(t, 1, m);
       alpha = v;
       if (main && depth > bestMoveInfoDepth) printInfo(t, t.iterationDepth, v);
+      // Above the window: the iteration is searched again with a wider one.
+      if (v >= beta) break;
     }
   }
   return alpha;
@@ -225,6 +232,45 @@ static void keepSearchMoves(SearchThread& t) {
   t.easyMove = false;
 }
 
+// One iteration in a window around the last score, widened on the side
+// where the score fell outside it until the score lies inside: from
+// aspirationMinDepth on, and not around a mate score. A move that raises
+// the score, inside or above the window, becomes the root's best at once, so
+// an interrupted iteration still counts when it found one; a score below the
+// window buys more time as a fail low of the first move does.
+static int aspirationSearch(SearchThread& t, Side side, int depth) {
+  int delta = aspirationWindow;
+  const bool narrow = depth >= aspirationMinDepth && t.rootScore > -mateZone && t.rootScore < mateZone;
+  int alpha = narrow ? t.rootScore - delta : -infinityScore;
+  int beta = narrow ? t.rootScore + delta : infinityScore;
+  for (;;) {
+    const int s = rootSearch(t, side, depth, alpha, beta);
+    if (t.board.plyStack[1].bestMove != 0) {
+      t.rootBestMove = t.board.plyStack[1].bestMove;
+      t.rootScore = s;
+    }
+    if (stopSearch || (s > alpha && s < beta)) return s;
+    t.windowFailures++;
+    if (s <= alpha) {
+      // Below the window: the lower side opens, the upper side comes down.
+      beta = (alpha + beta) / 2;
+      alpha = s - delta > -infinityScore ? s - delta : -infinityScore;
+      t.rootFailLow = true;
+      t.easyMove = false;
+      if (t.id == 0) extendTime();
+    } else {
+      // Above it: the upper side opens, the move that got there goes first.
+      beta = s + delta < infinityScore ? s + delta : infinityScore;
+      moveToFront(t, t.rootBestMove);
+    }
+    delta += delta / 2;
+    if (delta > aspirationWideWindow) {
+      alpha = -infinityScore;
+      beta = infinityScore;
+    }
+  }
+}
+
 // Root score of a mate in the given number of moves.
 static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
 
@@ -234,6 +280,7 @@ static void startIterations(SearchThread& t) {
   ageHistories(t);
   t.board.nodeCount = 0;
   t.tableHits = 0;
+  t.windowFailures = 0;
   t.mateFound = false;
   t.rootScore = 0;
   t.board.historyBase = rootHistoryBase(t.board);
@@ -256,12 +303,7 @@ static void iterate(SearchThread& t, int firstDepth) {
     t.rootFailLow = false;
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
-    const int s = rootSearch(t, side, t.iterationDepth);
-    // An interrupted iteration still counts when it found a best move.
-    if (t.board.plyStack[1].bestMove != 0) {
-      t.rootBestMove = t.board.plyStack[1].bestMove;
-      t.rootScore = s;
-    }
+    const int s = aspirationSearch(t, side, t.iterationDepth);
     // The last thinking line always shows the move played: an
     // interrupted iteration that changed it without saying so prints it now,
     // and so does a search stopped before its first line.

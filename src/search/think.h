@@ -13,8 +13,10 @@ extern bool mateFound;
 // Builds, scores, sorts and prunes the root list of the thread's board in
 // moveList[1] with the quiescence scores in tacticalScore[1].
 void prepareRootMoves(SearchThread& t, Side side);
-// One iteration over the root list; the best score, or -infinityScore.
-int rootSearch(SearchThread& t, Side side, int depth);
+// One iteration over the root list in the window (alpha, beta): the best
+// score, alpha when no move rises above it (its best move stays 0), or a
+// score at or above beta as soon as a move reaches it.
+int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta);
 // Moves a root move to the first place, keeping the order of the others.
 void moveToFront(SearchThread& t, Move move);
 // Chooses the move for the side to move in the game position, or 0 when it

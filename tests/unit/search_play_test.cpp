@@ -71,6 +71,38 @@ TEST(SearchPlay, MateDistanceExactThroughTableHitsOfAnEarlierMove) {
   EXPECT_NE(next.find("bestmove f6b6"), std::string::npos) << next;
 }
 
+// The move played and the first move of the last thinking line.
+static void expectOneBestMoveShownLast(const std::string& out, const std::string& what) {
+  int bestMoves = 0;
+  std::string played;
+  for (const std::string& line : linesOf(out))
+    if (line.rfind("bestmove ", 0) == 0) {
+      bestMoves++;
+      played = line.substr(9, line.find(' ', 9) - 9);
+    }
+  EXPECT_EQ(bestMoves, 1) << what << "\n" << out;
+  const std::string last = lastInfoLine(out);
+  const size_t pv = last.find(" pv ");
+  ASSERT_NE(pv, std::string::npos) << what << "\n" << out;
+  EXPECT_EQ(last.substr(pv + 4, played.size()), played) << what << "\n" << out;
+}
+
+// A position whose score moves between iterations searches some of them
+// again in a wider window; wherever the search ends, in a first search or a
+// re-search, it plays one move and its last line shows it.
+TEST(SearchPlay, WindowResearchesEndWithTheMoveShown) {
+  const std::string position = "position fen r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1";
+  const std::string full = engineMove(position, "go depth 12");
+  EXPECT_GT(mainThread().windowFailures, 0) << full;
+  expectOneBestMoveShownLast(full, "depth 12");
+  for (const char* nodes : {"3000", "30000", "120000", "250000", "400000", "700000"}) {
+    const std::string out = engineMove(position, std::string("go nodes ") + nodes);
+    expectOneBestMoveShownLast(out, nodes);
+  }
+  // A stop that arrives during the search.
+  expectOneBestMoveShownLast(engineMove(position, "go infinite", {"stop"}), "stop");
+}
+
 // Iterations go on past a depth of fifty plies: the lines are longer than
 // the old ply limit, and a node at the limit ends on its evaluation.
 TEST(SearchPlay, IterationsGoBeyondFiftyPlies) {
