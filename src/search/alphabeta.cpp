@@ -90,9 +90,10 @@ void initReductions() {
       lateMoveReduction[depth][moves] = (reductionBase + (int)(100.0 * log(depth) * log(moves) / reductionDivisor)) / 100;
 }
 
-// The plies by which a late quiet move is reduced, at most newDepth - 1.
-static inline int reductionOf(const SearchThread& t, Side side, Move m, int ply, int depth, int moveNumber,
-                              int newDepth, bool pvNode, bool improving, bool givesCheck) {
+// The plies by which a late quiet move with this history is reduced, at most
+// newDepth - 1.
+static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth, int moveNumber, int newDepth,
+                              bool pvNode, bool improving, bool givesCheck, int history) {
   int r = lateMoveReduction[depth < 63 ? depth : 63][moveNumber < 63 ? moveNumber : 63];
   // More where the node is not expected to matter, less for the moves that
   // refuted positions before and for checks.
@@ -101,7 +102,7 @@ static inline int reductionOf(const SearchThread& t, Side side, Move m, int ply,
   const Move counter = t.pieceTo[ply - 1] != noPieceTo ? t.counterMoves[t.pieceTo[ply - 1]] : 0;
   if (m == t.killers[ply][0] || m == t.killers[ply][1] || m == counter) r--;
   if (givesCheck) r--;
-  r -= quietHistory(t, side, m, ply) / reductionHistoryUnit;
+  r -= history / reductionHistoryUnit;
   if (r > newDepth - 1) r = newDepth - 1;
   return r > 0 ? r : 0;
 }
@@ -270,10 +271,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
           ext = 1;
       }
     }
-    // The exchange value of a move that exchange pruning may skip.
+    // Moves may be pruned once one has been found that escapes a mate. The
+    // exchange value, taken before the move is made, only where exchange
+    // pruning may use it.
     const bool quiet = !(m & tacticalMask);
     const bool prunable = !inCheck && best > -mateZone && depth <= exchangeMaxDepth;
-    const int exchange = prunable ? staticExchange(p, side, m) : 0;
+    const bool quietPrunable = prunable && quiet && ext == 0 && !passedPawnMove(p, side, piece, to);
+    const int exchange = quietPrunable || (prunable && !quiet) ? staticExchange(p, side, m) : 0;
     // Make the move; illegal moves are skipped.
     if (!makeMove(b, side, m, ply)) {
       unmakeMove(b, side, m, ply);
@@ -291,13 +295,18 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     int v = -infinityScore;
     bool searched = true;
 
-    // Pruning, once a move has been found that escapes a mate: quiet moves
-    // that change nothing urgent, and moves that lose material.
+    // The history of a quiet move, and the reduction it would get (-1 until
+    // it is needed).
+    const int history = quiet ? quietHistory(t, side, m, ply) : 0;
+    int reduction = -1;
+
+    // Pruning: quiet moves that change nothing urgent, and moves that lose
+    // material.
     if (quiet) quietsSeen++;
-    if (prunable && legalMoves > 1) {
-      if (quiet && ext == 0 && !givesCheck && !passedPawnMove(p, side, piece, to)) {
-        const int history = quietHistory(t, side, m, ply);
-        const int reduced = newDepth - reductionOf(t, side, m, ply, depth, legalMoves, newDepth, pvNode, improving, false);
+    if (prunable) {
+      if (quietPrunable && !givesCheck) {
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, pvNode, improving, false, history);
+        const int reduced = newDepth - reduction;
         if (quietsSeen > lateMoveCount) {
           // Move-count pruning.
           searched = false;
@@ -325,9 +334,10 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // Late quiet moves are searched reduced with the null window first; one
       // that beats alpha is searched again at full depth with the null
       // window, and only then, at PV nodes, with the full window.
-      const int r = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (pvNode ? 2 : 1)
-                        ? reductionOf(t, side, m, ply, depth, legalMoves, newDepth, pvNode, improving, givesCheck)
-                        : 0;
+      const bool reducible = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (pvNode ? 2 : 1);
+      if (reducible && reduction < 0)
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, pvNode, improving, givesCheck, history);
+      const int r = reducible ? reduction : 0;
       if (r > 0) {
         v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, true, false);
         if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
