@@ -161,7 +161,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int ownUnits = side == white ? ps.whiteMaterial : ps.blackMaterial;
 
   // Transposition table.
-  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta);
+  int tableEval = noEvaluation;
+  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval);
   if (!pvNode && hashScore != noTransCutoff) return hashScore;
 
   // Endgame tables with few men left.
@@ -173,9 +174,12 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
   }
 
-  // The full static evaluation (none in check), kept per ply; the side is
-  // improving when it stands better than two plies ago.
-  const int staticEval = inCheck ? noEvaluation : evaluate(t.eval, side, ply, -infinityScore, infinityScore);
+  // The full static evaluation (none in check), from the table when it has
+  // one, kept per ply; the side is improving when it stands better than two
+  // plies ago.
+  const int staticEval = inCheck                       ? noEvaluation
+                         : tableEval != noEvaluation ? tableEval
+                                                     : evaluate(t.eval, side, ply, -infinityScore, infinityScore);
   t.staticEvals[ply] = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.staticEvals[ply - 2] == noEvaluation || staticEval > t.staticEvals[ply - 2]);
   // The threat square the null move finds.
@@ -199,13 +203,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // A pass proves no mate.
       if (v > mateZone) v = beta;
       if (ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {
-        if (!stopSearch) storeNullLower(b, side, depth, ply, v);
+        if (!stopSearch) storeNullLower(b, side, depth, ply, v, staticEval);
         return v;
       }
       int w = search(t, side, alpha, beta, ply, depth - verifyReduction, false, false);
       if (w >= beta) {
         if (w > mateZone) w = beta;
-        if (!stopSearch) storeNullLower(b, side, depth, ply, w);
+        if (!stopSearch) storeNullLower(b, side, depth, ply, w, staticEval);
         return w;
       }
     }
@@ -357,7 +361,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (v > alpha) {
       if (v >= beta) {
         if (!stopSearch) {
-          storeLower(b, side, depth, ply, m, v);
+          storeLower(b, side, depth, ply, m, v, staticEval);
           recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
         return v;
@@ -379,8 +383,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (legalMoves == 0) return drawScore;
   if (stopSearch) return best;
   if (!alphaRaised)
-    storeUpper(b, side, depth, ply, best);
+    storeUpper(b, side, depth, ply, best, staticEval);
   else
-    storeExact(b, side, depth, ply, ps.bestMove, best);
+    storeExact(b, side, depth, ply, ps.bestMove, best, staticEval);
   return best;
 }

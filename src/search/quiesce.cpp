@@ -16,6 +16,7 @@
 #include "search/repetition.h"
 #include "search/scores.h"
 #include "search/timecontrol.h"
+#include "search/transtable.h"
 
 // From this ply on the position is only evaluated.
 static const int staticPly = maxPly - 1;
@@ -66,6 +67,23 @@ static inline bool foldScore(SearchThread& t, PlyState& ps, int ply, Move m, int
   return false;
 }
 
+// Stores a cutoff of the capture search and returns its score.
+static inline int storeCutoff(const Board& b, Side side, int ply, Move m, int v, int staticEval) {
+  if (!stopSearch) storeLower(b, side, 0, ply, m, v, staticEval);
+  return v;
+}
+
+// Stores the capture search's result, exact when it rose above the alpha
+// the node was entered with, and returns it.
+static inline int storeResult(const Board& b, Side side, int ply, int best, int alphaAtEntry, int staticEval) {
+  if (stopSearch) return best;
+  if (best > alphaAtEntry)
+    storeExact(b, side, 0, ply, b.plyStack[ply].bestMove, best, staticEval);
+  else
+    storeUpper(b, side, 0, ply, best, staticEval);
+  return best;
+}
+
 int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat) {
   ASSERT(side == white || side == black);
   ASSERT(ply >= 1 && ply <= maxPly);
@@ -82,6 +100,13 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   // Draws by the fifty-move rule and by repetition, and the mate distance.
   const int early = earlyNodeScore(b, ply, alpha);
   if (early != searchTheNode) return early;
+
+  // The transposition table: a stored bound that settles the node ends it,
+  // and a stored evaluation saves evaluating again.
+  int tableEval = noEvaluation;
+  const int hashScore = probeTransTable(b, side, 0, ply, alpha, beta, &tableEval);
+  if (hashScore != noTransCutoff) return hashScore;
+  const int alphaAtEntry = alpha;
 
   // Node set-up.
   PlyState& ps = b.plyStack[ply];
@@ -107,11 +132,24 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
       score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : t.mainHistory[side][moveFrom(m)][moveTo(m)];
     }
   } else {
-    // Stand pat, delta cut and captures.
-    const int e = standPat == noStandPat ? evaluate(t.eval, side, ply, alpha, beta) : standPat;
+    // Stand pat, delta cut and captures. The evaluation is stored only when
+    // it is the full one: a null window may cut it short.
+    int e = standPat;
+    if (e == noStandPat) {
+      e = tableEval;
+      if (e == noEvaluation) {
+        e = evaluate(t.eval, side, ply, alpha, beta);
+        if (beta - alpha > 1) tableEval = e;
+      }
+    } else {
+      tableEval = e;
+    }
     if (e > best) best = e;
     if (e > alpha) {
-      if (e >= beta) return e;
+      if (e >= beta) {
+        if (!stopSearch) storeNullLower(b, side, 0, ply, e, tableEval);
+        return e;
+      }
       alpha = e;
     }
     const int gap = alpha - e - deltaMargin;
@@ -140,11 +178,11 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     const bool childChecks = checksAllowed && (givesCheck || singleReply);
     const int v = -quiesce(t, other, -beta, -alpha, ply + 1, childChecks, noStandPat);
     unmakeMove(b, side, m, ply);
-    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return v;
+    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
 
   // Quiet checks only where allowed and outside check.
-  if (!checksAllowed || inCheck) return best;
+  if (!checksAllowed || inCheck) return storeResult(b, side, ply, best, alphaAtEntry, tableEval);
 
   // Quiet checks, in generation order.
   generateChecks(b, side, ply, whiteTargets, blackTargets);
@@ -156,8 +194,8 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
     const int v = givesCheck ? -quiesce(t, other, -beta, -alpha, ply + 1, true, noStandPat) : best;
     unmakeMove(b, side, m, ply);
-    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return v;
+    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
   // No capture or check reached beta: the best score found.
-  return best;
+  return storeResult(b, side, ply, best, alphaAtEntry, tableEval);
 }

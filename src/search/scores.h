@@ -12,6 +12,8 @@ const int mateInOneScore = mateScore - 2;
 const int mateZone = 32000;
 static_assert(mateScore - maxPly - 2 * longestDistance - 1 > mateZone, "a mate score falls below the mate zone");
 const int drawScore = 0;
+// A node in check has no static evaluation, nor has an entry without one.
+const int noEvaluation = -infinityScore - 2;
 
 // Score of the side to move when it is checkmated at ply.
 inline int matedScore(int ply) { return ply - mateScore; }

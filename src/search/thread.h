@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/types.h"
 #include "eval/evalstate.h"
+#include "search/scores.h"
 
 // Plies 0..maxPly keep killers, tried moves and picker state.
 const int orderingPlies = maxPly + 1;
@@ -17,8 +18,6 @@ const int pvRows = maxPly + 2;
 // A move's piece and destination in one index: (side * 6 + type - 1) * 64 + to.
 // Record 0 and null moves hold noPieceTo.
 const int noPieceTo = -1;
-// A node in check has no static evaluation.
-const int noEvaluation = -infinityScore - 2;
 // Most threads the Threads option takes.
 const int maxSearchThreads = 256;
 

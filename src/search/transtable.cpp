@@ -30,34 +30,42 @@ static inline TransEntry* bucketOf(Side side, HashKey key) {
   return transTable[side] + ((uint32_t)key & allocatedMask) * bucketEntries;
 }
 
+// The byte of a depth: the depth plus one, within 1..255.
 static inline uint8_t depthByte(int depth) {
-  return (uint8_t)(depth < 0 ? 0 : depth > 255 ? 255 : depth);
+  return (uint8_t)(depth < 0 ? 1 : depth > 254 ? 255 : depth + 1);
 }
 
-static inline uint64_t packData(const TransFields& f) {
-  return (uint64_t)f.move | (uint64_t)f.storedDepth << 32 | (uint64_t)f.lowerDepth << 40 |
-         (uint64_t)f.moveDepth << 48 | (uint64_t)f.upperDepth << 56;
+static const uint64_t evalPresent = 1ULL << 48;
+
+static inline uint64_t packData(Move move, uint8_t stored, uint8_t lower, uint8_t moveDepth, uint8_t upper) {
+  return (uint64_t)move | (uint64_t)stored << 32 | (uint64_t)lower << 40 | (uint64_t)moveDepth << 48 |
+         (uint64_t)upper << 56;
 }
 
-static inline uint64_t packBounds(const TransFields& f) {
-  return (uint64_t)(uint32_t)f.lowerBound | (uint64_t)(uint32_t)f.upperBound << 32;
+static inline uint64_t packBounds(int lower, int upper, int staticEval) {
+  uint64_t w = (uint64_t)(uint16_t)(int16_t)lower | (uint64_t)(uint16_t)(int16_t)upper << 16;
+  if (staticEval != noEvaluation) w |= (uint64_t)(uint16_t)(int16_t)staticEval << 32 | evalPresent;
+  return w;
 }
 
 static inline TransFields unpack(uint64_t data, uint64_t bounds) {
   TransFields f;
   f.move = (Move)data;
-  f.storedDepth = (uint8_t)(data >> 32);
-  f.lowerDepth = (uint8_t)(data >> 40);
-  f.moveDepth = (uint8_t)(data >> 48);
-  f.upperDepth = (uint8_t)(data >> 56);
-  f.lowerBound = (int32_t)(uint32_t)bounds;
-  f.upperBound = (int32_t)(uint32_t)(bounds >> 32);
+  f.storedDepth = (int)(uint8_t)(data >> 32) - 1;
+  f.lowerDepth = (int)(uint8_t)(data >> 40) - 1;
+  f.moveDepth = (int)(uint8_t)(data >> 48) - 1;
+  f.upperDepth = (int)(uint8_t)(data >> 56) - 1;
+  f.lowerBound = (int16_t)(uint16_t)bounds;
+  f.upperBound = (int16_t)(uint16_t)(bounds >> 16);
+  f.staticEval = (bounds & evalPresent) ? (int16_t)(uint16_t)(bounds >> 32) : noEvaluation;
   f.age = 0;
   return f;
 }
 
 static inline void writeEntry(TransEntry& e, HashKey key, const TransFields& f) {
-  const uint64_t data = packData(f), bounds = packBounds(f);
+  const uint64_t data = packData(f.move, depthByte(f.storedDepth), (uint8_t)(f.lowerDepth + 1),
+                                 (uint8_t)(f.moveDepth + 1), (uint8_t)(f.upperDepth + 1));
+  const uint64_t bounds = packBounds(f.lowerBound, f.upperBound, f.staticEval);
   e.check.store(key ^ data ^ bounds, std::memory_order_relaxed);
   e.data.store(data, std::memory_order_relaxed);
   e.bounds.store(bounds, std::memory_order_relaxed);
@@ -97,11 +105,13 @@ static TransEntry* victimOf(TransEntry* bucket) {
 // Which fields a store writes.
 enum StoreKind { exactStore, lowerStore, upperStore, nullLowerStore };
 
-static void store(StoreKind kind, const Board& b, Side side, int depth, int ply, Move move, int score) {
+static void store(StoreKind kind, const Board& b, Side side, int depth, int ply, Move move, int score,
+                  int staticEval) {
   score = scoreToTable(score, ply);
   const HashKey key = b.plyStack[ply].hashKey;
   TransEntry* bucket = bucketOf(side, key);
-  const uint8_t d = depthByte(depth);
+  // Depths as stored: within 0..254.
+  const int d = depthByte(depth) - 1;
   const bool writesMove = kind == exactStore || kind == lowerStore;
   const bool writesLower = kind != upperStore;
   const bool writesUpper = kind == exactStore || kind == upperStore;
@@ -121,17 +131,19 @@ static void store(StoreKind kind, const Board& b, Side side, int depth, int ply,
       f.upperBound = score;
       f.upperDepth = d;
     }
+    if (staticEval != noEvaluation) f.staticEval = staticEval;
     writeEntry(*e, key, f);
     return;
   }
   e = victimOf(bucket);
   f.storedDepth = d;
   f.move = writesMove ? move : 0;
-  f.moveDepth = writesMove ? d : 0;
+  f.moveDepth = writesMove ? d : -1;
   f.lowerBound = writesLower ? score : 0;
-  f.lowerDepth = writesLower ? d : 0;
+  f.lowerDepth = writesLower ? d : -1;
   f.upperBound = writesUpper ? score : 0;
-  f.upperDepth = writesUpper ? d : 0;
+  f.upperDepth = writesUpper ? d : -1;
+  f.staticEval = staticEval;
   writeEntry(*e, key, f);
 }
 
@@ -148,13 +160,15 @@ void prefetchTransTable(Side side, HashKey key) {
   __builtin_prefetch(bucket + 2);
 }
 
-int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta) {
+int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval) {
   PlyState& ps = b.plyStack[ply];
   TransFields f;
   TransEntry* e = findEntry(bucketOf(side, ps.hashKey), ps.hashKey, f);
+  if (staticEval) *staticEval = e ? f.staticEval : noEvaluation;
   if (!e) return noTransCutoff;
   e->age.store((uint64_t)(uint8_t)searchGeneration, std::memory_order_relaxed);
   ps.hashMove = f.move;
+  if (depth < 0) depth = 0;
   int lower = -infinityScore;
   if (f.lowerDepth >= depth) {
     lower = scoreFromTable(f.lowerBound, ply);
@@ -168,17 +182,17 @@ int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta
   return lower == upper ? upper : noTransCutoff;
 }
 
-void storeExact(const Board& b, Side side, int depth, int ply, Move move, int score) {
-  store(exactStore, b, side, depth, ply, move, score);
+void storeExact(const Board& b, Side side, int depth, int ply, Move move, int score, int staticEval) {
+  store(exactStore, b, side, depth, ply, move, score, staticEval);
 }
-void storeLower(const Board& b, Side side, int depth, int ply, Move move, int score) {
-  store(lowerStore, b, side, depth, ply, move, score);
+void storeLower(const Board& b, Side side, int depth, int ply, Move move, int score, int staticEval) {
+  store(lowerStore, b, side, depth, ply, move, score, staticEval);
 }
-void storeUpper(const Board& b, Side side, int depth, int ply, int score) {
-  store(upperStore, b, side, depth, ply, 0, score);
+void storeUpper(const Board& b, Side side, int depth, int ply, int score, int staticEval) {
+  store(upperStore, b, side, depth, ply, 0, score, staticEval);
 }
-void storeNullLower(const Board& b, Side side, int depth, int ply, int score) {
-  store(nullLowerStore, b, side, depth, ply, 0, score);
+void storeNullLower(const Board& b, Side side, int depth, int ply, int score, int staticEval) {
+  store(nullLowerStore, b, side, depth, ply, 0, score, staticEval);
 }
 
 static void releaseTables() {

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/types.h"
+#include "search/scores.h"
 
 // Buckets per side table asked for (UCI Hash, kalvo.cfg) and its mask; the
 // resize takes them down to what could be allocated.
@@ -23,10 +24,11 @@ const int bucketEntries = 4;
 //   check  the key XOR data XOR bounds: an entry torn by two threads writing
 //          at once fails the check and reads as another position's
 //   data   move (bits 0-31) | storedDepth | lowerDepth | moveDepth | upperDepth (8 bits each)
-//   bounds lowerBound (bits 0-31) | upperBound (bits 32-63), two's complement
+//   bounds lowerBound (bits 0-15) | upperBound (bits 16-31) | static evaluation
+//          (bits 32-47), two's complement, | bit 48 set when the evaluation is there
 //   age    searchGeneration at the last store or probe hit (a replacement hint only)
-// Depths: storedDepth is the greatest depth ever stored here; a lower or
-// upper depth of 0 means no such bound. An all-zero entry is empty.
+// Depth bytes hold the depth plus one, so that the quiescence search (depth
+// 0) stores at 1; 0 means no such bound. An all-zero entry is empty.
 struct TransEntry {
   std::atomic<uint64_t> check;
   std::atomic<uint64_t> data;
@@ -38,11 +40,13 @@ static_assert(sizeof(TransEntry) == 32, "a transposition entry is one 32-byte un
 // The side tables, transTableBuckets + 1 buckets each: [side][bucket * 4 + entry].
 extern TransEntry* transTable[2];
 
-// What an entry says about its position.
+// What an entry says about its position; depths are -1 where there is no
+// such bound (or move).
 struct TransFields {
   Move move;
-  uint8_t storedDepth, lowerDepth, moveDepth, upperDepth;
-  int32_t lowerBound, upperBound;
+  int storedDepth, lowerDepth, moveDepth, upperDepth;
+  int lowerBound, upperBound;
+  int staticEval;   // noEvaluation when none was stored
   uint8_t age;
 };
 
@@ -51,17 +55,19 @@ struct TransFields {
 bool lookUpTransEntry(Side side, HashKey key, TransFields& fields);
 // Starts loading the bucket of a key into the cache ahead of its probe.
 void prefetchTransTable(Side side, HashKey key);
-// Looks the position of record ply up; fills its hashMove when found and
-// returns a score that ends the node, or noTransCutoff.
-int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta);
-// A node whose best score lies inside its window.
-void storeExact(const Board& b, Side side, int depth, int ply, Move move, int score);
+// Looks the position of record ply up; fills its hashMove (and the stored
+// static evaluation, or noEvaluation, when asked) and returns a score that
+// ends the node, or noTransCutoff. Depth 0 is the quiescence search's.
+int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval = nullptr);
+// A node whose best score lies inside its window. Every store keeps the
+// node's full static evaluation when one is given.
+void storeExact(const Board& b, Side side, int depth, int ply, Move move, int score, int staticEval = noEvaluation);
 // A node cut off by move.
-void storeLower(const Board& b, Side side, int depth, int ply, Move move, int score);
+void storeLower(const Board& b, Side side, int depth, int ply, Move move, int score, int staticEval = noEvaluation);
 // A node where no move raised alpha.
-void storeUpper(const Board& b, Side side, int depth, int ply, int score);
-// A node cut off by the null move or its verification.
-void storeNullLower(const Board& b, Side side, int depth, int ply, int score);
+void storeUpper(const Board& b, Side side, int depth, int ply, int score, int staticEval = noEvaluation);
+// A node cut off by the null move, its verification or its static evaluation.
+void storeNullLower(const Board& b, Side side, int depth, int ply, int score, int staticEval = noEvaluation);
 // Reallocates both side tables, cleared, to transTableBuckets.
 void resizeTransTable();
 // Empties both side tables.

@@ -89,6 +89,35 @@ TEST_F(TransTableTest, MateScoresMoveWithThePly) {
   EXPECT_EQ(probeKey(bucketKey(6), 4, -100, 100), 250);
 }
 
+// The capture search stores at depth 0: its bounds settle other capture
+// searches but no search with depth left; the static evaluation comes back
+// with any probe, and a store without one keeps the one there.
+TEST_F(TransTableTest, CaptureSearchEntriesAndStoredEvaluations) {
+  at(bucketKey(7));
+  storeLower(gameBoard, white, 0, probePly, 0, 90, -45);
+  int eval = 0;
+  EXPECT_EQ(probeTransTable(gameBoard, white, 0, probePly, 10, 50, &eval), 90);
+  EXPECT_EQ(eval, -45);
+  EXPECT_EQ(probeTransTable(gameBoard, white, 1, probePly, 10, 50, &eval), noTransCutoff);
+  EXPECT_EQ(eval, -45);
+  storeUpper(gameBoard, white, 3, probePly, 20);
+  EXPECT_EQ(probeTransTable(gameBoard, white, 3, probePly, 30, 60, &eval), 20);
+  EXPECT_EQ(eval, -45);
+  TransFields f;
+  ASSERT_TRUE(lookUpTransEntry(white, bucketKey(7), f));
+  EXPECT_EQ(f.lowerDepth, 0);
+  EXPECT_EQ(f.upperDepth, 3);
+  EXPECT_EQ(f.moveDepth, 0);
+  // No evaluation stored: none comes back; extreme values keep their sign.
+  at(bucketKey(8));
+  storeExact(gameBoard, white, 2, probePly, 0, -32000);
+  EXPECT_EQ(probeTransTable(gameBoard, white, 2, probePly, -100, 100, &eval), -32000);
+  EXPECT_EQ(eval, noEvaluation);
+  storeExact(gameBoard, white, 2, probePly, 0, 31000, -31999);
+  EXPECT_EQ(probeTransTable(gameBoard, white, 2, probePly, -100, 100, &eval), 31000);
+  EXPECT_EQ(eval, -31999);
+}
+
 TEST_F(TransTableTest, DeeperInformationSurvivesAShallowerStore) {
   const Move deepMove = makeMoveWord(1, 18, 2, 0, 0), shallowMove = makeMoveWord(6, 21, 2, 0, 0);
   at(bucketKey(3));
@@ -380,5 +409,8 @@ TEST(Quiescence, StandPatAndCapturesOnly) {
   b.plyStack[2].halfmoveClock = 0;
   const int e = quiesce(t, white, -32700, 32700, 2, false, noStandPat);
   EXPECT_GT(e, 0);   // from a rook down to a pawn up
+  // The table now settles the node; without it the stand pat does.
+  EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), e);
+  clearTransTable();
   EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), 500);
 }
