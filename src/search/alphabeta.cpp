@@ -25,9 +25,14 @@
 // Endgame tables are probed with at most this many men on the board.
 static const int tableMen = 4;
 
-// Null move: depth reduction, verification reduction, and the material below
+// Null move: the reduction is the base, a ply per nullDepthDivisor of depth
+// and a ply per nullEvalDivisor of evaluation above beta (at most
+// nullEvalPlies); then the verification reduction, and the material below
 // which (with enough depth left) a null-move cutoff is verified.
 static const int nullReduction = 4;
+static const int nullDepthDivisor = 6;
+static const int nullEvalDivisor = 200;
+static const int nullEvalPlies = 3;
 static const int verifyReduction = 5;
 static const int nullMinDepth = 2;
 static const int noVerifyUnits = 10;
@@ -113,6 +118,14 @@ bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   return (blackPassedMask[to] & p.whitePawns) == 0;
 }
 
+// True when the table holds an upper bound below beta from a search at least
+// as deep as the null move's: the null move would fail low.
+static bool tableRefutesNull(const Board& b, Side side, int ply, int nullDepth, int beta) {
+  TransFields f;
+  if (!lookUpTransEntry(side, b.plyStack[ply].hashKey, f)) return false;
+  return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTable(f.upperBound, ply) < beta;
+}
+
 void makeNullMove(Board& b, Side side, int ply) {
   ASSERT(makeArguments(side, ply));
   b.nodeCount++;
@@ -194,11 +207,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // Null move with verification.
   const bool nullTried =
       !inCheck && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
-  if (nullTried) {
+  const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
+  const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
+  if (nullTried && !tableRefutesNull(b, side, ply, nullDepth, beta)) {
     b.plyStack[ply + 1].bestMove = 0;
     t.pieceTo[ply] = noPieceTo;
     makeNullMove(b, side, ply);
-    int v = -search(t, other, -beta, -alpha, ply + 1, depth - nullReduction, false, false);
+    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, false, false);
     if (v >= beta) {
       // A pass proves no mate.
       if (v > mateZone) v = beta;
