@@ -38,6 +38,13 @@ static const int tableMen = 4;
 static const int aspirationMinDepth = 5;
 static const int aspirationWindow = 20;
 static const int aspirationWideWindow = 600;
+// Time by stability: the allowance in percent after 0, 1, ... maxStability
+// iterations with the same best move, and up to scoreDropPercent more for a
+// score that dropped by maxScoreDrop or more since the last iteration.
+static const int maxStability = 4;
+static const int stabilityPercent[maxStability + 1] = {140, 115, 100, 85, 75};
+static const int maxScoreDrop = 100;
+static const int scoreDropPercent = 50;
 // Iterations after which the soft stopping rules apply.
 static const int softRuleDepth = 4;
 // New best root moves are printed from this depth on.
@@ -274,6 +281,17 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
 // Root score of a mate in the given number of moves.
 static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
 
+// The allowance in force scaled by how settled the search looks: less when
+// the best move has stayed the same for several iterations, more when it has
+// just changed or the score has dropped (by drop), never past the hard limit.
+static int64_t stableAllowance(const SearchThread& t, int drop) {
+  const int stability = t.bestMoveStability < maxStability ? t.bestMoveStability : maxStability;
+  const int dropShare = drop <= 0 ? 0 : drop >= maxScoreDrop ? maxScoreDrop : drop;
+  int64_t a = timeLimits.soft * stabilityPercent[stability] / 100;
+  a = a * (100 + dropShare * scoreDropPercent / maxScoreDrop) / 100;
+  return a < timeLimits.hard ? a : timeLimits.hard;
+}
+
 // The thread's state at the start of its iterations.
 static void startIterations(SearchThread& t) {
   clearKillers(t);
@@ -289,6 +307,7 @@ static void startIterations(SearchThread& t) {
   t.rootTableWin = false;
   t.rootTableResolved = false;
   t.lastIterationFailLow = false;
+  t.bestMoveStability = 0;
 }
 
 // Iterative deepening from firstDepth on. The main thread prints, keeps the
@@ -303,7 +322,9 @@ static void iterate(SearchThread& t, int firstDepth) {
     t.rootFailLow = false;
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
+    const int previousScore = t.rootScore;
     const int s = aspirationSearch(t, side, t.iterationDepth);
+    t.bestMoveStability = t.rootBestMove == previousBest ? t.bestMoveStability + 1 : 0;
     // The last thinking line always shows the move played: an
     // interrupted iteration that changed it without saying so prints it now,
     // and so does a search stopped before its first line.
@@ -336,7 +357,7 @@ static void iterate(SearchThread& t, int firstDepth) {
     if (searchLimits.infinite) continue;
     if (timeLimits.softRules) {
       const int64_t elapsed = elapsedMilliseconds();
-      const int64_t allowance = timeLimits.soft;
+      const int64_t allowance = stableAllowance(t, previousScore - s);
       if (t.iterationDepth > softRuleDepth && t.easyMove && elapsed > allowance / 6) break;
       if (t.iterationDepth > softRuleDepth && !t.lastIterationFailLow && !t.rootResearched &&
           elapsed > allowance / 2)

@@ -54,6 +54,7 @@ struct SearchThread {
   bool rootFailLow;                          // the first root move fell below the last score by the margin
   bool lastIterationFailLow;                 // rootFailLow of the last finished iteration
   bool rootResearched;                       // a later root move beat the null window this iteration
+  int bestMoveStability;                     // iterations in a row whose best move stayed the same
   int windowFailures;                        // iterations searched again in a wider window, this search
   bool easyMove;                             // the quiescence order showed one clearly best root move
   bool rootTableWin;                         // a distance-table probe at the root found a win
