@@ -15,8 +15,13 @@ static const int hardSharePercent = 80;
 // The reserve that stays on the clock: this many move overheads plus this
 // share of the increment. A long game lives on the increment above it, never
 // on a clock of a few tens of milliseconds that one stall of the machine loses.
-static const int reserveOverheads = 3;
+static const int reserveOverheads = 5;
 static const int reserveIncrementPercent = 50;
+// The increment is spent whole only while the clock above the reserve holds
+// this many increments; below that, a share of the increment and of what the
+// clock holds, so that a clock run low grows back to a cushion well above the
+// reserve instead of living on it.
+static const int incrementCushion = 3;
 // The hard limit as a multiple of the allowance, and the extended allowance.
 static const int hardFactor = 3;
 static const int extensionFactor = 2;
@@ -50,9 +55,10 @@ TimeLimits computeTimeLimits(const TimeSettings& s) {
   // What may be planned for: the clock above the reserve.
   const int64_t reserve = reserveOverheads * overhead + percentOf(increment, reserveIncrementPercent);
   const int64_t spendable = safe - reserve > 0 ? safe - reserve : 0;
-  // The allowance: an even share of that plus the whole increment, within a
-  // share of what is there now.
-  int64_t allowance = spendable / movesToGo + increment;
+  // The allowance: an even share of that plus the increment (the whole of it
+  // above the cushion), within a share of what is there now.
+  const int64_t incrementShare = atMost(increment, (increment + spendable) / (incrementCushion + 1));
+  int64_t allowance = spendable / movesToGo + incrementShare;
   allowance = atMost(allowance, percentOf(safe, lastMove ? lastMoveSharePercent : allowanceSharePercent));
   l.hard = atMost(allowance * hardFactor, percentOf(safe, lastMove ? lastMoveSharePercent : hardSharePercent));
   if (l.hard < allowance) l.hard = allowance;

@@ -23,25 +23,25 @@ TEST(TimeBudget, LimitsFromTheClock) {
     int64_t soft, hard, extendedSoft;
   } cases[] = {
       // 10 s + 0.1 s at the start: a twentieth of the clock above the reserve
-      // (three overheads and half the increment) plus the whole increment.
-      {wholeGame, 10000, 100, 0, 0, 30, 591, 1773, 1182},
-      {wholeGame, 300000, 0, 0, 0, 30, 14994, 44982, 29988},
-      // The increment counts at every clock level.
-      {wholeGame, 1000, 10, 0, 0, 30, 53, 159, 106},
-      // Living on the increment with the clock near the reserve: less than
-      // the increment, so the clock grows back.
-      {wholeGame, 200, 100, 0, 0, 30, 85, 136, 136},
+      // (five overheads and half the increment) plus the whole increment.
+      {wholeGame, 10000, 100, 0, 0, 30, 588, 1764, 1176},
+      {wholeGame, 300000, 0, 0, 0, 30, 14991, 44973, 29982},
+      {wholeGame, 1000, 10, 0, 0, 30, 50, 150, 100},
+      // The clock down to the reserve: a quarter of the increment, so the
+      // clock grows back; three increments above the reserve spend it whole.
+      {wholeGame, 200, 100, 0, 0, 30, 25, 75, 50},
+      {wholeGame, 530, 100, 0, 0, 30, 115, 345, 230},
       // A clock below the overhead: nothing to spend, whatever the increment.
       {wholeGame, 20, 100, 0, 0, 30, 0, 0, 0},
       {wholeGame, 3000, 0, 0, 0, 5000, 0, 0, 0},
-      // An increment larger than the clock: half of it at most, and the hard
-      // limit well inside it.
-      {wholeGame, 10500, 10000, 0, 0, 30, 5235, 8376, 8376},
+      // An increment larger than the clock: a share of it until the clock
+      // holds the cushion, and the hard limit well inside the clock.
+      {wholeGame, 10500, 10000, 0, 0, 30, 4096, 8376, 8192},
       // Moves to go: one move left may take nine tenths, forty share it.
       {movesPerPeriod, 5000, 0, 0, 1, 30, 4473, 4473, 4473},
-      {movesPerPeriod, 10000, 0, 0, 40, 30, 247, 741, 494},
+      {movesPerPeriod, 10000, 0, 0, 40, 30, 245, 735, 490},
       // A period of zero moves spends as a whole game does.
-      {movesPerPeriod, 3000, 0, 0, 0, 30, 144, 432, 288},
+      {movesPerPeriod, 3000, 0, 0, 0, 30, 141, 423, 282},
       {wholeGame, 1000, 0, 0, 0, 0, 50, 150, 100},
       // Zero and negative fields spend nothing.
       {wholeGame, 0, 0, 0, 0, 30, 0, 0, 0},
@@ -74,15 +74,15 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   timeSettings = {movesPerPeriod, 40, 0, 300000, 0, 0, 30};
   timeBudget();
   EXPECT_EQ(timeSettings.movesToGo, 39);
-  EXPECT_EQ(timeLimits.soft, 299880 / 40);
+  EXPECT_EQ(timeLimits.soft, 299820 / 40);
   extendTime();
   EXPECT_TRUE(timeLimits.extended);
-  EXPECT_EQ(timeLimits.soft, 2 * (299880 / 40));
+  EXPECT_EQ(timeLimits.soft, 2 * (299820 / 40));
   extendTime();   // already extended: nothing changes
-  EXPECT_EQ(timeLimits.soft, 2 * (299880 / 40));
+  EXPECT_EQ(timeLimits.soft, 2 * (299820 / 40));
   endTimeExtension();
   EXPECT_FALSE(timeLimits.extended);
-  EXPECT_EQ(timeLimits.soft, 299880 / 40);
+  EXPECT_EQ(timeLimits.soft, 299820 / 40);
   // The clock check: not up at once, up past the hard limit.
   SearchThread& t = mainThread();
   timeSettings = {fixedTimePerMove, 0, 0, 0, 0, 230, 30};
