@@ -34,8 +34,8 @@ static MaterialCount countMen(const Position& p, Side side) {
   return c;
 }
 
-// Rule 1 for a side without pawns: the scale the pieces of own deserve
-// against the men of enemy, or -1 for no change.
+// The draw scale of a side without pawns: the scale the pieces of own
+// deserve against the men of enemy, or -1 for no change.
 static int pawnlessScale(const MaterialCount& own, const MaterialCount& enemy) {
   const int men = own.men();
   if (men == 0) return drawnScale;
@@ -92,8 +92,8 @@ bool pawnHoldsRook(EvalState& e, Side pawnSide, Side side) {
   return t <= kingDistance[rookKing][q];
 }
 
-// Rule 8 for side us: rook and pawn against rook that the defending king or
-// rook holds.
+// Whether the rook and pawn of side us against a rook are held by the
+// defending king or rook.
 template <Side us>
 static bool rookPawnHeld(EvalState& e) {
   const Side them = us ^ 1;
@@ -123,8 +123,9 @@ static bool rookPawnsHeldInCorner(Bitboard pawns, Square enemyKing, Square q) {
   return allOnFile(pawns, fileMask[fileOf[q]]) && kingDistance[enemyKing][q] <= 1;
 }
 
-// Rules 1 to 8 for the scale of a score favouring side us; own and enemy are
-// the men of us and of the other side.
+// The draw scale of a score favouring side us, from the endings below in
+// turn (a later one that applies decides); own and enemy are the men of us
+// and of the other side.
 template <Side us>
 static void drawScalesOf(EvalState& e, Side side, int ply, const MaterialCount& own, const MaterialCount& enemy) {
   const Side them = us ^ 1;
@@ -136,24 +137,24 @@ static void drawScalesOf(EvalState& e, Side side, int ply, const MaterialCount& 
   const Square cornerA = relativeSquare(us, A8), cornerH = relativeSquare(us, H8);
   int& scale = scaleOf(e, us);
 
-  // 1. A side without pawns.
+  // A side without pawns.
   if (own.pawns == 0) {
     const int pawnless = pawnlessScale(own, enemy);
     if (pawnless >= 0) scale = pawnless;
   }
 
-  // 2. Wrong bishop with rook pawns.
+  // Wrong bishop with rook pawns.
   if (ownUnits == 3 && enemyUnits == 0 && own.bishops == 1) {
     if (rookPawnsHeldInCorner(pawns, enemyKing, cornerA) && (bishops & otherColour(cornerA))) scale = drawnScale;
     if (rookPawnsHeldInCorner(pawns, enemyKing, cornerH) && (bishops & otherColour(cornerH))) scale = drawnScale;
   }
 
-  // 3. Kings and rook pawns only, the defending king in the corner.
+  // Kings and rook pawns only, the defending king in the corner.
   if (ownUnits == 0 && enemyUnits == 0 &&
       (rookPawnsHeldInCorner(pawns, enemyKing, cornerA) || rookPawnsHeldInCorner(pawns, enemyKing, cornerH)))
     scale = drawnScale;
 
-  // 4. Pawns on one file blocked by the king on a square the bishop cannot attack.
+  // Pawns on one file blocked by the king on a square the bishop cannot attack.
   if (ownUnits <= 3 && own.knights == 0 && own.pawns > 0 && enemyUnits > 0) {
     const Square s = backmostSquare(us, pawns);
     if (allOnFile(pawns, fileMask[fileOf[s]]) && (frontSquares(us, s) & squareMask[enemyKing]) &&
@@ -162,24 +163,24 @@ static void drawScalesOf(EvalState& e, Side side, int ply, const MaterialCount& 
       scale = drawishScale;
   }
 
-  // 5. Knight and one pawn against a piece, the king in front of the pawn.
+  // Knight and one pawn against a piece, the king in front of the pawn.
   if (ownUnits == 3 && enemyUnits > 0 && own.bishops == 0 && own.pawns == 1) {
     const Square s = firstSquare(pawns);
     if ((frontSquares(us, s) & squareMask[enemyKing]) && relativeRank(us, s) < 7) scale = drawishScale;
   }
 
-  // 6. Knight and rook pawn on the seventh against the bare king in the corner.
+  // Knight and rook pawn on the seventh against the bare king in the corner.
   if (ownUnits == 3 && own.bishops == 0 && own.pawns == 1 && enemy.men() == 0) {
     if (((pawns & squareMask[relativeSquare(us, A7)]) && kingDistance[enemyKing][cornerA] <= 1) ||
         ((pawns & squareMask[relativeSquare(us, H7)]) && kingDistance[enemyKing][cornerH] <= 1))
       scale = nearlyDrawnScale;
   }
 
-  // 7. Rook against a pawn that is fast enough.
+  // Rook against a pawn that is fast enough.
   if (ownUnits == 5 && own.men() == 1 && enemyUnits == 0 && enemy.pawns == 1 && pawnHoldsRook(e, them, side))
     scale = nearlyDrawnScale;
 
-  // 8. Rook and pawn against rook.
+  // Rook and pawn against rook.
   if (own.men() == 2 && own.pawns == 1 && own.rooks == 1 && enemy.men() == 1 && enemy.rooks == 1 &&
       rookPawnHeld<us>(e))
     scale = drawishScale;
@@ -196,9 +197,10 @@ static const SquareTable& cornerFor(Bitboard bishops) {
   return (bishops & lightSquares) ? kbnLightCorner : kbnDarkCorner;
 }
 
-// Rules 2 and 3 of a position without pawns when side us has the knight and
-// bishop against the bare king or the rook and bishop against the rook: drive
-// the enemy king to a corner of the bishop's colour. Returns whether one applied.
+// The mating drive of a position without pawns when side us has the knight
+// and bishop against the bare king or the rook and bishop against the rook:
+// the enemy king goes to a corner of the bishop's colour. Returns whether
+// either applied.
 template <Side us>
 static bool matingCorner(EvalState& e, int ownUnits, int enemyUnits) {
   const Side them = us ^ 1;
@@ -223,7 +225,7 @@ void evaluatePawnless(EvalState& e, Side side, int ply) {
   const int whiteUnits = e.board->plyStack[ply].whiteMaterial, blackUnits = e.board->plyStack[ply].blackMaterial;
   const int kingsApart = kingDistance[e.whiteKingSq][e.blackKingSq];
 
-  // 1. The bitbases first.
+  // The bitbases first.
   if (distanceTablesPresent) {
     const int v = probeEndgameTables(p, side, ply);
     if (v != noIndex) {
@@ -232,10 +234,11 @@ void evaluatePawnless(EvalState& e, Side side, int ply) {
     }
   }
 
-  // 2. and 3. At most one side has the material of either.
+  // The mating drives of knight and bishop, and of rook and bishop against
+  // rook; at most one side has the material of either.
   if (matingCorner<white>(e, whiteUnits, blackUnits) || matingCorner<black>(e, blackUnits, whiteUnits)) return;
 
-  // 4. Mop-up: the losing king to the edge, the kings together, never past zero.
+  // Mop-up: the losing king to the edge, the kings together, never past zero.
   if (e.mgScore != 0) {
     const bool whiteAhead = e.mgScore > 0;
     const Square losingKing = whiteAhead ? e.blackKingSq : e.whiteKingSq;
@@ -245,6 +248,6 @@ void evaluatePawnless(EvalState& e, Side side, int ply) {
     e.mgScore = whiteAhead ? lead : -lead;
   }
 
-  // 5. Draw scales.
+  // Draw scales.
   e.mgScore = applyDrawScales(e, e.mgScore);
 }

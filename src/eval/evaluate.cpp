@@ -102,76 +102,76 @@ int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
   const PlyState& ps = e.board->plyStack[ply];
   const int whiteUnits = ps.whiteMaterial, blackUnits = ps.blackMaterial;
 
-  // 1. Scale factors, kings, pawns.
+  // Scale factors, kings, pawns.
   e.whiteScale = e.blackScale = noScaling;
   e.whiteKingSq = ps.whiteKingSquare;
   e.blackKingSq = ps.blackKingSquare;
   e.allPawns = p.whitePawns | p.blackPawns;
 
-  // 2. Material.
+  // Material.
   e.mgScore = e.egScore = ps.materialBalance;
 
-  // 3. Tempo.
+  // Tempo.
   const int tempo = side == white ? tempoBonus : -tempoBonus;
   e.mgScore += tempo;
   e.egScore += tempo;
 
-  // 4. Draw scales.
+  // Draw scales.
   if (whiteUnits < drawScaleUnits || blackUnits < drawScaleUnits) setDrawScales(e, side, ply);
 
-  // 5. No pawns: the endgame evaluation decides alone.
+  // No pawns: the endgame evaluation decides alone.
   if (!e.allPawns) {
     evaluatePawnless(e, side, ply);
     return side == white ? e.mgScore : -e.mgScore;
   }
 
-  // 6. Pawn structure.
+  // Pawn structure.
   const ScorePair pawnScore = evaluatePawns(e, ply);
   e.mgScore += pawnScore.mg;
   e.egScore += pawnScore.eg;
 
-  // 7. Kings.
+  // Kings.
   evaluateKings(e, ply);
 
-  // 8. Passed pawns.
+  // Passed pawns.
   if (e.whitePassedFiles | e.blackPassedFiles) evaluatePassedPawns(e, side, ply);
 
-  // 9. Kings and pawns only: the endgame counts double.
+  // Kings and pawns only: the endgame counts double.
   if (whiteUnits == 0 && blackUnits == 0) e.egScore *= 2;
 
-  // 10. Trapped bishops.
+  // Trapped bishops.
   trappedBishops<white>(e);
   trappedBishops<black>(e);
 
-  // 11. Blocked centre pawns.
+  // Blocked centre pawns.
   blockedCentrePawns<white>(e);
   blockedCentrePawns<black>(e);
 
-  // 12. Phase.
+  // Phase.
   const int phase = gamePhase(p);
 
-  // 13. Lazy exit on a null window when both sides keep their pieces.
+  // Lazy exit on a null window when both sides keep their pieces.
   if ((long long)beta - alpha == 1 && whiteUnits > lazyUnits && blackUnits > lazyUnits) {
     const int lazy = interpolate(e.mgScore, e.egScore, phase);
     const int s = side == white ? lazy : -lazy;
     if (lazyCutoff(s, alpha, beta)) return s;
   }
 
-  // 14. Pieces.
+  // Pieces.
   evaluatePieces(e, ply);
 
-  // 15. King attack.
+  // King attack.
   e.mgScore += kingAttackBonus(e, white) - kingAttackBonus(e, black);
 
-  // 16. Interpolation.
+  // Interpolation.
   int r = interpolate(e.mgScore, e.egScore, phase);
 
-  // 17. Opposite-coloured bishops.
+  // Opposite-coloured bishops.
   r = oppositeBishopCorrection(p, r, whiteUnits, blackUnits);
 
-  // 18. Draw scales.
+  // Draw scales.
   r = applyDrawScales(e, r);
 
-  // 19. The side's point of view.
+  // The side's point of view.
   return side == white ? r : -r;
 }

@@ -58,19 +58,19 @@ static void kingTermsOf(EvalState& e, int ply, bool queensidePawns, bool kingsid
   const Square k = kingSquareOf(e, us), enemyKing = kingSquareOf(e, them);
   int mg = 0, eg = 0;
 
-  // 2. Endgame king tables by where the pawns stand.
+  // Endgame king tables by where the pawns stand.
   eg += kingEndgameValue<us>(k, queensidePawns, kingsidePawns);
 
-  // 3. Middlegame king table.
+  // Middlegame king table.
   mg += pstKingMg[pstSquare(us, k)];
 
-  // 4. Pawn shelter, only against an attack that counts.
+  // Pawn shelter, only against an attack that counts.
   if (attackOnOf(e, them)) mg -= shelterPenalty(e, us, ply);
 
-  // 5. Rook shut in by its own king.
+  // Rook shut in by its own king.
   if (relativeRank(us, k) == 1 && (rookTrapMask(us, fileOf[k]) & pieceSet(p, us, rook))) mg -= shutInRookPenalty;
 
-  // 6. Back rank shut by the enemy king's own pawns.
+  // Back rank shut by the enemy king's own pawns.
   if ((pieceSet(p, us, rook) | pieceSet(p, us, queen)) && relativeRank(them, enemyKing) == 1) {
     const Bitboard front = kingAttacks[enemyKing] & rankMask[rankOf[relativeSquare(them, A2)]];
     if ((front & pieceSet(p, them, pawn)) == front) mg += backRankBonus;
@@ -82,14 +82,15 @@ void evaluateKings(EvalState& e, int ply) {
   const Position& p = e.board->position;
   const PlyState& ps = e.board->plyStack[ply];
 
-  // 1. Attack flags and king zones.
+  // Attack flags and king zones.
   for (Side side : {white, black}) {
     attackOnOf(e, side) = pieceSet(p, side, queen) && pieceUnitsOf(ps, side) > attackMinUnits;
     const Square k = kingSquareOf(e, side);
     kingZoneOf(e, side) = kingAttacks[k] | squareMask[k];
   }
 
-  // 2. to 6. for each king.
+  // The king tables, the shelter, the shut-in rook and the back rank, for
+  // each king.
   const bool queensidePawns = e.allPawns & queensideFiles;
   const bool kingsidePawns = e.allPawns & kingsideFiles;
   kingTermsOf<white>(e, ply, queensidePawns, kingsidePawns);

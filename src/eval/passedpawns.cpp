@@ -45,13 +45,14 @@ static void passedPawnsOf(EvalState& e, Side side, int ply) {
   for (int files = passedFilesOf(e, us); files; files &= files - 1) {
     const Bitboard onFile = pieceSet(p, us, pawn) & pawnRanks & fileMask[firstBit32(files)];
     if (!onFile) continue;   // only after a pawn-key collision
-    // 1. The most advanced pawn of the file and its stop square.
+    // The most advanced pawn of the file and its stop square.
     const Square s = frontmostSquare(us, onFile);
     const int r = relativeRank(us, s);
     const Square t = s + pawnStep(us);
-    // 2. Middlegame bonus by rank.
+    // Middlegame bonus by rank.
     mg += passedPawnMg[r];
-    // 3.-8. The road value.
+    // The road value: what stands in front of the pawn, whether it can be
+    // caught or pushed safely, and how near the kings are to its next square.
     int k = roadBase;
     const Bitboard front = frontSquares(us, s);
     if (!(front & sidePieces(p, them))) k += roadNoEnemyMan;
@@ -60,7 +61,7 @@ static void passedPawnsOf(EvalState& e, Side side, int ply) {
     if (!pushUnsafe(p, s, us)) k += roadSafePush;
     k -= ownKingDistanceWeight * kingDistance[ownKing][t];
     k += enemyKingDistanceWeight * kingDistance[enemyKing][t];
-    // 9.-10. Endgame bonus.
+    // Endgame bonus: a base plus the rank's bonus scaled by the road value.
     eg += passedBaseEg + scaledRoad(passedPawnEgScale[r], k);
   }
   addScore(e, us, mg, eg);

@@ -63,17 +63,17 @@ static ScorePair pawnStructureOf(EvalState& e) {
     const bool freeFront = !(frontSquares(us, s) & pawns);
     mg += pstPawnMg[pstSquare(us, s)];
 
-    // 1. Passed.
+    // Passed.
     const bool passed = !(passedMask(us, s) & enemy);
     if (passed) passedFiles |= fileBit[fileNumber[s]];
 
     if (!(adjacentFiles[s] & own)) {
-      // 2. Isolated (never also backward).
+      // Isolated (never also backward).
       mg -= isolatedPenaltyMg;
       if (freeFront) mg -= openFilePenaltyMg;
       eg -= isolatedPenaltyEg;
     } else if (!(supportMask(us, s) & own)) {
-      // 3. Backward, unless a single or double step brings it level with a
+      // Backward, unless a single or double step brings it level with a
       //    supporter without meeting an enemy pawn.
       bool backward = true;
       const Square stop = s + step, doubleStop = s + 2 * step;
@@ -91,13 +91,13 @@ static ScorePair pawnStructureOf(EvalState& e) {
       }
     }
 
-    // 4. Doubled: an own pawn in front.
+    // Doubled: an own pawn in front.
     if (frontSquares(us, s) & own) {
       mg -= doubledPenaltyMg;
       eg -= doubledPenaltyEg;
     }
 
-    // 5. Candidate passed pawn.
+    // Candidate passed pawn.
     if (!passed && freeFront) {
       const int supporters = popCount(supportMask(us, s) & own);
       const int sentries = popCount(supportMask(them, s + step) & enemy);

@@ -61,7 +61,7 @@ static void evaluatePiecesOf(EvalState& e, int rights) {
   const Square enemyKing = kingSquareOf(e, them);
   int mg = 0, eg = 0;
 
-  // 1. Knights.
+  // Knights.
   const int enemyPassed = passedFilesOf(e, them);
   const bool enemyPassersBothWings = (enemyPassed & queensidePassedBits) && (enemyPassed & kingsidePassedBits);
   for (Bitboard b = pieceSet(p, us, knight); b; b = clearFirst(b)) {
@@ -77,7 +77,7 @@ static void evaluatePiecesOf(EvalState& e, int rights) {
     mg += popCount(pawnAttacksFrom(them, s) & ownPawns) * knightOutpostBonus[pstSquare(us, s)];
   }
 
-  // 2. Bishops.
+  // Bishops.
   int bishopCount = 0;
   for (Bitboard b = pieceSet(p, us, bishop); b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
@@ -91,7 +91,7 @@ static void evaluatePiecesOf(EvalState& e, int rights) {
     countKingAttacker<us>(e, s, m, bishopWeight);
   }
 
-  // 3. Bishop pair and bad bishop.
+  // Bishop pair and bad bishop.
   if (bishopCount == 2) {
     mg += bishopPairMg;
     eg += bishopPairEg;
@@ -102,7 +102,7 @@ static void evaluatePiecesOf(EvalState& e, int rights) {
     mg -= badBishopMg * k;
   }
 
-  // 4. Rooks.
+  // Rooks.
   const Bitboard allPawnsOnBoard = ownPawns | enemyPawns;
   const Bitboard rookBlockers = ownPawns | pieceSet(p, us, knight) | pieceSet(p, us, bishop);
   for (Bitboard b = pieceSet(p, us, rook); b; b = clearFirst(b)) {
@@ -132,7 +132,7 @@ static void evaluatePiecesOf(EvalState& e, int rights) {
     }
   }
 
-  // 5. Queens.
+  // Queens.
   for (Bitboard b = pieceSet(p, us, queen); b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
     mg += pstQueenMg[pstSquare(us, s)];
