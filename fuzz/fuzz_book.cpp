@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(name, std::ios::binary).write((const char*)data, (std::streamsize)size);
   if (!loadBookFile(name)) abort();
   setPositionFromFen(startPositionFen);
-  moveHistory.clear();
+  game.moveHistory.clear();
   const char* const game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"};
   for (int n = 0; n <= 5; n++) {
     const int total = probeBook(n);
     int sum = 0;
     for (const BookCandidate& slot : bookCandidates) {
       sum += slot.count;
-      if (slot.key != 0 && !validateMove(gameBoard, gameBoard.position.sideToMove, bookMoveFromKey(slot.key), 1)) abort();
+      if (slot.key != 0 && !validateMove(game.board, game.board.position.sideToMove, bookMoveFromKey(slot.key), 1)) abort();
     }
     if (sum != total) abort();
     if (total > 0 && pickBookCandidate(total) == 0) abort();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/consistency.h"
 #include "board/output.h"
 #include "eval/pawnhash.h"
 #include "search/init.h"
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = false;
   if (!ready) {
     initTables();
-    boardGuard = true;
+    fullChecks = true;
     pollInput = serviceSearchInput;
     ready = true;
   }
@@ -47,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sink.clear();
   outputCapture = &sink;
   setProtocolMode(false, false);
-  editMode = forceMode = analyzeMode = ponderEnabled = false;
-  quitRequested = searchRequested = false;
-  depthLimited = false;
-  timeSettings.mode = fixedTimePerMove;
-  timeSettings.moveTime = 1000;
+  session.editMode = session.forceMode = session.analyzeMode = session.ponderEnabled = false;
+  session.quitRequested = session.searchRequested = false;
+  session.depthLimited = false;
+  session.time.mode = fixedTimePerMove;
+  session.time.moveTime = 1000;
   newGame();
 
   // The first byte chooses the mode the lines are read in.
@@ -76,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   closeInput();
   std::string line;
-  while (!quitRequested) {
+  while (!session.quitRequested) {
     if (engineTurnDue()) {
-      depthLimited = true;
-      depthLimit = searchDepth;
-      timeSettings.mode = fixedTimePerMove;
-      timeSettings.moveTime = 1000;
+      session.depthLimited = true;
+      session.depthLimit = searchDepth;
+      session.time.mode = fixedTimePerMove;
+      session.time.moveTime = 1000;
       takeEngineTurn();
     } else if (nextInputLine(line)) {
       serveInputLine(line);

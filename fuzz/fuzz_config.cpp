@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   applyConfigText(std::string((const char*)data, size));
   if (transTableBuckets < 1 || transTableMask != transTableBuckets - 1) abort();
   if (pawnHashEntries < 1 || pawnHashMask != pawnHashEntries - 1) abort();
-  if (resignEnabled && (resignThreshold < 1 || resignThreshold > 32700)) abort();
+  if (session.resignEnabled && (session.resignThreshold < 1 || session.resignThreshold > 32700)) abort();
   if (egtbPath.empty()) abort();
   return 0;
 }

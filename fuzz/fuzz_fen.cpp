@@ -26,13 +26,13 @@ static void check(const Board& b, int ply, Side side) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quietEngine();
   if (!setPositionFromFen(std::string((const char*)data, size))) return 0;
-  const Side side = gameBoard.position.sideToMove;
-  check(gameBoard, 1, side);
+  const Side side = game.board.position.sideToMove;
+  check(game.board, 1, side);
 
   // The generators, make and unmake and the evaluation work on the main
   // search thread's board, as in a search.
   SearchThread& t = mainThread();
-  copyRootPosition(t.board, gameBoard);
+  copyRootPosition(t.board, game.board);
   Board& b = t.board;
   const Position& p = b.position;
   generateAllMoves(b, side, 1);
@@ -54,12 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(b, 1, side);
   evaluate(t.eval, side, 1, -32700, 32700);
 
-  depthLimited = true;
-  depthLimit = 3;
-  timeSettings.mode = fixedTimePerMove;
-  timeSettings.moveTime = 1000;
-  timeBudget();
-  think(gameBoard);
-  check(gameBoard, 1, side);
+  searchLimits.depth = 3;
+  session.time.mode = fixedTimePerMove;
+  session.time.moveTime = 1000;
+  timeBudget(session.time);
+  think(game.board, nullptr);
+  check(game.board, 1, side);
   return 0;
 }

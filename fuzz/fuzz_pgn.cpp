@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (nextPgnGame(reader, game)) {
     if (game.moves.size() != game.moveLines.size()) abort();
     setPositionFromFen(startPositionFen);
-    moveHistory.clear();
+    game.moveHistory.clear();
     for (size_t k = 0; k < game.moves.size() && k < maxFuzzPlies; k++) {
       int status = -1;
-      const Move move = moveFromSan(gameBoard, game.moves[k], status);
+      const Move move = moveFromSan(game.board, game.moves[k], status);
       if ((move != 0) != (status == sanFound)) abort();
       if (move == 0) break;
       playGameMove(move);
-      if (!positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove)) abort();
+      if (!positionIsConsistent(game.board, 1, game.board.position.sideToMove)) abort();
     }
     reader.problems.clear();
   }

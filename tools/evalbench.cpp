@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   double seconds = 0;
   for (const std::string& fen : fens) {
     if (!setPositionFromFen(fen)) continue;
-    copyRootPosition(t.board, gameBoard);
+    copyRootPosition(t.board, game.board);
     const Side side = t.board.position.sideToMove;
     checksum += evaluate(t.eval, side, 1, -32700, 32700);
     const auto start = std::chrono::steady_clock::now();

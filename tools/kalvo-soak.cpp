@@ -25,6 +25,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/numbers.h"
 #include "board/output.h"
 #include "board/plystate.h"
 #include "search/init.h"
@@ -86,12 +87,12 @@ static long residentKiB() {
 
 static std::vector<Move> legalMoves() {
   std::vector<Move> moves;
-  const Side side = gameBoard.position.sideToMove;
-  generateAllMoves(gameBoard, side, 1);
-  for (Move i = 1; i <= gameBoard.moveList[1][0]; i++) {
-    const Move m = gameBoard.moveList[1][i];
-    if (makeMove(gameBoard, side, m, 1)) moves.push_back(m);
-    unmakeMove(gameBoard, side, m, 1);
+  const Side side = game.board.position.sideToMove;
+  generateAllMoves(game.board, side, 1);
+  for (Move i = 1; i <= game.board.moveList[1][0]; i++) {
+    const Move m = game.board.moveList[1][i];
+    if (makeMove(game.board, side, m, 1)) moves.push_back(m);
+    unmakeMove(game.board, side, m, 1);
   }
   return moves;
 }
@@ -170,7 +171,7 @@ static int soakUci(int games, int baseMs, int incMs) {
     long clock[2] = {baseMs, baseMs};
     int outcome = 3;
     for (int ply = 0; ply < maxGamePlies; ply++) {
-      const Side side = gameBoard.position.sideToMove;
+      const Side side = game.board.position.sideToMove;
       send("position startpos" + (moves.empty() ? std::string() : " moves" + moves));
       send("go wtime " + std::to_string(clock[0]) + " btime " + std::to_string(clock[1]) +
            " winc " + std::to_string(incMs) + " binc " + std::to_string(incMs));
@@ -190,10 +191,10 @@ static int soakUci(int games, int baseMs, int incMs) {
       moves += " " + text;
       totalMoves++;
       if (legalMoves().empty()) {
-        outcome = gameBoard.plyStack[1].inCheck ? (side == white ? 0 : 1) : 2;
+        outcome = game.board.plyStack[1].inCheck ? (side == white ? 0 : 1) : 2;
         break;
       }
-      if (gameBoard.plyStack[1].halfmoveClock >= fiftyMoveClock || gameRepetition(gameBoard) || insufficientMaterial()) {
+      if (game.board.plyStack[1].halfmoveClock >= fiftyMoveClock || gameRepetition(game.board) || insufficientMaterial()) {
         outcome = 2;
         break;
       }
@@ -213,6 +214,12 @@ static int soakUci(int games, int baseMs, int incMs) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
 
+// The number in argument i, or fallback when it is missing or not a number.
+static int argumentOr(int argc, char** argv, int i, int fallback) {
+  int n = fallback;
+  return i < argc && parseInt(argv[i], n) ? n : fallback;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr, "usage: kalvo-soak ENGINE xboard [PLIES] | ENGINE uci [GAMES] [BASE_MS] [INC_MS]\n");
@@ -223,6 +230,6 @@ int main(int argc, char** argv) {
   outputCapture = &sink;
   initTables();
   startEngine(argv[1]);
-  if (strcmp(argv[2], "xboard") == 0) return soakXboard(argc > 3 ? atoi(argv[3]) : 700);
-  return soakUci(argc > 3 ? atoi(argv[3]) : 200, argc > 4 ? atoi(argv[4]) : 2000, argc > 5 ? atoi(argv[5]) : 20);
+  if (strcmp(argv[2], "xboard") == 0) return soakXboard(argumentOr(argc, argv, 3, 700));
+  return soakUci(argumentOr(argc, argv, 3, 200), argumentOr(argc, argv, 4, 2000), argumentOr(argc, argv, 5, 20));
 }

@@ -9,6 +9,12 @@
 #include "board/board.h"
 #include "board/plystate.h"
 
+#ifdef NDEBUG
+bool fullChecks = false;
+#else
+bool fullChecks = true;
+#endif
+
 std::string positionInconsistency(const Board& b, int ply, int side) {
   const Position& p = b.position;
   Bitboard seen = 0;

@@ -6,6 +6,11 @@
 
 #include "board/board.h"
 
+// The switch of the whole-position checks outside the make and unmake
+// asserts: the shell checks the game board after every command that can
+// change it, and perft checks every make and unmake. On in debug builds;
+// tools and tests may switch it on in any build.
+extern bool fullChecks;
 // Empty when every set, material field and key of record ply agrees with the
 // men on the board (side is the side to move); otherwise names the first
 // invariant that fails.

@@ -8,10 +8,6 @@ HashKey pieceKeys[13][64];
 HashKey sideKey;
 uint32_t whitePawnKeys[64], blackPawnKeys[64];
 
-const int pieceValueTable[13] = {32700, 1200, 600, 400, 400, 100, 0,
-                                 100,   400,  400, 600, 1200, 32700};
-const int typeValue[7] = {0, 100, 400, 400, 600, 1200, 32700};
-const int typeUnits[7] = {0, 0, 3, 3, 5, 9, 0};
 
 void initHashKeys() {
   int next = 0;
@@ -25,16 +21,16 @@ void initHashKeys() {
 }
 
 int nonPawnMaterial(const Position& p, Side side) {
-  return 3 * (popCount(pieceSet(p, side, knight)) + popCount(pieceSet(p, side, bishop))) +
-         5 * popCount(pieceSet(p, side, rook)) + 9 * popCount(pieceSet(p, side, queen));
+  int units = 0;
+  for (int type = knight; type <= queen; type++) units += typeUnits[type] * popCount(pieceSet(p, side, type));
+  return units;
 }
 
 int materialBalanceOf(const Position& p) {
-  return 100 * (popCount(p.whitePawns) - popCount(p.blackPawns)) +
-         400 * (popCount(p.whiteKnights) - popCount(p.blackKnights)) +
-         400 * (popCount(p.whiteBishops) - popCount(p.blackBishops)) +
-         600 * (popCount(p.whiteRooks) - popCount(p.blackRooks)) +
-         1200 * (popCount(p.whiteQueens) - popCount(p.blackQueens));
+  int balance = 0;
+  for (int type = pawn; type <= queen; type++)
+    balance += typeValue[type] * (popCount(pieceSet(p, white, type)) - popCount(pieceSet(p, black, type)));
+  return balance;
 }
 
 HashKey computeHashKey(const Position& p, Side side, int epSquare) {

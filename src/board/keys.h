@@ -14,13 +14,15 @@ extern HashKey sideKey;
 // Pawn-key contributions: [square].
 extern uint32_t whitePawnKeys[64], blackPawnKeys[64];
 
-// Piece values by piece code -6..6: pieceValue[code + 6].
-extern const int pieceValueTable[13];
-inline int pieceValue(PieceCode c) { return pieceValueTable[c + 6]; }
-// Values by piece type 0..6 (none, pawn .. king) for ordering and exchanges.
-extern const int typeValue[7];
+// The king's value in exchanges: more than every other man together.
+const int kingValue = 32700;
+// Values by piece type 0..6 (none, pawn .. king) for ordering, exchanges and
+// the material balance.
+const int typeValue[7] = {0, 100, 400, 400, 600, 1200, kingValue};
+// The value of a piece code -6..6, either colour.
+inline int pieceValue(PieceCode c) { return typeValue[c < 0 ? -c : c]; }
 // Non-pawn units by piece type: knight, bishop 3, rook 5, queen 9.
-extern const int typeUnits[7];
+const int typeUnits[7] = {0, 0, 3, 3, 5, 9, 0};
 
 // Key row of a man: white 0, 2, ..., black 1, 3, ...
 inline int keyRow(int type, Side side) { return 2 * (type - 1) + side; }

@@ -4,8 +4,8 @@
 
 #include "eval/evalstate.h"
 
-long pawnHashEntries = 262144;
-long pawnHashMask = 262143;
+long pawnHashEntries = defaultPawnHashEntries;
+long pawnHashMask = defaultPawnHashEntries - 1;
 
 // Largest table allocated, in entries (far above any configured size; a
 // larger request is cut down to it rather than paged in whole).

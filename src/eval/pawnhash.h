@@ -16,6 +16,8 @@ struct PawnHashEntry {
 
 struct EvalState;
 
+// Pawn hash entries of a new engine (4 MB).
+const long defaultPawnHashEntries = 262144;
 // Pawn hash entries asked for (UCI Phash, kalvo.cfg) and their mask; each
 // resize takes them down to what could be allocated.
 extern long pawnHashEntries;

@@ -22,9 +22,6 @@
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 
-// Endgame tables are probed with at most this many men on the board.
-static const int tableMen = 4;
-
 // Null move: the reduction is the base, a ply per nullDepthDivisor of depth
 // and a ply per nullEvalDivisor of evaluation above beta (at most
 // nullEvalPlies); then the verification reduction, and the material below
@@ -112,6 +109,11 @@ static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth,
   return r > 0 ? r : 0;
 }
 
+bool safePawnToSeventh(const Position& p, Side side, Move m) {
+  const int toRank = rankOfSquare(moveTo(m));
+  return movePiece(m) == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0;
+}
+
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   if (pieceType != pawn) return false;
   if (side == white) return (whitePassedMask[to] & p.blackPawns) == 0;
@@ -179,7 +181,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (!pvNode && hashScore != noTransCutoff) return hashScore;
 
   // Endgame tables with few men left.
-  if (distanceTablesPresent && popCount(p.occupied) <= tableMen) {
+  if (distanceTablesPresent && popCount(p.occupied) <= tableMenLimit) {
     const int r = probeEndgameTables(p, side, ply);
     if (r != noIndex) {
       t.tableHits++;
@@ -196,7 +198,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   t.staticEvals[ply] = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.staticEvals[ply - 2] == noEvaluation || staticEval > t.staticEvals[ply - 2]);
   // The threat square the null move finds.
-  Square threatSquare = -1;
+  Square threatSquare = noSquare;
 
   // Reverse futility: far enough above beta that no quiet move of the
   // opponent's can bring the score back.
@@ -280,8 +282,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     const int piece = movePiece(m);
     const Square to = moveTo(m);
     if (pvNode && mayExtend) {
-      const int toRank = rankOfSquare(to);
-      if (piece == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0) {
+      if (safePawnToSeventh(p, side, m)) {
         ext = 1;
       } else {
         const Move previous = b.plyStack[ply - 1].currentMove;

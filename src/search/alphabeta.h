@@ -15,5 +15,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 void makeNullMove(Board& b, Side side, int ply);
 // Fills the late-move reduction table (once, before any search).
 void initReductions();
+// True for a pawn move to the seventh rank that does not lose the pawn: extended.
+bool safePawnToSeventh(const Position& p, Side side, Move m);
 // True for a pawn move to a square from which no enemy pawn can stop it.
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to);

@@ -1,7 +1,5 @@
 #include "search/limits.h"
 
-bool depthLimited = false;
-int depthLimit = maxPly;
 SearchLimits searchLimits;
 std::atomic<bool> stopSearch{false};
 std::atomic<bool> inputWaiting{false};
@@ -9,6 +7,7 @@ void (*pollInput)() = nullptr;
 
 void clearSearchLimits() {
   searchLimits.infinite = false;
+  searchLimits.depth = maxPly;
   searchLimits.nodes = 0;
   searchLimits.mateMoves = 0;
   searchLimits.searchMoveCount = 0;

@@ -11,17 +11,13 @@
 const int maxSearchMoves = 256;
 
 struct SearchLimits {
-  bool infinite;                     // no clock ends the search and no move is played before "stop"
-  uint64_t nodes;                    // stop after about this many nodes; 0: no limit
-  int mateMoves;                     // stop once a mate in this many moves is proven; 0: none
-  int searchMoveCount;               // above 0: only searchMoves[0 .. count) are searched at the root
+  bool infinite = false;             // no clock ends the search and no move is played before "stop"
+  int depth = maxPly;                // the deepest iteration, at most maxPly
+  uint64_t nodes = 0;                // stop after about this many nodes; 0: no limit
+  int mateMoves = 0;                 // stop once a mate in this many moves is proven; 0: none
+  int searchMoveCount = 0;           // above 0: only searchMoves[0 .. count) are searched at the root
   Move searchMoves[maxSearchMoves];
 };
-
-// Depth limit of the searches: set by "go depth" for its own search and by
-// xboard "sd" until "level", "st" or "new".
-extern bool depthLimited;
-extern int depthLimit;
 
 // Limits of the search in progress or about to start; cleared by clearSearchLimits.
 extern SearchLimits searchLimits;
@@ -33,5 +29,5 @@ extern std::atomic<bool> inputWaiting;
 // layer, called by the search's periodic check when inputWaiting is set.
 extern void (*pollInput)();
 
-// No limit beyond the clock and the depth: the state of every plain search.
+// No limit beyond the clock: the state of every plain search.
 void clearSearchLimits();

@@ -5,7 +5,6 @@
 #include "board/exchange.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/output.h"
 #include "board/plystate.h"
 #include "egtb/tables.h"
 #include "eval/evaluate.h"
@@ -30,8 +29,6 @@ static const int unscoredRootScore = -infinityScore + 1;
 static const int easyMoveMargin = 150;
 // Drop of the first root move that counts as a fail low.
 static const int failLowMargin = 40;
-// Root positions with at most this many men are probed in the distance tables.
-static const int tableMen = 4;
 // Aspiration: iterations from this depth search in a window of this half
 // width around the last score, widened by half at each failure, and with
 // the full window once the half width passes the wide window.
@@ -53,9 +50,6 @@ static const int bestMoveInfoDepth = 5;
 static const int currentMoveInfoDepth = 10;
 // Distance-table answer that means the side to move is mated.
 static const int tableMated = -matedDistance;
-
-int rootScore = 0;
-bool mateFound = false;
 
 // The root's place in the key history: the game clock, capped as the history is.
 static int rootHistoryBase(const Board& b) {
@@ -149,12 +143,12 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   // Every root move.
   for (int k = 1; k <= n; k++) {
     const Move m = row[k];
-    // Pawn to the second or seventh rank.
-    const int toRank = rankOfSquare(moveTo(m));
-    int ext = movePiece(m) == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0 ? 1 : 0;
+    // Pawn to the seventh rank.
+    int ext = safePawnToSeventh(p, side, m) ? 1 : 0;
     // Make the move, announce it; a check extends.
     makeMove(b, side, m, 1);
-    if (main && showCurrentMoves && t.iterationDepth > currentMoveInfoDepth) printCurrentMove(m, k);
+    if (main && t.iterationDepth > currentMoveInfoDepth && t.reporter && t.reporter->currentMove)
+      t.reporter->currentMove(m, k);
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
     b.plyStack[2].inCheck = (uint8_t)givesCheck;
     if (givesCheck) ext = 1;
@@ -166,7 +160,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     bool probed = false;
     // Distance tables with few men left.
     const bool pawnsOnBothSides = p.whitePawns && p.blackPawns;
-    if (popCount(p.occupied) <= tableMen && distanceTablesPresent &&
+    if (popCount(p.occupied) <= tableMenLimit && distanceTablesPresent &&
         !(pawnsOnBothSides && enPassantPossible(b, side))) {
       t.tableHits++;
       const int l = probeDistanceTableAtRoot(p, side ^ 1);
@@ -211,7 +205,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       b.plyStack[1].bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
-      if (main && depth > bestMoveInfoDepth) printInfo(t, t.iterationDepth, v);
+      if (main && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
       // Above the window: the iteration is searched again with a wider one.
       if (v >= beta) break;
     }
@@ -308,6 +302,7 @@ static void startIterations(SearchThread& t) {
   t.rootTableResolved = false;
   t.lastIterationFailLow = false;
   t.bestMoveStability = 0;
+  t.finishedDepth = 0;
 }
 
 // Iterative deepening from firstDepth on. The main thread prints, keeps the
@@ -315,7 +310,7 @@ static void startIterations(SearchThread& t) {
 static void iterate(SearchThread& t, int firstDepth) {
   const Side side = t.board.position.sideToMove;
   const bool main = t.id == 0;
-  const int lastIteration = depthLimited && depthLimit < maxPly ? depthLimit : maxPly;
+  const int lastIteration = searchLimits.depth < maxPly ? searchLimits.depth : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
     // A won table position needs no deeper search.
     if (t.rootTableWin) break;
@@ -331,15 +326,16 @@ static void iterate(SearchThread& t, int firstDepth) {
     if (stopSearch) {
       if (!main) break;
       if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth)
-        printInfo(t, t.iterationDepth, s);
+        reportIteration(t, t.iterationDepth, s);
       else if (t.rootLineLength == 0)
-        printInfo(t, t.iterationDepth, t.rootScore);
+        reportIteration(t, t.iterationDepth, t.rootScore);
       break;
     }
+    t.finishedDepth = t.iterationDepth;
     // A mate score ends the search once it has been printed.
     if (s == mateInOneScore) t.mateFound = true;
     if (t.iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) {
-      if (main) printInfo(t, t.iterationDepth, s);
+      if (main) reportIteration(t, t.iterationDepth, s);
       break;
     }
     // Back to the normal allowance after an iteration without a fail low.
@@ -347,7 +343,7 @@ static void iterate(SearchThread& t, int firstDepth) {
     t.rootFailLow = false;
     if (main && !t.lastIterationFailLow && timeLimits.extended) endTimeExtension();
     // The line of the iteration; its best move goes first.
-    if (main) printInfo(t, t.iterationDepth, s);
+    if (main) reportIteration(t, t.iterationDepth, s);
     moveToFront(t, t.rootBestMove);
     if (!main) continue;
     // A "go mate N" ends when a mate that short is proven.
@@ -394,11 +390,13 @@ int evaluateGame(const Board& game, Side side) {
   return evaluate(t.eval, side, 1, -infinityScore, infinityScore);
 }
 
-Move think(const Board& game) {
+ThinkResult think(const Board& game, const SearchReporter* reporter) {
   SearchThread& t = mainThread();
   Board& b = t.board;
   copyRootPosition(b, game);
   const Side side = b.position.sideToMove;
+  ThinkResult result = {0, 0, 0, 0, false, false};
+  t.reporter = reporter;
   // The clock runs from here: the capture search that orders the root moves
   // is part of the move's time and stops with it.
   startSearchClock();
@@ -409,23 +407,24 @@ Move think(const Board& game) {
   if (searchLimits.searchMoveCount > 0) keepSearchMoves(t);
   const int n = (int)b.moveList[1][0];
   if (n == 0) {
-    if (!b.plyStack[1].inCheck)
-      sendLine("1/2-1/2 {StaleMate}");
-    else
-      sendLine(side == white ? "0-1 {Black Mates}" : "1-0 {White Mates}");
-    return 0;
+    result.checkmated = b.plyStack[1].inCheck != 0;
+    return result;
   }
   // The state of a new search; a single legal move is played at once.
   startIterations(t);
-  mateFound = false;
-  rootScore = 0;
-  if (n == 1) return b.moveList[1][1];
+  if (n == 1) {
+    result.move = b.moveList[1][1];
+    return result;
+  }
 
   // Iterative deepening, with the helpers beside the main thread.
   if (searchThreadCount > 1) startHelpers();
   iterate(t, firstIteration);
   stopHelpers();
-  mateFound = t.mateFound;
-  rootScore = t.rootScore;
-  return t.rootBestMove;
+  result.move = t.rootBestMove;
+  result.ponder = ponderMove(t, result.move);
+  result.score = t.rootScore;
+  result.depth = t.finishedDepth;
+  result.mateFound = t.mateFound;
+  return result;
 }

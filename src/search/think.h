@@ -3,12 +3,8 @@
 
 #include "board/board.h"
 #include "board/types.h"
+#include "search/report.h"
 #include "search/thread.h"
-
-// Score of the last search (0 for a book move) and whether it found a mate
-// in one: read by the game-end announcements and the resign rule.
-extern int rootScore;
-extern bool mateFound;
 
 // Builds, scores, sorts and prunes the root list of the thread's board in
 // moveList[1] with the quiescence scores in tacticalScore[1].
@@ -19,10 +15,10 @@ void prepareRootMoves(SearchThread& t, Side side);
 int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta);
 // Moves a root move to the first place, keeping the order of the others.
 void moveToFront(SearchThread& t, Move move);
-// Chooses the move for the side to move in the game position, or 0 when it
-// has none (after printing the result line). The main thread searches, with
-// the helpers when there are any; the game board is not changed.
-Move think(const Board& game);
+// Chooses the move for the side to move in the game position; the main
+// thread searches, with the helpers when there are any, and reports to
+// reporter (nullptr: to nobody). The game board is not changed.
+ThinkResult think(const Board& game, const SearchReporter* reporter);
 // The static evaluation of the game position for side over the full window,
 // made on the main thread's board with its pawn hash.
 int evaluateGame(const Board& game, Side side);

@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/types.h"
 #include "eval/evalstate.h"
+#include "search/report.h"
 #include "search/scores.h"
 
 // Plies 0..maxPly keep killers, tried moves and picker state.
@@ -48,6 +49,7 @@ struct SearchThread {
 
   // Root search (think.cpp).
   int iterationDepth;                        // depth of the iteration in progress
+  int finishedDepth;                         // the deepest iteration that ran to its end, 0 for none
   Move rootBestMove;                         // the move of the last iteration that found one
   int rootScore;                             // its score
   bool mateFound;                            // an iteration scored a mate in one
@@ -60,6 +62,7 @@ struct SearchThread {
   bool rootTableWin;                         // a distance-table probe at the root found a win
   bool rootTableResolved;                    // a quiet root move was scored by the distance tables
   uint64_t tableHits;                        // successful endgame-table probes
+  const SearchReporter* reporter;            // where the main thread reports, nullptr for nowhere
 
   // What the main thread reads of a helper while it runs.
   std::atomic<uint64_t> nodesSoFar;          // the board's node count, published at every check

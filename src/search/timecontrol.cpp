@@ -26,7 +26,6 @@ static const int incrementCushion = 3;
 static const int hardFactor = 3;
 static const int extensionFactor = 2;
 
-TimeSettings timeSettings = startTimeSettings;
 TimeLimits timeLimits;
 
 int64_t searchStartMs;
@@ -68,8 +67,7 @@ TimeLimits computeTimeLimits(const TimeSettings& s) {
   return l;
 }
 
-void timeBudget() {
-  TimeSettings& s = timeSettings;
+void timeBudget(TimeSettings& s) {
   if (s.mode == movesPerPeriod && s.movesToGo <= 0) s.movesToGo = s.movesPerControl;
   timeLimits = computeTimeLimits(s);
   if (s.mode == movesPerPeriod) s.movesToGo -= 1;

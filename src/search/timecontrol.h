@@ -24,8 +24,6 @@ struct TimeSettings {
   int64_t moveTime;      // the time of each move in fixedTimePerMove
   int overhead;          // kept on the clock for the GUI and the pipe ("Move Overhead")
 };
-// Written by the protocol commands, read by timeBudget.
-extern TimeSettings timeSettings;
 
 // The limits of one search, from its start.
 struct TimeLimits {
@@ -41,8 +39,6 @@ extern TimeLimits timeLimits;
 // Clock reading at the start of the search, set by startSearchClock.
 extern int64_t searchStartMs;
 
-// Time settings of a new engine: ten seconds per move, the default overhead.
-const TimeSettings startTimeSettings = {fixedTimePerMove, 0, 0, 0, 0, 10000, 30};
 // Largest move overhead the option takes.
 const int maxMoveOverhead = 5000;
 
@@ -54,9 +50,9 @@ const int nodesPerCheck = 1024;
 // The limits that settings give, with movesToGo as the moves left in the
 // period (at least 1 when the mode counts moves per period).
 TimeLimits computeTimeLimits(const TimeSettings& settings);
-// Sets timeLimits for the next search from timeSettings, and counts the move
-// against the period.
-void timeBudget();
+// Sets timeLimits for the next search from the settings, and counts the
+// move against their period.
+void timeBudget(TimeSettings& settings);
 // Starts the move's clock: the limits count from now, and the search is not
 // stopped.
 void startSearchClock();

@@ -6,8 +6,8 @@
 #include "board/plystate.h"
 #include "search/scores.h"
 
-long transTableBuckets = 131072;
-long transTableMask = 131071;
+long transTableBuckets = defaultTransTableBuckets;
+long transTableMask = defaultTransTableBuckets - 1;
 int searchGeneration = 0;
 
 // Buckets per side table are kept within this, whatever the settings ask.

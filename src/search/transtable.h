@@ -8,6 +8,8 @@
 #include "board/types.h"
 #include "search/scores.h"
 
+// Buckets per side table of a new engine (32 MB in all).
+const long defaultTransTableBuckets = 131072;
 // Buckets per side table asked for (UCI Hash, kalvo.cfg) and its mask; the
 // resize takes them down to what could be allocated.
 extern long transTableBuckets;

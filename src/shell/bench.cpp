@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/clock.h"
+#include "board/numbers.h"
 #include "board/output.h"
 #include "eval/pawnhash.h"
 #include "search/limits.h"
@@ -58,8 +59,8 @@ static const char* const benchPositions[] = {
 int runBench(int argc, char** argv) {
   int depth = defaultBenchDepth;
   if (argc > 2) {
-    const int asked = atoi(argv[2]);
-    if (asked >= 1 && asked <= maxPly) depth = asked;
+    int asked = 0;
+    if (parseInt(argv[2], asked) && asked >= 1 && asked <= maxPly) depth = asked;
   }
   // One thread, whatever a configuration may ask: the node count is the signature.
   setSearchThreads(1);
@@ -72,16 +73,13 @@ int runBench(int argc, char** argv) {
   for (int i = 0; i < count; i++) {
     newGame();
     setPositionFromFen(benchPositions[i]);
-    showThinking = false;
-    setProtocolMode(false, false);
-    timeSettings.mode = fixedTimePerMove;
-    timeSettings.moveTime = benchMilliseconds;
-    depthLimited = true;
-    depthLimit = depth;
-    timeBudget();
+    session.time.mode = fixedTimePerMove;
+    session.time.moveTime = benchMilliseconds;
+    searchLimits.depth = depth;
+    timeBudget(session.time);
     searchGeneration = 1;
     const int64_t start = nowMilliseconds();
-    const Move move = think(gameBoard);
+    const Move move = think(game.board, nullptr).move;
     totalMilliseconds += nowMilliseconds() - start;
     const uint64_t nodes = searchNodes();
     totalNodes += nodes;

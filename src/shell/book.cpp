@@ -90,7 +90,7 @@ static int addCandidate(int key) {
       return 1;
     }
     if (slot.key == 0) {
-      if (!validateMove(gameBoard, gameBoard.position.sideToMove, bookMoveFromKey(key), 1)) return 0;
+      if (!validateMove(game.board, game.board.position.sideToMove, bookMoveFromKey(key), 1)) return 0;
       slot.key = key;
       slot.count = 1;
       return 1;
@@ -102,7 +102,7 @@ static int addCandidate(int key) {
 int probeBook(int n) {
   for (BookCandidate& slot : bookCandidates) slot = {0, 0};
   if (n < 0) n = 0;
-  if (n > (int)moveHistory.size()) n = (int)moveHistory.size();
+  if (n > (int)game.moveHistory.size()) n = (int)game.moveHistory.size();
   int total = 0;
   long j = 1;
   while (j <= bookLength) {
@@ -110,7 +110,7 @@ int probeBook(int n) {
     // 1. Compare the first n moves of the line with the game.
     bool matches = true;
     for (int k = 0; k < n; k++) {
-      if (bookKeyAt(j) != moveHistory[(size_t)k]) {
+      if (bookKeyAt(j) != game.moveHistory[(size_t)k]) {
         matches = false;
         break;
       }

@@ -3,6 +3,12 @@
 
 #include <string>
 
+// Commands answered the same way while waiting and during a search (with
+// pingCommand and timeCommand below).
+void quitCommand();
+void postCommand(bool post);
+void isreadyCommand();
+
 // Console commands.
 void helpCommand();
 void evalCommand();
@@ -12,7 +18,6 @@ void epdtestCommand(const std::string& line);
 
 // UCI commands.
 void uciCommand();
-void setoptionCommand(const std::string& line);
 void positionCommand(const std::string& line);
 void uciGoCommand(const std::string& line);
 

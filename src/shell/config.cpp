@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "board/numbers.h"
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/search.h"
 #include "search/transtable.h"
+#include "shell/options.h"
 #include "shell/shellstate.h"
 
 static const char* const configName = "kalvo.cfg";
@@ -31,11 +33,12 @@ static const long long minHashSize = 8;
 static const long long maxHashSize = 1LL << 25;   // 1 GiB in all
 static const long long minPawnSize = 1;
 static const long long maxPawnSize = 1LL << 24;
-// Values used when a size is not a decimal integer.
-static const long long defaultHashSize = 1048576;
-static const long long defaultPawnSize = 262144;
 // Transposition entries per bucket times the two side tables.
 static const long long unitsPerBucket = 8;
+// Values used when a size is not a decimal integer: the engine's defaults,
+// which the default file also gives.
+static const long long defaultHashSize = defaultTransTableBuckets * unitsPerBucket;
+static const long long defaultPawnSize = defaultPawnHashEntries;
 
 // Size of a file, -1 when it does not exist.
 static long fileSize(const char* name) {
@@ -62,22 +65,6 @@ static bool writeWholeFile(const char* name, const std::string& text) {
   return fclose(f) == 0 && ok;
 }
 
-// A decimal integer with an optional sign and nothing else; values beyond
-// the long long range saturate.
-static bool parseDecimal(const std::string& text, long long& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) return false;
-  long long v = 0;
-  for (; i < text.size(); i++) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    if (v < (1LL << 59)) v = v * 10 + (text[i] - '0');
-  }
-  value = negative ? -v : v;
-  return true;
-}
-
 static long long clampSize(long long v, long long low, long long high) { return v < low ? low : v > high ? high : v; }
 
 // Applies the key=value lines of a configuration text.
@@ -92,19 +79,21 @@ static void applyConfig(const std::string& text, long long& hashSize, long long&
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
-    long long n = 0;
-    const bool numeric = parseDecimal(value, n);
+    int64_t n = 0;
+    const bool numeric = parseInteger(value, n);
     if (key == "HashSize") {
       hashSize = numeric ? n : defaultHashSize;
     } else if (key == "PSize") {
       pawnSize = numeric ? n : defaultPawnSize;
     } else if (key == "Resign") {
       // A negative or unreadable threshold would resign won games: off.
-      resignEnabled = numeric && n > 0;
-      if (resignEnabled) resignThreshold = (int)clampSize(n, 1, infinityScore);
+      session.resignEnabled = numeric && n > 0;
+      if (session.resignEnabled) session.resignThreshold = (int)clampSize(n, 1, infinityScore);
     } else if (key == "EGTB_path") {
-      egtbPath = value;
-      if (egtbPath.empty() || egtbPath.back() != '\\') egtbPath += '\\';
+      // The folder, ending in a backslash, becomes the table path option.
+      std::string folder = value;
+      if (folder.empty() || folder.back() != '\\') folder += '\\';
+      setOption("kalvoegtbpath", folder);
     }
     if (hashSize <= 0) hashSize = 1;
   }
@@ -112,7 +101,7 @@ static void applyConfig(const std::string& text, long long& hashSize, long long&
 
 void applyConfigText(const std::string& text) {
   long long hashSize = 1, pawnSize = 1;
-  resignEnabled = false;
+  session.resignEnabled = false;
   applyConfig(text, hashSize, pawnSize);
   // Sizes the tables cannot work with are raised (or lowered) to the nearest
   // workable one.

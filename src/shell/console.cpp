@@ -2,6 +2,7 @@
 #include <string>
 
 #include "board/consistency.h"
+#include "board/numbers.h"
 #include "board/output.h"
 #include "search/search.h"
 #include "shell/commands.h"
@@ -23,13 +24,13 @@ void helpCommand() {
 
 void evalCommand() {
   // A board half set up in edit mode has no king squares to read yet.
-  if (!positionIsPlayable(gameBoard)) return;
-  sendLine("Evaluation  " + std::to_string(evaluateGame(gameBoard, white)));
+  if (!positionIsPlayable(game.board)) return;
+  sendLine("Evaluation  " + std::to_string(evaluateGame(game.board, white)));
 }
 
 void setboardCommand(const std::string& line) {
   setPositionFromFen(restOfLine(line).substr(0, maxArgumentLength));
-  bookActive = false;
+  session.bookActive = false;
 }
 
 void perftCommand(const std::string& line) {
@@ -39,8 +40,8 @@ void perftCommand(const std::string& line) {
     sendLine("Usage: perft <depth from 1 to " + std::to_string(maxPerftDepth) + ">");
     return;
   }
-  if (!positionIsPlayable(gameBoard)) return;
-  runPerft(gameBoard, gameBoard.position.sideToMove, depth);
+  if (!positionIsPlayable(game.board)) return;
+  runPerft(game.board, game.board.position.sideToMove, depth);
 }
 
 void epdtestCommand(const std::string& line) {

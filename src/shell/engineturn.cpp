@@ -21,177 +21,165 @@
 #include "shell/listening.h"
 #include "shell/shellstate.h"
 #include "shell/startup.h"
-
-// The game as it stood before the expected reply was played for pondering.
-struct GameSnapshot {
-  Position board;
-  PlyState state;   // record 1, the half-move clock included
-  HashKey keys[keyHistorySize];
-  size_t historyLength;
-  int recordTop;
-  int ply;
-  int toGo;
-};
-
-static GameSnapshot beforePonder;
-// xboard "hard": the reply to think about after the engine's move, or 0.
-static Move ponderCandidate = 0;
-// analyze mode: the position changed (or analysis began) since the last analysis.
-static bool analysisDue = false;
+#include "shell/thinking.h"
 
 static void saveGame(GameSnapshot& g) {
-  g.board = gameBoard.position;
-  g.state = gameBoard.plyStack[1];
-  memcpy(g.keys, gameBoard.keyHistory, sizeof g.keys);
-  g.historyLength = moveHistory.size();
-  g.recordTop = gameRecordTop;
-  g.ply = gamePly;
-  g.toGo = timeSettings.movesToGo;
+  g.board = game.board.position;
+  g.state = game.board.plyStack[1];
+  memcpy(g.keys, game.board.keyHistory, sizeof g.keys);
+  g.historyLength = game.moveHistory.size();
+  g.recordTop = game.recordTop;
+  g.ply = game.ply;
+  g.toGo = session.time.movesToGo;
 }
 
 static void restoreGame(const GameSnapshot& g) {
-  gameBoard.position = g.board;
-  gameBoard.plyStack[1] = g.state;
-  memcpy(gameBoard.keyHistory, g.keys, sizeof g.keys);
-  moveHistory.resize(g.historyLength);
-  gameRecordTop = g.recordTop;
-  gamePly = g.ply;
-  timeSettings.movesToGo = g.toGo;
+  game.board.position = g.board;
+  game.board.plyStack[1] = g.state;
+  memcpy(game.board.keyHistory, g.keys, sizeof g.keys);
+  game.moveHistory.resize(g.historyLength);
+  game.recordTop = g.recordTop;
+  game.ply = g.ply;
+  session.time.movesToGo = g.toGo;
 }
 
-// Searches for the side to move with the search state of a new move.
-static Move searchGamePosition() {
-  searchGeneration = searchGeneration >= 100 ? 0 : searchGeneration + 1;
-  rootScore = 0;
-  return think(gameBoard);
+// The age stamp of the transposition table wraps after this value.
+static const int maxSearchGeneration = 100;
+
+ThinkResult searchGamePosition() {
+  searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
+  searchLimits.depth = session.depthLimited ? session.depthLimit : maxPly;
+  const ThinkResult r = think(game.board, protocolReporter());
+  session.lastScore = r.score;
+  session.mateFound = r.mateFound;
+  if (r.move == 0) announceNoLegalMove(r.checkmated);
+  return r;
 }
 
 // Plays the chosen move on the game board, prints it (under UCI with the
-// reply the search expects) and what follows it.
-static void finishEngineMove(Move move, bool searched) {
-  const Move reply = searched ? ponderMove(move) : 0;
+// reply the search expects, 0 for none) and what follows it.
+static void finishEngineMove(Move move, Move reply) {
   const std::string text = moveText(move);
   playGameMove(move);
   pushGameRecord();
-  if (xboardMode)
+  if (session.xboardMode)
     sendLine("move " + text);
-  else if (uciMode && reply != 0)
+  else if (session.uciMode && reply != 0)
     sendLine("bestmove " + text + " ponder " + moveText(reply));
   else
     sendLine("bestmove " + text);
   announceAfterEngineMove();
   // Thinking on the opponent's time is worth it only while the game goes on.
-  const bool gameOver = mateFound || !drawAnnouncements().empty() || (resignEnabled && resignCounter > 2);
-  ponderCandidate = xboardMode && ponderEnabled && !gameOver ? reply : 0;
+  const bool gameOver = session.mateFound || !drawAnnouncements().empty() || (session.resignEnabled && session.resignCounter > 2);
+  session.ponderCandidate = session.xboardMode && session.ponderEnabled && !gameOver ? reply : 0;
 }
 
 void playEngineMove() {
-  rootScore = 0;
-  mateFound = false;
-  const Side side = gameBoard.position.sideToMove;
-  if (side == white && forceMovesWhite > 0)
-    timeSettings.movesToGo -= forceMovesWhite;
-  else if (side == black && forceMovesBlack > 0)
-    timeSettings.movesToGo -= forceMovesBlack;
-  forceMovesWhite = forceMovesBlack = 0;
-  searchPurpose = uciMode && ponderRequested ? ponderSearch : moveSearch;
+  session.lastScore = 0;
+  session.mateFound = false;
+  const Side side = game.board.position.sideToMove;
+  if (side == white && session.forceMovesWhite > 0)
+    session.time.movesToGo -= session.forceMovesWhite;
+  else if (side == black && session.forceMovesBlack > 0)
+    session.time.movesToGo -= session.forceMovesBlack;
+  session.forceMovesWhite = session.forceMovesBlack = 0;
+  session.searchPurpose = session.uciMode && session.ponderRequested ? ponderSearch : moveSearch;
 
-  Move move = 0;
-  bool searched = false;
+  Move move = 0, reply = 0;
   // A position the GUI gave that could not be set up gets no move at all.
-  if (!(uciMode && positionRefused)) {
-    const int total = bookActive ? probeBook((int)moveHistory.size()) : 0;
+  if (!(session.uciMode && session.positionRefused)) {
+    const int total = session.bookActive ? probeBook((int)game.moveHistory.size()) : 0;
     if (total > 1) {
-      if (timeSettings.movesToGo <= 0) timeSettings.movesToGo = timeSettings.movesPerControl;
+      if (session.time.movesToGo <= 0) session.time.movesToGo = session.time.movesPerControl;
       move = bookMoveFromKey(pickBookCandidate(total));
-      timeSettings.movesToGo--;
-      if (move == 0 || !validateMove(gameBoard, side, move, 1)) {
+      session.time.movesToGo--;
+      if (move == 0 || !validateMove(game.board, side, move, 1)) {
         move = 0;
-        timeSettings.movesToGo++;
-        bookActive = false;
+        session.time.movesToGo++;
+        session.bookActive = false;
       }
     } else {
-      bookActive = false;
+      session.bookActive = false;
     }
     // A position that cannot be searched (set up by hand with a king
     // missing, or with the side not to move in check) gets no move.
-    if (move == 0 && positionIsPlayable(gameBoard)) {
-      timeBudget();
-      move = searchGamePosition();
-      searched = true;
+    if (move == 0 && positionIsPlayable(game.board)) {
+      timeBudget(session.time);
+      const ThinkResult r = searchGamePosition();
+      move = r.move;
+      reply = r.ponder;
     }
   }
   waitUntilMoveMayGo();
-  searchPurpose = noSearch;
+  session.searchPurpose = noSearch;
   clearSearchLimits();
-  searchRequested = false;
-  if (quitRequested) return;
+  session.searchRequested = false;
+  if (session.quitRequested) return;
   if (move == 0) {
     // Every UCI "go" is answered, also when there is no move to give.
-    if (uciMode) sendLine("bestmove 0000");
+    if (session.uciMode) sendLine("bestmove 0000");
     return;
   }
-  finishEngineMove(move, searched);
+  finishEngineMove(move, reply);
 }
 
 void ponderOnOpponentsTime() {
-  const Move predicted = ponderCandidate;
-  ponderCandidate = 0;
-  if (!xboardMode || !ponderEnabled || forceMode || analyzeMode || bookActive) return;
+  const Move predicted = session.ponderCandidate;
+  session.ponderCandidate = 0;
+  if (!session.xboardMode || !session.ponderEnabled || session.forceMode || session.analyzeMode || session.bookActive) return;
   const Move legal = findLegalMove(moveFrom(predicted), moveTo(predicted),
                                    (predicted & promotionFlag) ? movePromotion(predicted) : queen);
   if (legal == 0) return;
-  saveGame(beforePonder);
+  saveGame(session.beforePonder);
   playGameMove(legal);
   pushGameRecord();
   // A reply that ends the game leaves nothing to think about.
-  predictedAnnouncements = drawAnnouncements();
-  if (!predictedAnnouncements.empty() || !sideHasLegalMove() || !positionIsPlayable(gameBoard)) {
-    restoreGame(beforePonder);
+  session.predictedAnnouncements = drawAnnouncements();
+  if (!session.predictedAnnouncements.empty() || !sideHasLegalMove() || !positionIsPlayable(game.board)) {
+    restoreGame(session.beforePonder);
     return;
   }
-  predictedMove = legal;
-  ponderMissed = false;
+  session.predictedMove = legal;
+  session.ponderMissed = false;
   clearSearchLimits();
   searchLimits.infinite = true;
-  searchPurpose = ponderSearch;
-  mateFound = false;
-  const Move move = searchGamePosition();
+  session.searchPurpose = ponderSearch;
+  const ThinkResult r = searchGamePosition();
   waitUntilMoveMayGo();
-  const bool hit = searchPurpose == moveSearch && !ponderMissed;
-  searchPurpose = noSearch;
+  const bool hit = session.searchPurpose == moveSearch && !session.ponderMissed;
+  session.searchPurpose = noSearch;
   clearSearchLimits();
-  if (quitRequested) return;
-  if (!hit || move == 0) {
-    restoreGame(beforePonder);
+  if (session.quitRequested) return;
+  if (!hit || r.move == 0) {
+    restoreGame(session.beforePonder);
     return;
   }
-  finishEngineMove(move, true);
+  finishEngineMove(r.move, r.ponder);
 }
 
 void analysePosition() {
-  analysisDue = false;
-  if (!positionIsPlayable(gameBoard) || !sideHasLegalMove()) return;
+  session.analysisDue = false;
+  if (!positionIsPlayable(game.board) || !sideHasLegalMove()) return;
   clearSearchLimits();
   searchLimits.infinite = true;
-  searchPurpose = analysisSearch;
+  session.searchPurpose = analysisSearch;
   searchGamePosition();
-  searchPurpose = noSearch;
+  session.searchPurpose = noSearch;
   clearSearchLimits();
 }
 
 bool engineTurnDue() {
-  return (searchRequested && !forceMode) || (analyzeMode && analysisDue && !editMode) || ponderCandidate != 0;
+  return (session.searchRequested && !session.forceMode) || (session.analyzeMode && session.analysisDue && !session.editMode) || session.ponderCandidate != 0;
 }
 
 void takeEngineTurn() {
-  if (searchRequested && !forceMode) {
+  if (session.searchRequested && !session.forceMode) {
     playEngineMove();
     guardBoard("the engine's move");
-  } else if (analyzeMode && analysisDue && !editMode) {
+  } else if (session.analyzeMode && session.analysisDue && !session.editMode) {
     analysePosition();
     guardBoard("analysis");
-  } else if (ponderCandidate != 0) {
+  } else if (session.ponderCandidate != 0) {
     ponderOnOpponentsTime();
     guardBoard("pondering");
   }
@@ -199,13 +187,13 @@ void takeEngineTurn() {
 
 void serveInputLine(const std::string& line) {
   interpretLine(line);
-  if (analyzeMode) analysisDue = true;
+  if (session.analyzeMode) session.analysisDue = true;
   guardBoard(line.c_str());
 }
 
 void runMainLoop() {
   std::string line;
-  while (!quitRequested) {
+  while (!session.quitRequested) {
     if (engineTurnDue())
       takeEngineTurn();
     else if (nextInputLine(line))

@@ -4,6 +4,13 @@
 
 #include <string>
 
+#include "search/report.h"
+
+// Searches the game position with the search state of a new move, the
+// session's depth limit and the protocol's thinking lines; the score and
+// the mate go to the session, and a position without a legal move has its
+// result printed.
+ThinkResult searchGamePosition();
 // One pass of the engine's move: book or search, play, print, announce.
 void playEngineMove();
 // xboard "hard": after the engine's move, searches the position after the

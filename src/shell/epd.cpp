@@ -9,11 +9,9 @@
 #include "board/output.h"
 #include "search/search.h"
 #include "search/transtable.h"
+#include "shell/engineturn.h"
 #include "shell/fen.h"
 #include "shell/shellstate.h"
-
-// The age stamp of the transposition table wraps after this value.
-static const int maxSearchGeneration = 100;
 
 // Character i of text, or 0 beyond its end.
 static char charAt(const std::string& text, size_t i) { return i < text.size() ? text[i] : '\0'; }
@@ -58,7 +56,7 @@ int parseBestMoves(const std::string& text, BestMove moves[maxBestMoves], int& c
 // best moves.
 static bool moveSolves(Move move, const BestMove moves[], int count) {
   if (move == 0) return false;
-  const PieceCode man = pieceAt(gameBoard.position, moveFrom(move));
+  const PieceCode man = pieceAt(game.board.position, moveFrom(move));
   const int type = man > 0 ? man : -man;
   for (int k = 0; k < count; k++)
     if (moves[k].pieceType == type && moves[k].target == moveTo(move)) return true;
@@ -78,9 +76,9 @@ void runEpdTest(const std::string& fileName, int seconds) {
   }
   // The searches run at a fixed time per position; the settings of the game
   // come back afterwards.
-  const TimeSettings savedSettings = timeSettings;
-  timeSettings.mode = fixedTimePerMove;
-  timeSettings.moveTime = (int64_t)seconds * 1000;
+  const TimeSettings savedSettings = session.time;
+  session.time.mode = fixedTimePerMove;
+  session.time.moveTime = (int64_t)seconds * 1000;
 
   unsigned long long nodes = 0;
   long totalSeconds = 0;
@@ -89,10 +87,10 @@ void runEpdTest(const std::string& fileName, int seconds) {
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // 1. The FEN is the text before "bm"; a line without one ends the run.
+    // The FEN is the text before "bm"; a line without one ends the run.
     const size_t bm = line.find("bm");
     if (bm == std::string::npos || line.size() - bm - 2 < 2) break;
-    // 2. The best moves.
+    // The best moves.
     BestMove moves[maxBestMoves];
     int count = 0;
     const int outcome = parseBestMoves(line.substr(bm + 2), moves, count);
@@ -102,20 +100,19 @@ void runEpdTest(const std::string& fileName, int seconds) {
       summary = false;
       break;
     }
-    // 3. A position the engine cannot play is reported and left out.
+    // A position the engine cannot play is reported and left out.
     if (!setPositionFromFen(line.substr(0, bm))) {
       sendLine("Illegal position!");
       continue;
     }
-    bookActive = false;
-    // 4. One search.
-    timeBudget();
-    searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
+    session.bookActive = false;
+    // One search.
+    timeBudget(session.time);
     const int64_t start = nowMilliseconds();
-    const Move move = think(gameBoard);
+    const Move move = searchGamePosition().move;
     nodes += searchNodes();
     totalSeconds += roundedSeconds(nowMilliseconds() - start);
-    // 5. The verdict and the running count.
+    // The verdict and the running count.
     if (moveSolves(move, moves, count)) {
       solved++;
       sendLine("Solved!");
@@ -125,7 +122,7 @@ void runEpdTest(const std::string& fileName, int seconds) {
     }
     sendLine("Solved " + std::to_string(solved) + " from " + std::to_string(solved + unsolved));
   }
-  timeSettings = savedSettings;
+  session.time = savedSettings;
   if (!summary) return;
   const unsigned long long speed = totalSeconds > 0 ? nodes / (unsigned long long)totalSeconds : 0;
   sendLine("Tested " + std::to_string(solved + unsolved) + " positions. Solved " +

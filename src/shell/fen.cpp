@@ -17,7 +17,7 @@
 // came from as a double step would leave them).
 static int honourableEpSquare(int ep, Side side) {
   if (ep <= 0 || ep >= 64) return 0;
-  const Position& p = gameBoard.position;
+  const Position& p = game.board.position;
   if (side == black) {   // white has just moved from ep - 8 to ep + 8
     if (ep < A3 || ep > H3) return 0;
     if (!(p.whitePawns & squareMask[ep + 8])) return 0;
@@ -31,29 +31,29 @@ static int honourableEpSquare(int ep, Side side) {
 }
 
 void completeSetUp() {
-  PlyState& ps = gameBoard.plyStack[1];
-  rebuildDerivedSets(gameBoard.position);
-  ps.whiteMaterial = nonPawnMaterial(gameBoard.position, white);
-  ps.blackMaterial = nonPawnMaterial(gameBoard.position, black);
-  ps.materialBalance = materialBalanceOf(gameBoard.position);
-  ps.hashKey = computeHashKey(gameBoard.position, gameBoard.position.sideToMove, ps.epSquare);
-  ps.pawnKey = computePawnKey(gameBoard.position);
-  if (gameBoard.position.whiteKing) ps.whiteKingSquare = firstSquare(gameBoard.position.whiteKing);
-  if (gameBoard.position.blackKing) ps.blackKingSquare = firstSquare(gameBoard.position.blackKing);
-  const Square ownKing = kingSquareOf(ps, gameBoard.position.sideToMove);
-  ps.inCheck = (uint8_t)attackedBy(gameBoard.position, gameBoard.position.sideToMove ^ 1, ownKing);
+  PlyState& ps = game.board.plyStack[1];
+  rebuildDerivedSets(game.board.position);
+  ps.whiteMaterial = nonPawnMaterial(game.board.position, white);
+  ps.blackMaterial = nonPawnMaterial(game.board.position, black);
+  ps.materialBalance = materialBalanceOf(game.board.position);
+  ps.hashKey = computeHashKey(game.board.position, game.board.position.sideToMove, ps.epSquare);
+  ps.pawnKey = computePawnKey(game.board.position);
+  if (game.board.position.whiteKing) ps.whiteKingSquare = firstSquare(game.board.position.whiteKing);
+  if (game.board.position.blackKing) ps.blackKingSquare = firstSquare(game.board.position.blackKing);
+  const Square ownKing = kingSquareOf(ps, game.board.position.sideToMove);
+  ps.inCheck = (uint8_t)attackedBy(game.board.position, game.board.position.sideToMove ^ 1, ownKing);
 }
 
 bool setPositionFromFen(const std::string& text, const char** problem) {
-  const Position savedPosition = gameBoard.position;
-  const PlyState savedState = gameBoard.plyStack[1];
+  const Position savedPosition = game.board.position;
+  const PlyState savedState = game.board.plyStack[1];
 
-  clearPosition(gameBoard.position);
-  PlyState& ps = gameBoard.plyStack[1];
+  clearPosition(game.board.position);
+  PlyState& ps = game.board.plyStack[1];
   ps.epSquare = 0;
   ps.castleRights = 0;
   ps.whiteKingSquare = ps.blackKingSquare = 0;
-  gameBoard.position.sideToMove = white;
+  game.board.position.sideToMove = white;
 
   static const char pieceLetters[] = "PNBRQKpnbrqk";
   const int length = (int)text.size();
@@ -81,8 +81,8 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
         const int type = k % 6 + 1;
         if (s >= 0 && s < 64) {
           // A later letter for the same square replaces the earlier man.
-          clearSquare(gameBoard.position, s);
-          pieceSet(gameBoard.position, side, type) |= squareMask[s];
+          clearSquare(game.board.position, s);
+          pieceSet(game.board.position, side, type) |= squareMask[s];
           if (type == king) (side == white ? ps.whiteKingSquare : ps.blackKingSquare) = s;
         }
         s++;
@@ -109,7 +109,7 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
   if (sideAt < 0) {
     for (int k = 0; k < 3 && sideAt < 0; k++)
       if (end + k >= 0 && end + k < length && text[end + k] == 'b') sideAt = end + k;
-    if (sideAt >= 0) gameBoard.position.sideToMove = black;
+    if (sideAt >= 0) game.board.position.sideToMove = black;
   }
   int rights = 0, ep = 0;
   if (sideAt >= 0) {
@@ -126,25 +126,25 @@ bool setPositionFromFen(const std::string& text, const char** problem) {
     }
   }
 
-  rebuildDerivedSets(gameBoard.position);
+  rebuildDerivedSets(game.board.position);
   // Rights whose king and rook are not on their squares go, so that a later
   // castling move can never move men that are not there.
-  ps.castleRights = rights & castlingRightsOnBoard(gameBoard.position);
-  ps.epSquare = honourableEpSquare(ep, gameBoard.position.sideToMove);
+  ps.castleRights = rights & castlingRightsOnBoard(game.board.position);
+  ps.epSquare = honourableEpSquare(ep, game.board.position.sideToMove);
   completeSetUp();
-  const char* refusal = positionProblem(gameBoard);
+  const char* refusal = positionProblem(game.board);
   if (problem) *problem = refusal;
   if (refusal) {
-    gameBoard.position = savedPosition;
-    gameBoard.plyStack[1] = savedState;
+    game.board.position = savedPosition;
+    game.board.plyStack[1] = savedState;
     return false;
   }
 
-  gameBoard.plyStack[1].halfmoveClock = 0;
-  gameBoard.keyHistory[0] = ps.hashKey;
-  timeSettings.movesToGo = timeSettings.movesPerControl;
-  bookActive = false;
-  gameRecordTop = -1;
+  game.board.plyStack[1].halfmoveClock = 0;
+  game.board.keyHistory[0] = ps.hashKey;
+  session.time.movesToGo = session.time.movesPerControl;
+  session.bookActive = false;
+  game.recordTop = -1;
   pushGameRecord();
   releaseEndgameClasses();
   return true;

@@ -15,3 +15,6 @@ void announceDraws();
 // Prints the lines that follow the engine's own move: mate, the draws, and
 // "resign" after three scores below the threshold.
 void announceAfterEngineMove();
+// Prints the result of a game position without a legal move: a mate when
+// the side to move is in check, else stalemate.
+void announceNoLegalMove(bool checkmated);

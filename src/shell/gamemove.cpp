@@ -10,8 +10,8 @@
 
 Move moveFromSquares(Square from, Square to, int promotion) {
   if (from < 0 || from > 63 || to < 0 || to > 63) return 0;
-  const PieceCode mover = pieceAt(gameBoard.position, from);
-  const PieceCode target = pieceAt(gameBoard.position, to);
+  const PieceCode mover = pieceAt(game.board.position, from);
+  const PieceCode target = pieceAt(game.board.position, to);
   const int type = mover > 0 ? mover : -mover;
   const int capturedType = target > 0 ? target : -target;
   Move m = makeMoveWord(from, to, type, capturedType, 0);
@@ -26,15 +26,15 @@ Move moveFromSquares(Square from, Square to, int promotion) {
 
 Move findLegalMove(Square from, Square to, int promotion) {
   if (from < 0 || from > 63 || to < 0 || to > 63) return 0;
-  const Side side = gameBoard.position.sideToMove;
-  generateAllMoves(gameBoard, side, 1);
-  const Move* row = gameBoard.moveList[1];
+  const Side side = game.board.position.sideToMove;
+  generateAllMoves(game.board, side, 1);
+  const Move* row = game.board.moveList[1];
   for (Move i = 1; i <= row[0]; i++) {
     const Move m = row[i];
     if (moveFrom(m) != from || moveTo(m) != to) continue;
     if ((m & promotionFlag) && movePromotion(m) != promotion) continue;
-    const int legal = makeMove(gameBoard, side, m, 1);
-    unmakeMove(gameBoard, side, m, 1);
+    const int legal = makeMove(game.board, side, m, 1);
+    unmakeMove(game.board, side, m, 1);
     if (legal) return m;
   }
   return 0;
@@ -59,29 +59,29 @@ Move legalMoveFromText(const std::string& token) {
 }
 
 bool sideHasLegalMove() {
-  const Side side = gameBoard.position.sideToMove;
-  generateAllMoves(gameBoard, side, 1);
-  const Move* row = gameBoard.moveList[1];
+  const Side side = game.board.position.sideToMove;
+  generateAllMoves(game.board, side, 1);
+  const Move* row = game.board.moveList[1];
   for (Move i = 1; i <= row[0]; i++) {
-    const int legal = makeMove(gameBoard, side, row[i], 1);
-    unmakeMove(gameBoard, side, row[i], 1);
+    const int legal = makeMove(game.board, side, row[i], 1);
+    unmakeMove(game.board, side, row[i], 1);
     if (legal) return true;
   }
   return false;
 }
 
 void playGameMove(Move move) {
-  const Side side = gameBoard.position.sideToMove;
-  makeMove(gameBoard, side, move, 1);
-  moveHistory.push_back(moveFrom(move) + 256 * moveTo(move));
-  gameBoard.plyStack[1] = gameBoard.plyStack[2];
-  int clock = gameBoard.plyStack[2].halfmoveClock;
+  const Side side = game.board.position.sideToMove;
+  makeMove(game.board, side, move, 1);
+  game.moveHistory.push_back(moveFrom(move) + 256 * moveTo(move));
+  game.board.plyStack[1] = game.board.plyStack[2];
+  int clock = game.board.plyStack[2].halfmoveClock;
   if (clock > maxGameClock) clock = maxGameClock;
-  gameBoard.plyStack[1].halfmoveClock = clock;
-  gameBoard.keyHistory[clock] = gameBoard.plyStack[1].hashKey;
-  gameBoard.position.sideToMove = side ^ 1;
-  const Square ownKing = side == white ? gameBoard.plyStack[1].blackKingSquare : gameBoard.plyStack[1].whiteKingSquare;
-  gameBoard.plyStack[1].inCheck = (uint8_t)attackedBy(gameBoard.position, side, ownKing);
+  game.board.plyStack[1].halfmoveClock = clock;
+  game.board.keyHistory[clock] = game.board.plyStack[1].hashKey;
+  game.board.position.sideToMove = side ^ 1;
+  const Square ownKing = side == white ? game.board.plyStack[1].blackKingSquare : game.board.plyStack[1].whiteKingSquare;
+  game.board.plyStack[1].inCheck = (uint8_t)attackedBy(game.board.position, side, ownKing);
 }
 
 std::string moveText(Move move) {

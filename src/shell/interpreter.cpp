@@ -7,6 +7,7 @@
 #include "search/pv.h"
 #include "shell/commands.h"
 #include "shell/gamemove.h"
+#include "shell/options.h"
 #include "shell/shellstate.h"
 
 std::vector<std::string> splitTokens(const std::string& line) {
@@ -26,19 +27,6 @@ std::string restOfLine(const std::string& line) {
   return space == std::string::npos ? std::string() : line.substr(space + 1);
 }
 
-bool parseInt(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 12) return false;
-  size_t i = 0;
-  if (text[0] == '-' || text[0] == '+') i = 1;
-  if (i == text.size()) return false;
-  for (size_t k = i; k < text.size(); k++)
-    if (text[k] < '0' || text[k] > '9') return false;
-  long long v = std::strtoll(text.c_str(), nullptr, 10);
-  if (v < INT_MIN || v > INT_MAX) return false;
-  value = (int)v;
-  return true;
-}
-
 bool isMoveText(const std::string& token) {
   return token.size() >= 2 && token.size() <= 5 && token[0] >= 'a' && token[0] <= 'h' &&
          token[1] >= '1' && token[1] <= '8';
@@ -53,50 +41,51 @@ bool applyMoveText(const std::string& token) {
   return true;
 }
 
+void quitCommand() {
+  session.searchRequested = true;
+  session.forceMode = false;
+  session.quitRequested = true;
+}
+
 void interpretLine(const std::string& line) {
   if (line.empty()) return;
-  searchRequested = false;
+  session.searchRequested = false;
   const size_t space = line.find(' ');
   const std::string word = space == std::string::npos ? line : line.substr(0, space);
 
-  if (word == "epdtest" && !xboardMode) return epdtestCommand(line);
+  if (word == "epdtest" && !session.xboardMode) return epdtestCommand(line);
   if (word == "eval") return evalCommand();
-  if (word == "help" && !xboardMode) return helpCommand();
+  if (word == "help" && !session.xboardMode) return helpCommand();
   if (word == "setboard") return setboardCommand(line);
-  if (word == "perft" && !xboardMode) return perftCommand(line);
-  if (word == "xboard" && !xboardMode) {
-    setProtocolMode(uciMode, true);
+  if (word == "perft" && !session.xboardMode) return perftCommand(line);
+  if (word == "xboard" && !session.xboardMode) {
+    setProtocolMode(session.uciMode, true);
     sendLine(" ");
     return;
   }
   if (word == "uci" || word == "Uci" || word == "UCI") return uciCommand();
-  if (word == "isready" && uciMode) return sendLine("readyok");
-  if (word == "ucinewgame" && uciMode) return newGame();
-  if (word == "setoption" && uciMode) return setoptionCommand(line);
-  if (word == "position" && uciMode) return positionCommand(line);
-  if (word == "protover" && xboardMode) return protoverCommand();
-  if (word == "ping" && xboardMode) return pingCommand(line);
-  if (word == "new" && xboardMode) return xboardNewCommand();
-  if (word == "edit" && xboardMode) return editCommand();
+  if (word == "isready" && session.uciMode) return isreadyCommand();
+  if (word == "ucinewgame" && session.uciMode) return newGame();
+  if (word == "setoption" && session.uciMode) return setoptionCommand(line);
+  if (word == "position" && session.uciMode) return positionCommand(line);
+  if (word == "protover" && session.xboardMode) return protoverCommand();
+  if (word == "ping" && session.xboardMode) return pingCommand(line);
+  if (word == "new" && session.xboardMode) return xboardNewCommand();
+  if (word == "edit" && session.xboardMode) return editCommand();
   if (word == "undo") return takeBack(1);
   if (word == "remove") return takeBack(2);
-  if (word == "quit") {
-    searchRequested = true;
-    forceMode = false;
-    quitRequested = true;
+  if (word == "quit") return quitCommand();
+  if ((word == "hard" || word == "easy") && session.xboardMode) {
+    session.ponderEnabled = word == "hard";
     return;
   }
-  if ((word == "hard" || word == "easy") && xboardMode) {
-    ponderEnabled = word == "hard";
+  if (word == "cores" && session.xboardMode) return coresCommand(line);
+  if (word == "analyze" && session.xboardMode) {
+    session.analyzeMode = true;
     return;
   }
-  if (word == "cores" && xboardMode) return coresCommand(line);
-  if (word == "analyze" && xboardMode) {
-    analyzeMode = true;
-    return;
-  }
-  if (word == "exit" && analyzeMode) {
-    analyzeMode = false;
+  if (word == "exit" && session.analyzeMode) {
+    session.analyzeMode = false;
     return;
   }
   // Words that need no answer here; "stop", "ponderhit" and "?" matter only
@@ -105,29 +94,26 @@ void interpretLine(const std::string& line) {
       word == "accepted" || word == "rejected" || word == "easy" || word == "hard" || word == "stop" ||
       word == "ponderhit")
     return;
-  if (word == "force" && xboardMode) {
-    forceMode = true;
-    searchRequested = false;
+  if (word == "force" && session.xboardMode) {
+    session.forceMode = true;
+    session.searchRequested = false;
     return;
   }
   if (word == "go") {
-    if (xboardMode) {
-      forceMode = false;
-      searchRequested = true;
+    if (session.xboardMode) {
+      session.forceMode = false;
+      session.searchRequested = true;
     }
-    if (uciMode) uciGoCommand(line);
+    if (session.uciMode) uciGoCommand(line);
     return;
   }
-  if ((word == "white" || word == "black") && xboardMode) return sideCommand(word == "black");
-  if ((word == "level" || word == "st" || word == "sd" || word == "time") && xboardMode)
+  if ((word == "white" || word == "black") && session.xboardMode) return sideCommand(word == "black");
+  if ((word == "level" || word == "st" || word == "sd" || word == "time") && session.xboardMode)
     return timeCommand(word, line);
-  if ((word == "post" || word == "nopost") && xboardMode) {
-    showThinking = word == "post";
-    return;
-  }
-  if ((word == "c" || word == "#" || word == ".") && editMode) return editModeCommand(word);
-  if (editMode) return placePieceCommand(word);
-  if (word == "." && analyzeMode) return;   // a request for an analysis status line
-  if (isMoveText(word) && xboardMode) return opponentMove(word);
+  if ((word == "post" || word == "nopost") && session.xboardMode) return postCommand(word == "post");
+  if ((word == "c" || word == "#" || word == ".") && session.editMode) return editModeCommand(word);
+  if (session.editMode) return placePieceCommand(word);
+  if (word == "." && session.analyzeMode) return;   // a request for an analysis status line
+  if (isMoveText(word) && session.xboardMode) return opponentMove(word);
   sendLine("Unknown command," + word);
 }

@@ -15,6 +15,4 @@ bool isMoveText(const std::string& token);
 std::vector<std::string> splitTokens(const std::string& line);
 // The text after the first space of line, empty when there is none.
 std::string restOfLine(const std::string& line);
-// Reads a whole decimal integer (optional sign); false when text is not one
-// or does not fit an int.
-bool parseInt(const std::string& text, int& value);
+

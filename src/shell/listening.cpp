@@ -11,11 +11,6 @@
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
 
-SearchPurpose searchPurpose = noSearch;
-Move predictedMove = 0;
-std::vector<std::string> predictedAnnouncements;
-bool ponderMissed = false;
-
 static std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 // Ends the search now; the move, if one is due, may then go out.
@@ -27,7 +22,7 @@ static LineVerdict stopWith(LineVerdict verdict) {
 
 // The ponder search becomes the search for the engine's move, timed from now.
 static void ponderHit() {
-  searchPurpose = moveSearch;
+  session.searchPurpose = moveSearch;
   searchLimits.infinite = false;
   restartSearchClock();
 }
@@ -51,15 +46,15 @@ static LineVerdict judgeUciLine(const std::string& line) {
   const std::string word = firstWord(line);
   if (word == "stop") return stopWith(takeLineAndStop);
   if (word == "quit") {
-    quitRequested = true;
+    quitCommand();
     return stopWith(takeLineAndStop);
   }
   if (word == "isready") {
-    sendLine("readyok");
+    isreadyCommand();
     return takeLine;
   }
   if (word == "ponderhit") {
-    if (searchPurpose == ponderSearch) ponderHit();
+    if (session.searchPurpose == ponderSearch) ponderHit();
     return takeLine;
   }
   if (word == "position" || word == "go" || word == "ucinewgame" || word == "uci") return leaveLineAndStop;
@@ -80,16 +75,16 @@ static LineVerdict judgeXboardPonderLine(const std::string& line) {
     return takeLine;
   }
   if (word == "." || word == "hard" || word == "post" || word == "nopost") {
-    if (word == "post" || word == "nopost") showThinking = word == "post";
+    if (word == "post" || word == "nopost") postCommand(word == "post");
     return takeLine;
   }
-  if (isMoveText(word) && textNamesMove(word, predictedMove)) {
-    for (const std::string& announcement : predictedAnnouncements) sendLine(announcement);
-    timeBudget();
+  if (isMoveText(word) && textNamesMove(word, session.predictedMove)) {
+    for (const std::string& announcement : session.predictedAnnouncements) sendLine(announcement);
+    timeBudget(session.time);
     ponderHit();
     return takeLine;
   }
-  ponderMissed = true;
+  session.ponderMissed = true;
   return stopWith(leaveLineAndStop);
 }
 
@@ -98,10 +93,10 @@ static LineVerdict judgeXboardPonderLine(const std::string& line) {
 static LineVerdict judgeXboardLine(const std::string& line) {
   const std::string word = firstWord(line);
   if (word == "quit") {
-    quitRequested = true;
+    quitCommand();
     return stopWith(takeLineAndStop);
   }
-  switch (searchPurpose) {
+  switch (session.searchPurpose) {
     case ponderSearch:
       return judgeXboardPonderLine(line);
     case analysisSearch:
@@ -118,21 +113,21 @@ static LineVerdict judgeXboardLine(const std::string& line) {
 static LineVerdict leaveEveryLine(const std::string&) { return leaveLineAndStop; }
 
 void serviceSearchInput() {
-  if (searchPurpose == noSearch)
+  if (session.searchPurpose == noSearch)
     sortQueuedLines(leaveEveryLine);
   else
-    sortQueuedLines(xboardMode ? judgeXboardLine : judgeUciLine);
+    sortQueuedLines(session.xboardMode ? judgeXboardLine : judgeUciLine);
   // Once the input has ended nothing can stop a search that waits for a word.
   if (searchLimits.infinite && inputClosed()) {
-    if (searchPurpose == ponderSearch && xboardMode) ponderMissed = true;
+    if (session.searchPurpose == ponderSearch && session.xboardMode) session.ponderMissed = true;
     stopWith(takeLine);
   }
 }
 
 void waitUntilMoveMayGo() {
-  while (searchLimits.infinite && !quitRequested) {
+  while (searchLimits.infinite && !session.quitRequested) {
     serviceSearchInput();
-    if (!searchLimits.infinite || quitRequested) break;
+    if (!searchLimits.infinite || session.quitRequested) break;
     waitForNewInput();
   }
 }

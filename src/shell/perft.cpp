@@ -9,11 +9,6 @@
 #include "board/output.h"
 
 uint64_t perftNodes = 0;
-#ifdef NDEBUG
-bool perftVerify = false;
-#else
-bool perftVerify = true;
-#endif
 std::string perftFailure;
 
 static void verify(const Board& b, int ply, Side side, const char* when, Move move) {
@@ -49,7 +44,7 @@ static uint64_t countLeaves(Board& b, Side side, int depth, int ply, bool verify
 }
 
 void perftNode(Board& b, Side side, int depth, int ply) {
-  perftNodes += countLeaves(b, side, depth, ply, perftVerify);
+  perftNodes += countLeaves(b, side, depth, ply, fullChecks);
 }
 
 void runPerft(Board& b, Side side, int depth) {

@@ -9,10 +9,7 @@
 
 // Leaves counted by the current run.
 extern uint64_t perftNodes;
-// When set, every make and unmake is checked against a from-scratch
-// recomputation of the position; on in debug builds.
-extern bool perftVerify;
-// The first inconsistency a verifying run found, empty when none.
+// The first inconsistency a run with fullChecks on found, empty when none.
 extern std::string perftFailure;
 
 // Counts the legal leaves below ply of a board at the given depth into perftNodes.

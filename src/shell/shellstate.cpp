@@ -4,35 +4,11 @@
 
 #include "board/masks.h"
 #include "board/plystate.h"
-#include "search/pv.h"
 #include "search/search.h"
 #include "shell/fen.h"
 
-Board gameBoard;
-bool uciMode = false;
-bool xboardMode = false;
-bool searchRequested = false;
-bool forceMode = false;
-bool quitRequested = false;
-bool editMode = false;
-Side editColour = white;
-bool bookLoaded = false;
-bool bookActive = false;
-bool analyzeMode = false;
-bool ponderEnabled = false;
-bool ponderRequested = false;
-bool positionRefused = false;
-std::vector<int> moveHistory;
-
-GameRecord gameRecords[maxGameRecord + 1];
-int gameRecordTop = -1;
-int gamePly = 0;
-
-int resignCounter = 0;
-bool resignEnabled = false;
-int resignThreshold = 750;
-int forceMovesWhite = 0;
-int forceMovesBlack = 0;
+Game game;
+Session session;
 
 const char* const startPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
@@ -44,34 +20,32 @@ void newGame() {
 
 void resetGame() {
   setPositionFromFen(startPositionFen);
-  showThinking = true;
-  gameBoard.plyStack[1].halfmoveClock = 0;
-  forceMode = false;
-  timeSettings.movesToGo = timeSettings.movesPerControl;
-  bookActive = bookLoaded;
-  moveHistory.clear();
-  resignCounter = 0;
-  forceMovesWhite = 0;
-  forceMovesBlack = 0;
+  session.showThinking = true;
+  game.board.plyStack[1].halfmoveClock = 0;
+  session.forceMode = false;
+  session.time.movesToGo = session.time.movesPerControl;
+  session.bookActive = session.bookLoaded;
+  game.moveHistory.clear();
+  session.resignCounter = 0;
+  session.forceMovesWhite = 0;
+  session.forceMovesBlack = 0;
 }
 
 void setProtocolMode(bool uci, bool xboard) {
-  uciMode = uci;
-  xboardMode = xboard;
-  thinkingForm = xboard ? xboardThinking : uciThinking;
-  showCurrentMoves = uci && !xboard;
+  session.uciMode = uci;
+  session.xboardMode = xboard;
 }
 
 void pushGameRecord() {
-  gamePly = gameRecordTop < 0 ? 0 : gamePly + 1;
-  if (gameRecordTop >= maxGameRecord) return;
-  GameRecord& r = gameRecords[++gameRecordTop];
-  const Position& p = gameBoard.position;
+  game.ply = game.recordTop < 0 ? 0 : game.ply + 1;
+  if (game.recordTop >= maxGameRecord) return;
+  GameRecord& r = game.records[++game.recordTop];
+  const Position& p = game.board.position;
   r.side = p.sideToMove;
   for (int i = 0; i < pieceSetCount; i++) r.pieces[i] = p.*pieceSetByIndex(i);
-  r.epSquare = gameBoard.plyStack[1].epSquare;
-  r.castleRights = gameBoard.plyStack[1].castleRights;
-  r.movesToGo = timeSettings.movesToGo;
+  r.epSquare = game.board.plyStack[1].epSquare;
+  r.castleRights = game.board.plyStack[1].castleRights;
+  r.movesToGo = session.time.movesToGo;
 }
 
 Square squareFromName(const char* text) {

@@ -1,31 +1,14 @@
-// The shell's own state: modes, the game record and the book's move list.
+// The shell's two records: the game being played, and the session (the
+// protocol, its modes, the time settings and what the engine is about to do).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "board/board.h"
 #include "board/masks.h"
 #include "board/types.h"
-
-// The game: its position, ply records, clocks and keys of earlier positions.
-extern Board gameBoard;
-
-extern bool uciMode;           // "uci" was received
-extern bool xboardMode;        // "xboard" was received
-extern bool searchRequested;   // the engine is to move now
-extern bool forceMode;         // xboard force mode: the engine never moves
-extern bool quitRequested;     // "quit" was received
-extern bool editMode;          // xboard edit mode
-extern Side editColour;        // colour of the men placed in edit mode
-extern bool bookLoaded;        // book.bk was read at start-up
-extern bool bookActive;        // the book is consulted for the next engine move
-extern bool analyzeMode;       // xboard analyze: the engine thinks about the game position without moving
-extern bool ponderEnabled;     // xboard "hard": the engine thinks on the opponent's time
-extern bool ponderRequested;   // the UCI "go" asked for a ponder search
-extern bool positionRefused;   // the last UCI "position" could not be set up
-
-// Moves since the last new game as from + 256 * to, for the book.
-extern std::vector<int> moveHistory;
+#include "search/timecontrol.h"
 
 // A game position kept for take-back.
 struct GameRecord {
@@ -36,21 +19,104 @@ struct GameRecord {
   int movesToGo;
 };
 const int maxGameRecord = 512;
-// Entry 0 is the set-up position, entry n the position after the n-th move.
-extern GameRecord gameRecords[maxGameRecord + 1];
-// Index of the latest entry, -1 when empty.
-extern int gameRecordTop;
-// Moves played since the set-up; beyond 512 they are counted but not recorded.
-extern int gamePly;
 
-extern int resignCounter;      // consecutive engine moves scored below the threshold
-extern bool resignEnabled;
-extern int resignThreshold;    // centipawns
-extern int forceMovesWhite;    // moves made in force mode not yet charged to the period
-extern int forceMovesBlack;
+// The game: its position with the keys of earlier positions, the positions
+// kept for take-back, and the moves the book compares.
+struct Game {
+  Board board;                                 // the position, its ply records, clock and key history
+  GameRecord records[maxGameRecord + 1];       // [0] the set-up position, [n] the position after the n-th move
+  int recordTop = -1;                          // index of the latest record, -1 when empty
+  int ply = 0;                                 // moves since the set-up; beyond 512 counted but not recorded
+  std::vector<int> moveHistory;                // moves since the last new game as from + 256 * to, for the book
+};
 
-// Sets the protocol: UCI, xboard or neither (console), and with it the form
-// of the thinking lines.
+// The game as it stood before the expected reply was played for pondering.
+struct GameSnapshot {
+  Position board;
+  PlyState state;   // record 1, the half-move clock included
+  HashKey keys[keyHistorySize];
+  size_t historyLength;
+  int recordTop;
+  int ply;
+  int toGo;
+};
+
+// Why the engine is searching; the protocols treat input differently for each.
+enum SearchPurpose {
+  noSearch,         // between searches, or a search of a test tool (epdtest)
+  moveSearch,       // the engine's move
+  ponderSearch,     // thinking on the opponent's time (UCI "go ponder", xboard "hard")
+  analysisSearch    // xboard analyze: thinking without moving
+};
+
+// Time settings of a new engine: ten seconds per move, the default overhead.
+const TimeSettings startTimeSettings = {fixedTimePerMove, 0, 0, 0, 0, 10000, 30};
+
+struct Session {
+  // The protocol.
+  bool uciMode = false;                  // "uci" was received
+  bool xboardMode = false;               // "xboard" was received
+  bool showThinking = true;              // thinking lines are printed (xboard post / nopost)
+
+  // What the engine is to do.
+  bool searchRequested = false;          // the engine is to move now
+  bool forceMode = false;                // xboard force mode: the engine never moves
+  bool quitRequested = false;            // "quit" was received
+  bool analyzeMode = false;              // xboard analyze: the engine thinks about the game position without moving
+  bool analysisDue = false;              // analyze: the position changed (or analysis began) since the last analysis
+  bool ponderEnabled = false;            // xboard "hard": the engine thinks on the opponent's time
+  bool ponderRequested = false;          // the UCI "go" asked for a ponder search
+  bool positionRefused = false;          // the last UCI "position" could not be set up
+
+  // xboard edit mode, and the position when it began (restored if the
+  // edited one cannot be played).
+  bool editMode = false;
+  Side editColour = white;               // colour of the men placed
+  Position positionBeforeEdit;
+  PlyState stateBeforeEdit;
+
+  // The start and the moves of the last UCI "position": a position that
+  // continues that game keeps what the search learnt in it.
+  std::string lastPositionStart;
+  std::vector<std::string> lastPositionMoves;
+
+  // The book.
+  bool bookLoaded = false;               // book.bk was read at start-up
+  bool bookActive = false;               // the book is consulted for the next engine move
+
+  // The clock, and the depth limit set by "go depth" for its own search and
+  // by xboard "sd" until "level", "st" or "new".
+  TimeSettings time = startTimeSettings;
+  int forceMovesWhite = 0;               // moves made in force mode not yet charged to the period
+  int forceMovesBlack = 0;
+  bool depthLimited = false;
+  int depthLimit = maxPly;
+
+  // The engine's last move: its score (0 for a book move) and whether it
+  // mates; read by the game-end announcements and the resign rule.
+  int lastScore = 0;
+  bool mateFound = false;
+  int resignCounter = 0;                 // consecutive engine moves scored below the threshold
+  bool resignEnabled = false;
+  int resignThreshold = 750;             // centipawns
+
+  // The search in progress, and xboard pondering: the reply to think about
+  // after the engine's move, the one the ponder search assumes, the
+  // announcements it brings, how it turned out, and the game before it.
+  SearchPurpose searchPurpose = noSearch;
+  Move ponderCandidate = 0;
+  Move predictedMove = 0;
+  std::vector<std::string> predictedAnnouncements;
+  bool ponderMissed = false;
+  GameSnapshot beforePonder;
+};
+
+// The game being played.
+extern Game game;
+// The engine's session.
+extern Session session;
+
+// Sets the protocol: UCI, xboard or neither (console).
 void setProtocolMode(bool uci, bool xboard);
 // The new-game reset: start position, tables cleared, book on when loaded.
 void newGame();

@@ -24,16 +24,10 @@
 #include "shell/listening.h"
 #include "shell/shellstate.h"
 
-#ifdef NDEBUG
-bool boardGuard = false;
-#else
-bool boardGuard = true;
-#endif
-
 void guardBoard(const char* after) {
   // A board being built in edit mode is checked when edit mode ends.
-  if (!boardGuard || editMode) return;
-  const std::string problem = positionInconsistency(gameBoard, 1, gameBoard.position.sideToMove);
+  if (!fullChecks || session.editMode) return;
+  const std::string problem = positionInconsistency(game.board, 1, game.board.position.sideToMove);
   if (problem.empty()) return;
   fprintf(stderr, "board check failed after %s: %s\n", after, problem.c_str());
   abort();
@@ -45,13 +39,13 @@ int runEngine(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGINT, SIG_IGN);
 
-  bookLoaded = loadBook();
+  session.bookLoaded = loadBook();
   initTables();
   seedBookRandom((unsigned)std::chrono::high_resolution_clock::now().time_since_epoch().count());
   if (argc > 1 && strcmp(argv[1], "bench") == 0) return runBench(argc, argv);
   readConfig();
   setProtocolMode(false, false);
-  timeSettings = startTimeSettings;
+  session.time = startTimeSettings;
   distanceTablesPresent = testDistanceTables();
   newGame();
 

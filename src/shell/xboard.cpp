@@ -5,6 +5,7 @@
 #include "board/castling.h"
 #include "board/consistency.h"
 #include "board/masks.h"
+#include "board/numbers.h"
 #include "board/output.h"
 #include "board/plystate.h"
 #include "egtb/tables.h"
@@ -16,14 +17,11 @@
 #include "shell/fen.h"
 #include "shell/gameend.h"
 #include "shell/interpreter.h"
+#include "shell/options.h"
 #include "shell/shellstate.h"
 #include "shell/version.h"
 
 static const int maxPingLength = 100;
-
-// The position when edit mode began, restored if the edited one cannot be played.
-static Position positionBeforeEdit;
-static PlyState stateBeforeEdit;
 
 void protoverCommand() {
   sendLine("feature setboard=1");
@@ -37,15 +35,17 @@ void pingCommand(const std::string& line) {
   sendLine("pong " + restOfLine(line).substr(0, maxPingLength));
 }
 
+void postCommand(bool post) { session.showThinking = post; }
+
 void sideCommand(bool blackToMove) {
   const Side side = blackToMove ? black : white;
-  if (gameBoard.position.sideToMove == side) return;
+  if (game.board.position.sideToMove == side) return;
   // The key and the check flag follow the side to move; an en-passant square
   // belongs to the other side's turn and lapses.
-  gameBoard.position.sideToMove = side;
-  gameBoard.plyStack[1].epSquare = 0;
+  game.board.position.sideToMove = side;
+  game.board.plyStack[1].epSquare = 0;
   completeSetUp();
-  gameBoard.keyHistory[gameBoard.plyStack[1].halfmoveClock] = gameBoard.plyStack[1].hashKey;
+  game.board.keyHistory[game.board.plyStack[1].halfmoveClock] = game.board.plyStack[1].hashKey;
 }
 
 // Longest time a field may give: a hundred thousand minutes.
@@ -87,12 +87,12 @@ static void levelCommand(const std::string& line) {
   }
   if (!parseSecondsAsMilliseconds(t[3], increment)) return;
   if (minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 100000) return;
-  depthLimited = false;
-  timeSettings.movesPerControl = moves;
-  timeSettings.mode = moves == 0 ? wholeGame : movesPerPeriod;
-  timeSettings.clock = ((int64_t)minutes * 60 + seconds) * 1000;
-  timeSettings.increment = increment;
-  timeSettings.movesToGo = timeSettings.movesPerControl;
+  session.depthLimited = false;
+  session.time.movesPerControl = moves;
+  session.time.mode = moves == 0 ? wholeGame : movesPerPeriod;
+  session.time.clock = ((int64_t)minutes * 60 + seconds) * 1000;
+  session.time.increment = increment;
+  session.time.movesToGo = session.time.movesPerControl;
 }
 
 void timeCommand(const std::string& word, const std::string& line) {
@@ -103,33 +103,31 @@ void timeCommand(const std::string& word, const std::string& line) {
   if (t.size() < 2) return;
   if (word == "st") {
     if (!parseSecondsAsMilliseconds(t[1], ms)) return;
-    timeSettings.mode = fixedTimePerMove;
-    timeSettings.movesPerControl = 0;
-    timeSettings.moveTime = ms;
-    timeSettings.increment = 0;
-    depthLimited = false;
+    session.time.mode = fixedTimePerMove;
+    session.time.movesPerControl = 0;
+    session.time.moveTime = ms;
+    session.time.increment = 0;
+    session.depthLimited = false;
   } else if (word == "sd") {
     if (!parseInt(t[1], n)) return;
-    depthLimit = n < maxPly ? n : maxPly;
-    depthLimited = true;
+    session.depthLimit = n < maxPly ? n : maxPly;
+    session.depthLimited = true;
   } else if (word == "time") {
     // The engine's clock in centiseconds.
     if (!parseInt(t[1], n)) return;
-    timeSettings.clock = (int64_t)n * 10;
+    session.time.clock = (int64_t)n * 10;
   }
 }
 
 void coresCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
-  int n = 0;
-  if (t.size() < 2 || !parseInt(t[1], n) || n < 1 || n > maxSearchThreads) return;
-  setSearchThreads(n);
+  if (t.size() >= 2) setOption("Threads", t[1]);
 }
 
 void xboardNewCommand() {
   newGame();
   // A depth set by "sd" lasts until the next game or time control.
-  depthLimited = false;
+  session.depthLimited = false;
 }
 
 void opponentMove(const std::string& token) {
@@ -139,28 +137,28 @@ void opponentMove(const std::string& token) {
   }
   pushGameRecord();
   // In analysis the moves only set up the position to think about.
-  if (analyzeMode) return;
+  if (session.analyzeMode) return;
   announceDraws();
-  if (forceMode) {
-    if (gameBoard.position.sideToMove == black)
-      forceMovesWhite++;
+  if (session.forceMode) {
+    if (game.board.position.sideToMove == black)
+      session.forceMovesWhite++;
     else
-      forceMovesBlack++;
+      session.forceMovesBlack++;
   } else {
-    searchRequested = true;
+    session.searchRequested = true;
   }
 }
 
 void editCommand() {
   // A second "edit" inside edit mode keeps the position the first one saved:
   // the board in between is half built.
-  if (!editMode) {
-    positionBeforeEdit = gameBoard.position;
-    stateBeforeEdit = gameBoard.plyStack[1];
+  if (!session.editMode) {
+    session.positionBeforeEdit = game.board.position;
+    session.stateBeforeEdit = game.board.plyStack[1];
   }
-  editMode = true;
-  editColour = white;
-  bookActive = false;
+  session.editMode = true;
+  session.editColour = white;
+  session.bookActive = false;
 }
 
 void placePieceCommand(const std::string& word) {
@@ -172,48 +170,48 @@ void placePieceCommand(const std::string& word) {
   const Square s = squareFromName(word.c_str() + 1);
   if (type == 0 || s == noSquare) return;
   // A man placed on an occupied square replaces the one there.
-  clearSquare(gameBoard.position, s);
-  pieceSet(gameBoard.position, editColour, type) |= squareMask[s];
-  rebuildDerivedSets(gameBoard.position);
+  clearSquare(game.board.position, s);
+  pieceSet(game.board.position, session.editColour, type) |= squareMask[s];
+  rebuildDerivedSets(game.board.position);
 }
 
 void editModeCommand(const std::string& word) {
   if (word == "c") {
-    editColour ^= 1;
+    session.editColour ^= 1;
   } else if (word == "#") {
-    clearPosition(gameBoard.position);
+    clearPosition(game.board.position);
   } else {
-    editMode = false;
-    gameBoard.position.sideToMove = editColour;
-    PlyState& ps = gameBoard.plyStack[1];
-    timeSettings.movesToGo = timeSettings.movesPerControl;
+    session.editMode = false;
+    game.board.position.sideToMove = session.editColour;
+    PlyState& ps = game.board.plyStack[1];
+    session.time.movesToGo = session.time.movesPerControl;
     ps.epSquare = 0;
-    ps.castleRights = castlingRightsOnBoard(gameBoard.position);
+    ps.castleRights = castlingRightsOnBoard(game.board.position);
     completeSetUp();
-    if (!positionIsPlayable(gameBoard)) {
-      gameBoard.position = positionBeforeEdit;
-      gameBoard.plyStack[1] = stateBeforeEdit;
+    if (!positionIsPlayable(game.board)) {
+      game.board.position = session.positionBeforeEdit;
+      game.board.plyStack[1] = session.stateBeforeEdit;
     }
-    gameBoard.plyStack[1].halfmoveClock = 0;
-    gameBoard.keyHistory[0] = gameBoard.plyStack[1].hashKey;
+    game.board.plyStack[1].halfmoveClock = 0;
+    game.board.keyHistory[0] = game.board.plyStack[1].hashKey;
   }
 }
 
 void takeBack(int n) {
-  if (gamePly < n) return;
-  gamePly -= n;
+  if (game.ply < n) return;
+  game.ply -= n;
   // The book compares the game with this list: the moves taken back leave it.
-  moveHistory.resize(moveHistory.size() > (size_t)n ? moveHistory.size() - n : 0);
-  gameRecordTop = gamePly < maxGameRecord ? gamePly : maxGameRecord;
-  if (gamePly > maxGameRecord) return;   // that position was not recorded
-  const GameRecord& r = gameRecords[gameRecordTop];
-  for (int i = 0; i < pieceSetCount; i++) gameBoard.position.*pieceSetByIndex(i) = r.pieces[i];
-  gameBoard.position.sideToMove = r.side;
-  gameBoard.plyStack[1].epSquare = r.epSquare;
-  gameBoard.plyStack[1].castleRights = r.castleRights;
+  game.moveHistory.resize(game.moveHistory.size() > (size_t)n ? game.moveHistory.size() - n : 0);
+  game.recordTop = game.ply < maxGameRecord ? game.ply : maxGameRecord;
+  if (game.ply > maxGameRecord) return;   // that position was not recorded
+  const GameRecord& r = game.records[game.recordTop];
+  for (int i = 0; i < pieceSetCount; i++) game.board.position.*pieceSetByIndex(i) = r.pieces[i];
+  game.board.position.sideToMove = r.side;
+  game.board.plyStack[1].epSquare = r.epSquare;
+  game.board.plyStack[1].castleRights = r.castleRights;
   completeSetUp();
-  gameBoard.plyStack[1].halfmoveClock = 0;
-  gameBoard.keyHistory[0] = gameBoard.plyStack[1].hashKey;
-  timeSettings.movesToGo = r.movesToGo;
+  game.board.plyStack[1].halfmoveClock = 0;
+  game.board.keyHistory[0] = game.board.plyStack[1].hashKey;
+  session.time.movesToGo = r.movesToGo;
   releaseEndgameClasses();
 }

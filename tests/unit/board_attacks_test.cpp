@@ -37,27 +37,27 @@ TEST(BoardMasks, MasksAndRotatedPositions) {
 
 TEST(BoardMasks, StartPositionRotatedOccupancyAndPieceAt) {
   ASSERT_TRUE(setUp(startPositionFen));
-  EXPECT_EQ(gameBoard.position.occupiedR90, 0xC3C3C3C3C3C3C3C3ull);   // bits 0, 1, 6, 7 of every byte
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("e4")), 0);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("e1")), 6);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("d8")), -5);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("b8")), -2);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("h2")), 1);
+  EXPECT_EQ(game.board.position.occupiedR90, 0xC3C3C3C3C3C3C3C3ull);   // bits 0, 1, 6, 7 of every byte
+  EXPECT_EQ(pieceAt(game.board.position, sq("e4")), 0);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e1")), 6);
+  EXPECT_EQ(pieceAt(game.board.position, sq("d8")), -5);
+  EXPECT_EQ(pieceAt(game.board.position, sq("b8")), -2);
+  EXPECT_EQ(pieceAt(game.board.position, sq("h2")), 1);
 }
 
 TEST(AttackTables, SlidingAttackExamples) {
   // Rook a1 on an otherwise quiet board (kings out of its lines).
   ASSERT_TRUE(setUp("8/8/8/4k3/8/8/6K1/R7 w - - 0 1"));
-  EXPECT_EQ(rookAttacks(gameBoard.position, sq("a1")), squares("a2 a3 a4 a5 a6 a7 a8 b1 c1 d1 e1 f1 g1 h1"));
-  EXPECT_EQ(a8h1AttacksOf(gameBoard.position, sq("a1")), 0u);
-  EXPECT_EQ(a1h8AttacksOf(gameBoard.position, sq("a1")), squares("b2 c3 d4 e5"));   // stops at the king
+  EXPECT_EQ(rookAttacks(game.board.position, sq("a1")), squares("a2 a3 a4 a5 a6 a7 a8 b1 c1 d1 e1 f1 g1 h1"));
+  EXPECT_EQ(a8h1AttacksOf(game.board.position, sq("a1")), 0u);
+  EXPECT_EQ(a1h8AttacksOf(game.board.position, sq("a1")), squares("b2 c3 d4 e5"));   // stops at the king
 
   // Rook d4 with men on d6 and f4.
   ASSERT_TRUE(setUp("7k/8/3p4/8/3R1p2/8/8/K7 w - - 0 1"));
-  const Bitboard r = rookAttacks(gameBoard.position, sq("d4"));
+  const Bitboard r = rookAttacks(game.board.position, sq("d4"));
   EXPECT_EQ(r, squares("d5 d6 e4 f4 d3 d2 d1 c4 b4 a4"));
-  EXPECT_EQ(fileAttacksOf(gameBoard.position, sq("d4")), squares("d1 d2 d3 d5 d6"));
-  EXPECT_EQ(rankAttacksOf(gameBoard.position, sq("d4")), squares("a4 b4 c4 e4 f4"));
+  EXPECT_EQ(fileAttacksOf(game.board.position, sq("d4")), squares("d1 d2 d3 d5 d6"));
+  EXPECT_EQ(rankAttacksOf(game.board.position, sq("d4")), squares("a4 b4 c4 e4 f4"));
 }
 
 // Attacks of a slider found by stepping square by square, for comparison.
@@ -78,48 +78,48 @@ static Bitboard walkedAttacks(Square s, Bitboard occupied, bool diagonal) {
 
 TEST(AttackTables, SlidingAttacksMatchWalkedRaysForRandomOccupancies) {
   initTestEngine();
-  const Position saved = gameBoard.position;
+  const Position saved = game.board.position;
   std::mt19937_64 random(12345);
   for (int trial = 0; trial < 400; trial++) {
     // Sparse and dense boards alike.
     Bitboard occ = random() & random();
     if (trial % 2) occ |= random();
-    gameBoard.position = Position();
-    gameBoard.position.whitePawns = occ;
-    rebuildDerivedSets(gameBoard.position);
+    game.board.position = Position();
+    game.board.position.whitePawns = occ;
+    rebuildDerivedSets(game.board.position);
     for (Square s = 0; s < 64; s++) {
-      ASSERT_EQ(rookAttacks(gameBoard.position, s), walkedAttacks(s, occ, false)) << "square " << s << " occ " << occ;
-      ASSERT_EQ(bishopAttacks(gameBoard.position, s), walkedAttacks(s, occ, true)) << "square " << s << " occ " << occ;
+      ASSERT_EQ(rookAttacks(game.board.position, s), walkedAttacks(s, occ, false)) << "square " << s << " occ " << occ;
+      ASSERT_EQ(bishopAttacks(game.board.position, s), walkedAttacks(s, occ, true)) << "square " << s << " occ " << occ;
     }
   }
-  gameBoard.position = saved;
+  game.board.position = saved;
 }
 
 TEST(AttackTables, AttackersOfAndAttackTests) {
   // White pawn d3 and black pawn d5 both attack e4; knights, bishops, rooks
   // and kings of both colours are found too.
   ASSERT_TRUE(setUp("4k3/8/5n2/3p4/8/3P4/6B1/4K2R w - - 0 1"));
-  const Bitboard a = attackersOf(gameBoard.position, sq("e4"));
+  const Bitboard a = attackersOf(game.board.position, sq("e4"));
   EXPECT_EQ(a, squares("d3 d5 f6 g2")) << setText(a);
-  EXPECT_EQ(attackersOf(gameBoard.position, sq("f1")), squares("e1 g2 h1"));
+  EXPECT_EQ(attackersOf(game.board.position, sq("f1")), squares("e1 g2 h1"));
 
   // A black rook on f8 attacks f1 through an empty file, not through a man.
   ASSERT_TRUE(setUp("5r1k/8/8/8/8/8/8/K7 w - - 0 1"));
-  EXPECT_EQ(attackedByBlack(gameBoard.position, sq("f1")), 1);
-  EXPECT_EQ(attackedBy(gameBoard.position, black, sq("f1")), 1);
-  EXPECT_EQ(attackedByWhite(gameBoard.position, sq("f1")), 0);
+  EXPECT_EQ(attackedByBlack(game.board.position, sq("f1")), 1);
+  EXPECT_EQ(attackedBy(game.board.position, black, sq("f1")), 1);
+  EXPECT_EQ(attackedByWhite(game.board.position, sq("f1")), 0);
   ASSERT_TRUE(setUp("5r1k/8/8/5P2/8/8/8/K7 w - - 0 1"));
-  EXPECT_EQ(attackedByBlack(gameBoard.position, sq("f1")), 0);
-  EXPECT_EQ(attackedByBlack(gameBoard.position, sq("f5")), 1);   // the man on the square does not shield it
+  EXPECT_EQ(attackedByBlack(game.board.position, sq("f1")), 0);
+  EXPECT_EQ(attackedByBlack(game.board.position, sq("f5")), 1);   // the man on the square does not shield it
 }
 
 TEST(AttackTables, AttackTestsAgreeWithAttackersOverTheSuite) {
   for (const auto& c : loadPerftSuite()) {
     ASSERT_TRUE(setUp(c.fen));
     for (Square s = 0; s < 64; s++) {
-      const Bitboard a = attackersOf(gameBoard.position, s);
-      ASSERT_EQ(attackedByWhite(gameBoard.position, s), (a & gameBoard.position.whitePieces) ? 1 : 0) << c.fen << " " << s;
-      ASSERT_EQ(attackedByBlack(gameBoard.position, s), (a & gameBoard.position.blackPieces) ? 1 : 0) << c.fen << " " << s;
+      const Bitboard a = attackersOf(game.board.position, s);
+      ASSERT_EQ(attackedByWhite(game.board.position, s), (a & game.board.position.whitePieces) ? 1 : 0) << c.fen << " " << s;
+      ASSERT_EQ(attackedByBlack(game.board.position, s), (a & game.board.position.blackPieces) ? 1 : 0) << c.fen << " " << s;
     }
   }
 }

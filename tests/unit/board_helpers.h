@@ -56,8 +56,8 @@ inline std::vector<Move> rowWords(const Move* row) {
 inline std::vector<Move> legalWords(const Move* row, Side side, int ply) {
   std::vector<Move> words;
   for (Move i = 1; i <= row[0]; i++) {
-    if (makeMove(gameBoard, side, row[i], ply)) words.push_back(row[i]);
-    unmakeMove(gameBoard, side, row[i], ply);
+    if (makeMove(game.board, side, row[i], ply)) words.push_back(row[i]);
+    unmakeMove(game.board, side, row[i], ply);
   }
   std::sort(words.begin(), words.end());
   return words;

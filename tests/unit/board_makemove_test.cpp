@@ -16,9 +16,9 @@
 // The generated move of the side to move at ply written as text (fails the
 // test when there is none).
 static Move generated(const std::string& text, Side side, int ply) {
-  generateAllMoves(gameBoard, side, ply);
-  Move m = findInRow(gameBoard.moveList[ply], text);
-  EXPECT_NE(m, 0u) << text << " not generated; have " << rowText(gameBoard.moveList[ply]);
+  generateAllMoves(game.board, side, ply);
+  Move m = findInRow(game.board.moveList[ply], text);
+  EXPECT_NE(m, 0u) << text << " not generated; have " << rowText(game.board.moveList[ply]);
   return m;
 }
 
@@ -43,7 +43,7 @@ TEST(HashKeys, ConstantListIsDistributedInOrder) {
 
 TEST(HashKeys, StartPositionRecord) {
   ASSERT_TRUE(setUp(startPositionFen));
-  const PlyState& ps = gameBoard.plyStack[1];
+  const PlyState& ps = game.board.plyStack[1];
   EXPECT_EQ(ps.materialBalance, 0);
   EXPECT_EQ(ps.whiteMaterial, 31);
   EXPECT_EQ(ps.blackMaterial, 31);
@@ -52,178 +52,178 @@ TEST(HashKeys, StartPositionRecord) {
   EXPECT_EQ(ps.whiteKingSquare, sq("e1"));
   EXPECT_EQ(ps.blackKingSquare, sq("e8"));
   EXPECT_EQ(ps.inCheck, 0);
-  EXPECT_EQ(positionInconsistency(gameBoard, 1, white), "");
+  EXPECT_EQ(positionInconsistency(game.board, 1, white), "");
 }
 
 TEST(HashKeys, OnlyKingsAndEmptyBoard) {
   ASSERT_TRUE(setUp("8/8/3k4/8/8/4K3/8/8 b - - 0 1"));
-  EXPECT_EQ(gameBoard.plyStack[1].materialBalance, 0);
-  EXPECT_EQ(gameBoard.plyStack[1].whiteMaterial, 0);
-  EXPECT_EQ(gameBoard.plyStack[1].blackMaterial, 0);
-  EXPECT_EQ(computePawnKey(gameBoard.position), 0u);
-  const Position saved = gameBoard.position;
-  gameBoard.position = Position();
-  EXPECT_EQ(computeHashKey(gameBoard.position, white, 0), 0u);
-  EXPECT_EQ(computeHashKey(gameBoard.position, black, 0), sideKey);
-  gameBoard.position = saved;
+  EXPECT_EQ(game.board.plyStack[1].materialBalance, 0);
+  EXPECT_EQ(game.board.plyStack[1].whiteMaterial, 0);
+  EXPECT_EQ(game.board.plyStack[1].blackMaterial, 0);
+  EXPECT_EQ(computePawnKey(game.board.position), 0u);
+  const Position saved = game.board.position;
+  game.board.position = Position();
+  EXPECT_EQ(computeHashKey(game.board.position, white, 0), 0u);
+  EXPECT_EQ(computeHashKey(game.board.position, black, 0), sideKey);
+  game.board.position = saved;
 }
 
 TEST(HashKeys, CastlingRightsAreNotHashed) {
   ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
-  const HashKey withRights = gameBoard.plyStack[1].hashKey;
+  const HashKey withRights = game.board.plyStack[1].hashKey;
   ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1"));
-  EXPECT_EQ(gameBoard.plyStack[1].hashKey, withRights);
-  EXPECT_EQ(gameBoard.plyStack[1].castleRights, 0);
+  EXPECT_EQ(game.board.plyStack[1].hashKey, withRights);
+  EXPECT_EQ(game.board.plyStack[1].castleRights, 0);
 }
 
 TEST(MakeMove, DoubleStepSetsEnPassantSquareAndKey) {
   ASSERT_TRUE(setUp(startPositionFen));
   const Move e4 = generated("e2e4", white, 1);
-  EXPECT_EQ(makeMove(gameBoard, white, e4, 1), 1);
-  const PlyState& n = gameBoard.plyStack[2];
+  EXPECT_EQ(makeMove(game.board, white, e4, 1), 1);
+  const PlyState& n = game.board.plyStack[2];
   EXPECT_EQ(n.epSquare, 20);   // e3, though no black pawn can take
-  EXPECT_EQ(n.hashKey, computeHashKey(gameBoard.position, black, 20));
-  EXPECT_EQ(n.hashKey ^ pieceKeys[12][sq("e3")] ^ sideKey, computeHashKey(gameBoard.position, white, 0));
-  EXPECT_EQ(n.pawnKey, computePawnKey(gameBoard.position));
+  EXPECT_EQ(n.hashKey, computeHashKey(game.board.position, black, 20));
+  EXPECT_EQ(n.hashKey ^ pieceKeys[12][sq("e3")] ^ sideKey, computeHashKey(game.board.position, white, 0));
+  EXPECT_EQ(n.pawnKey, computePawnKey(game.board.position));
   EXPECT_EQ(n.castleRights, 15);
   // The next move drops the en-passant key again.
   const Move nf6 = generated("g8f6", black, 2);
-  EXPECT_EQ(makeMove(gameBoard, black, nf6, 2), 1);
-  EXPECT_EQ(gameBoard.plyStack[3].epSquare, 0);
-  EXPECT_EQ(gameBoard.plyStack[3].hashKey, computeHashKey(gameBoard.position, white, 0));
-  unmakeMove(gameBoard, black, nf6, 2);
-  unmakeMove(gameBoard, white, e4, 1);
-  EXPECT_EQ(positionInconsistency(gameBoard, 1, white), "");
+  EXPECT_EQ(makeMove(game.board, black, nf6, 2), 1);
+  EXPECT_EQ(game.board.plyStack[3].epSquare, 0);
+  EXPECT_EQ(game.board.plyStack[3].hashKey, computeHashKey(game.board.position, white, 0));
+  unmakeMove(game.board, black, nf6, 2);
+  unmakeMove(game.board, white, e4, 1);
+  EXPECT_EQ(positionInconsistency(game.board, 1, white), "");
 }
 
 TEST(MakeMove, ShortCastling) {
   ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
-  const Position before = gameBoard.position;
-  EXPECT_EQ(makeMove(gameBoard, white, whiteShortCastle, 1), 1);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("g1")), 6);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("f1")), 4);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("h1")), 0);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("e1")), 0);
-  EXPECT_EQ(gameBoard.plyStack[2].castleRights, 12);
-  EXPECT_EQ(gameBoard.plyStack[2].whiteKingSquare, sq("g1"));
-  EXPECT_EQ(gameBoard.plyStack[2].hashKey, computeHashKey(gameBoard.position, black, 0));
-  EXPECT_EQ(positionInconsistency(gameBoard, 2, black), "");
-  unmakeMove(gameBoard, white, whiteShortCastle, 1);
-  EXPECT_TRUE(samePosition(gameBoard.position, before));
+  const Position before = game.board.position;
+  EXPECT_EQ(makeMove(game.board, white, whiteShortCastle, 1), 1);
+  EXPECT_EQ(pieceAt(game.board.position, sq("g1")), 6);
+  EXPECT_EQ(pieceAt(game.board.position, sq("f1")), 4);
+  EXPECT_EQ(pieceAt(game.board.position, sq("h1")), 0);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e1")), 0);
+  EXPECT_EQ(game.board.plyStack[2].castleRights, 12);
+  EXPECT_EQ(game.board.plyStack[2].whiteKingSquare, sq("g1"));
+  EXPECT_EQ(game.board.plyStack[2].hashKey, computeHashKey(game.board.position, black, 0));
+  EXPECT_EQ(positionInconsistency(game.board, 2, black), "");
+  unmakeMove(game.board, white, whiteShortCastle, 1);
+  EXPECT_TRUE(samePosition(game.board.position, before));
   // Black's long castling likewise, from a record set up for black to move.
   ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1"));
-  const Position blackBefore = gameBoard.position;
-  EXPECT_EQ(makeMove(gameBoard, black, blackLongCastle, 1), 1);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("c8")), -6);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("d8")), -4);
-  EXPECT_EQ(gameBoard.plyStack[2].castleRights, 3);
-  EXPECT_EQ(positionInconsistency(gameBoard, 2, white), "");
-  unmakeMove(gameBoard, black, blackLongCastle, 1);
-  EXPECT_TRUE(samePosition(gameBoard.position, blackBefore));
+  const Position blackBefore = game.board.position;
+  EXPECT_EQ(makeMove(game.board, black, blackLongCastle, 1), 1);
+  EXPECT_EQ(pieceAt(game.board.position, sq("c8")), -6);
+  EXPECT_EQ(pieceAt(game.board.position, sq("d8")), -4);
+  EXPECT_EQ(game.board.plyStack[2].castleRights, 3);
+  EXPECT_EQ(positionInconsistency(game.board, 2, white), "");
+  unmakeMove(game.board, black, blackLongCastle, 1);
+  EXPECT_TRUE(samePosition(game.board.position, blackBefore));
 }
 
 TEST(MakeMove, EnPassantCaptureAndUnmake) {
   ASSERT_TRUE(setUp("4k3/3p4/8/4P3/8/8/8/4K3 b - - 0 1"));
   const Move d5 = generated("d7d5", black, 1);
-  ASSERT_EQ(makeMove(gameBoard, black, d5, 1), 1);
-  EXPECT_EQ(gameBoard.plyStack[2].epSquare, sq("d6"));
-  const Position before = gameBoard.position;
+  ASSERT_EQ(makeMove(game.board, black, d5, 1), 1);
+  EXPECT_EQ(game.board.plyStack[2].epSquare, sq("d6"));
+  const Position before = game.board.position;
   const Move exd6 = generated("e5d6", white, 2);
   EXPECT_EQ(exd6 & (captureFlag | enPassantFlag), captureFlag | enPassantFlag);
   EXPECT_EQ(moveCaptured(exd6), pawn);
-  ASSERT_EQ(makeMove(gameBoard, white, exd6, 2), 1);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("d5")), 0);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("e5")), 0);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("d6")), 1);
-  EXPECT_EQ(gameBoard.plyStack[3].materialBalance, gameBoard.plyStack[2].materialBalance + 100);
-  EXPECT_EQ(positionInconsistency(gameBoard, 3, black), "");
-  unmakeMove(gameBoard, white, exd6, 2);
-  EXPECT_TRUE(samePosition(gameBoard.position, before));
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("d5")), -1);
-  unmakeMove(gameBoard, black, d5, 1);
+  ASSERT_EQ(makeMove(game.board, white, exd6, 2), 1);
+  EXPECT_EQ(pieceAt(game.board.position, sq("d5")), 0);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e5")), 0);
+  EXPECT_EQ(pieceAt(game.board.position, sq("d6")), 1);
+  EXPECT_EQ(game.board.plyStack[3].materialBalance, game.board.plyStack[2].materialBalance + 100);
+  EXPECT_EQ(positionInconsistency(game.board, 3, black), "");
+  unmakeMove(game.board, white, exd6, 2);
+  EXPECT_TRUE(samePosition(game.board.position, before));
+  EXPECT_EQ(pieceAt(game.board.position, sq("d5")), -1);
+  unmakeMove(game.board, black, d5, 1);
 }
 
 TEST(MakeMove, CapturePromotionMaterial) {
   ASSERT_TRUE(setUp("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1"));
   const Move bxa8n = generated("b7a8n", white, 1);
-  ASSERT_EQ(makeMove(gameBoard, white, bxa8n, 1), 1);
-  EXPECT_EQ(gameBoard.plyStack[2].materialBalance, gameBoard.plyStack[1].materialBalance + 900);
-  EXPECT_EQ(gameBoard.plyStack[2].whiteMaterial, gameBoard.plyStack[1].whiteMaterial + 3);
-  EXPECT_EQ(gameBoard.plyStack[2].blackMaterial, gameBoard.plyStack[1].blackMaterial - 5);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("a8")), 2);
-  EXPECT_EQ(positionInconsistency(gameBoard, 2, black), "");
-  unmakeMove(gameBoard, white, bxa8n, 1);
-  EXPECT_EQ(positionInconsistency(gameBoard, 1, white), "");
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("a8")), -4);
-  EXPECT_EQ(pieceAt(gameBoard.position, sq("b7")), 1);
+  ASSERT_EQ(makeMove(game.board, white, bxa8n, 1), 1);
+  EXPECT_EQ(game.board.plyStack[2].materialBalance, game.board.plyStack[1].materialBalance + 900);
+  EXPECT_EQ(game.board.plyStack[2].whiteMaterial, game.board.plyStack[1].whiteMaterial + 3);
+  EXPECT_EQ(game.board.plyStack[2].blackMaterial, game.board.plyStack[1].blackMaterial - 5);
+  EXPECT_EQ(pieceAt(game.board.position, sq("a8")), 2);
+  EXPECT_EQ(positionInconsistency(game.board, 2, black), "");
+  unmakeMove(game.board, white, bxa8n, 1);
+  EXPECT_EQ(positionInconsistency(game.board, 1, white), "");
+  EXPECT_EQ(pieceAt(game.board.position, sq("a8")), -4);
+  EXPECT_EQ(pieceAt(game.board.position, sq("b7")), 1);
 }
 
 TEST(MakeMove, RookTakenOnItsCornerTakesItsRight) {
   // The knight takes the rook on h8: black's king-side right goes with it.
   ASSERT_TRUE(setUp("4k2r/8/6N1/8/8/8/8/4K3 w k - 0 1"));
   const Move nxh8 = generated("g6h8", white, 1);
-  ASSERT_EQ(makeMove(gameBoard, white, nxh8, 1), 1);
-  EXPECT_EQ(gameBoard.plyStack[2].castleRights, 0);
-  generateAllMoves(gameBoard, black, 2);
-  EXPECT_EQ(findInRow(gameBoard.moveList[2], "e8g8"), 0u) << rowText(gameBoard.moveList[2]);
-  unmakeMove(gameBoard, white, nxh8, 1);
+  ASSERT_EQ(makeMove(game.board, white, nxh8, 1), 1);
+  EXPECT_EQ(game.board.plyStack[2].castleRights, 0);
+  generateAllMoves(game.board, black, 2);
+  EXPECT_EQ(findInRow(game.board.moveList[2], "e8g8"), 0u) << rowText(game.board.moveList[2]);
+  unmakeMove(game.board, white, nxh8, 1);
 
   // a1xa8 and c8xa8 put another black rook on a8; black may not castle
   // with it, although neither the king nor a rook has left e8 or a8.
   ASSERT_TRUE(setUp("r1r1k2r/8/8/8/8/8/6q1/R3K3 w Qkq - 0 1"));
   const Move rxa8 = generated("a1a8", white, 1);
-  ASSERT_EQ(makeMove(gameBoard, white, rxa8, 1), 1);
-  EXPECT_EQ(gameBoard.plyStack[2].castleRights, 4);   // white's own right left with the rook
+  ASSERT_EQ(makeMove(game.board, white, rxa8, 1), 1);
+  EXPECT_EQ(game.board.plyStack[2].castleRights, 4);   // white's own right left with the rook
   const Move rxa8Again = generated("c8a8", black, 2);
-  ASSERT_EQ(makeMove(gameBoard, black, rxa8Again, 2), 1);
+  ASSERT_EQ(makeMove(game.board, black, rxa8Again, 2), 1);
   const Move kd1 = generated("e1d1", white, 3);
-  ASSERT_EQ(makeMove(gameBoard, white, kd1, 3), 1);
-  generateAllMoves(gameBoard, black, 4);
-  EXPECT_EQ(findInRow(gameBoard.moveList[4], "e8c8"), 0u) << rowText(gameBoard.moveList[4]);
-  EXPECT_NE(findInRow(gameBoard.moveList[4], "e8g8"), 0u);
-  unmakeMove(gameBoard, white, kd1, 3);
-  unmakeMove(gameBoard, black, rxa8Again, 2);
-  unmakeMove(gameBoard, white, rxa8, 1);
-  EXPECT_EQ(positionInconsistency(gameBoard, 1, white), "");
+  ASSERT_EQ(makeMove(game.board, white, kd1, 3), 1);
+  generateAllMoves(game.board, black, 4);
+  EXPECT_EQ(findInRow(game.board.moveList[4], "e8c8"), 0u) << rowText(game.board.moveList[4]);
+  EXPECT_NE(findInRow(game.board.moveList[4], "e8g8"), 0u);
+  unmakeMove(game.board, white, kd1, 3);
+  unmakeMove(game.board, black, rxa8Again, 2);
+  unmakeMove(game.board, white, rxa8, 1);
+  EXPECT_EQ(positionInconsistency(game.board, 1, white), "");
 }
 
 TEST(MakeMove, IllegalMoveIsReportedAndUndone) {
   // The bishop on e2 is pinned by the rook on e7.
   ASSERT_TRUE(setUp("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1"));
-  const Position before = gameBoard.position;
+  const Position before = game.board.position;
   const Move bd3 = generated("e2d3", white, 1);
-  EXPECT_EQ(makeMove(gameBoard, white, bd3, 1), 0);
-  unmakeMove(gameBoard, white, bd3, 1);
-  EXPECT_TRUE(samePosition(gameBoard.position, before));
+  EXPECT_EQ(makeMove(game.board, white, bd3, 1), 0);
+  unmakeMove(game.board, white, bd3, 1);
+  EXPECT_TRUE(samePosition(game.board.position, before));
   // The king may not step along the checking line either.
   const Move kd1 = generated("e1d1", white, 1);
-  EXPECT_EQ(makeMove(gameBoard, white, kd1, 1), 1);
-  unmakeMove(gameBoard, white, kd1, 1);
+  EXPECT_EQ(makeMove(game.board, white, kd1, 1), 1);
+  unmakeMove(game.board, white, kd1, 1);
 }
 
 TEST(MakeMove, HalfmoveClock) {
   ASSERT_TRUE(setUp("4k3/8/8/3p4/8/8/4P3/4K1N1 w - - 0 1"));
-  gameBoard.plyStack[1].halfmoveClock = 7;
+  game.board.plyStack[1].halfmoveClock = 7;
   struct { const char* move; int expected; } cases[] = {{"g1f3", 8}, {"e2e3", 0}, {"e2e4", 0}};
   for (const auto& c : cases) {
     const Move m = generated(c.move, white, 1);
-    makeMove(gameBoard, white, m, 1);
-    EXPECT_EQ(gameBoard.plyStack[2].halfmoveClock, c.expected) << c.move;
-    unmakeMove(gameBoard, white, m, 1);
+    makeMove(game.board, white, m, 1);
+    EXPECT_EQ(game.board.plyStack[2].halfmoveClock, c.expected) << c.move;
+    unmakeMove(game.board, white, m, 1);
   }
   // A capture resets it; a quiet reply counts on from the ply before.
   const Move e4 = generated("e2e4", white, 1);
-  makeMove(gameBoard, white, e4, 1);
+  makeMove(game.board, white, e4, 1);
   const Move dxe4 = generated("d5e4", black, 2);
-  makeMove(gameBoard, black, dxe4, 2);
-  EXPECT_EQ(gameBoard.plyStack[3].halfmoveClock, 0);
+  makeMove(game.board, black, dxe4, 2);
+  EXPECT_EQ(game.board.plyStack[3].halfmoveClock, 0);
   const Move nf3 = generated("g1f3", white, 3);
-  makeMove(gameBoard, white, nf3, 3);
-  EXPECT_EQ(gameBoard.plyStack[4].halfmoveClock, 1);
-  unmakeMove(gameBoard, white, nf3, 3);
-  unmakeMove(gameBoard, black, dxe4, 2);
-  unmakeMove(gameBoard, white, e4, 1);
-  gameBoard.plyStack[1].halfmoveClock = 0;
+  makeMove(game.board, white, nf3, 3);
+  EXPECT_EQ(game.board.plyStack[4].halfmoveClock, 1);
+  unmakeMove(game.board, white, nf3, 3);
+  unmakeMove(game.board, black, dxe4, 2);
+  unmakeMove(game.board, white, e4, 1);
+  game.board.plyStack[1].halfmoveClock = 0;
 }
 
 TEST(MakeMove, RandomGamesKeepEveryIncrementalFieldExact) {
@@ -234,60 +234,60 @@ TEST(MakeMove, RandomGamesKeepEveryIncrementalFieldExact) {
                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                           "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
-  for (int game = 0; game < 60; game++) {
-    ASSERT_TRUE(setUp(starts[game % 4]));
-    Side side = gameBoard.position.sideToMove;
+  for (int round = 0; round < 60; round++) {
+    ASSERT_TRUE(setUp(starts[round % 4]));
+    Side side = game.board.position.sideToMove;
     Move played[maxMakePly + 1];
     int ply = 1;
     for (; ply <= 45; ply++) {
-      generateAllMoves(gameBoard, side, ply);
-      std::vector<Move> legal = legalWords(gameBoard.moveList[ply], side, ply);
-      ASSERT_EQ(positionInconsistency(gameBoard, ply, side), "") << "after unmakes at ply " << ply;
+      generateAllMoves(game.board, side, ply);
+      std::vector<Move> legal = legalWords(game.board.moveList[ply], side, ply);
+      ASSERT_EQ(positionInconsistency(game.board, ply, side), "") << "after unmakes at ply " << ply;
       if (legal.empty()) break;
       played[ply] = legal[random() % legal.size()];
-      ASSERT_EQ(makeMove(gameBoard, side, played[ply], ply), 1);
+      ASSERT_EQ(makeMove(game.board, side, played[ply], ply), 1);
       side ^= 1;
-      ASSERT_EQ(positionInconsistency(gameBoard, ply + 1, side), "")
-          << "game " << game << " after " << moveText(played[ply]) << " at ply " << ply;
+      ASSERT_EQ(positionInconsistency(game.board, ply + 1, side), "")
+          << "game " << round << " after " << moveText(played[ply]) << " at ply " << ply;
     }
     while (--ply >= 1) {
       side ^= 1;
-      unmakeMove(gameBoard, side, played[ply], ply);
-      ASSERT_EQ(positionInconsistency(gameBoard, ply, side), "") << "unmake at ply " << ply;
+      unmakeMove(game.board, side, played[ply], ply);
+      ASSERT_EQ(positionInconsistency(game.board, ply, side), "") << "unmake at ply " << ply;
     }
   }
 }
 
 TEST(BoardCheck, StrayOccupiedBitIsReportedOncePerCall) {
   ASSERT_TRUE(setUp(startPositionFen));
-  const HashKey key = gameBoard.plyStack[1].hashKey;
+  const HashKey key = game.board.plyStack[1].hashKey;
   std::string out;
   outputCapture = &out;
-  gameBoard.position.occupied |= squareMask[sq("e4")];
-  const HashKey found = computeHashKey(gameBoard.position, white, 0);
+  game.board.position.occupied |= squareMask[sq("e4")];
+  const HashKey found = computeHashKey(game.board.position, white, 0);
   outputCapture = nullptr;
-  gameBoard.position.occupied &= squareClearMask[sq("e4")];
+  game.board.position.occupied &= squareClearMask[sq("e4")];
   EXPECT_EQ(out, "Error in BitBoards!\r\n");
   EXPECT_EQ(found, key);   // the men that are there still count
 
   // A pawn-set bit outside the occupancy is reported by the pawn key.
-  const uint32_t pawnKey = computePawnKey(gameBoard.position);
+  const uint32_t pawnKey = computePawnKey(game.board.position);
   out.clear();
   outputCapture = &out;
-  gameBoard.position.whitePawns |= squareMask[sq("e5")];
-  EXPECT_EQ(computePawnKey(gameBoard.position), pawnKey);
-  gameBoard.position.whitePawns &= squareClearMask[sq("e5")];
+  game.board.position.whitePawns |= squareMask[sq("e5")];
+  EXPECT_EQ(computePawnKey(game.board.position), pawnKey);
+  game.board.position.whitePawns &= squareClearMask[sq("e5")];
   outputCapture = nullptr;
   EXPECT_EQ(out, "Error in BitBoards!\r\n");
 
   // A consistent board prints nothing.
   out.clear();
   outputCapture = &out;
-  computeHashKey(gameBoard.position, white, 0);
-  computePawnKey(gameBoard.position);
+  computeHashKey(game.board.position, white, 0);
+  computePawnKey(game.board.position);
   outputCapture = nullptr;
   EXPECT_EQ(out, "");
-  EXPECT_EQ(positionInconsistency(gameBoard, 1, white), "");
+  EXPECT_EQ(positionInconsistency(game.board, 1, white), "");
 }
 
 TEST(Castling, RightsOnBoardNeedKingAndRookAtHome) {
@@ -302,7 +302,7 @@ TEST(Castling, RightsOnBoardNeedKingAndRookAtHome) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
-    EXPECT_EQ(castlingRightsOnBoard(gameBoard.position), c.rights) << c.fen;
+    EXPECT_EQ(castlingRightsOnBoard(game.board.position), c.rights) << c.fen;
   }
 }
 
@@ -314,15 +314,15 @@ TEST(BoardCheck, DebugMakeAndUnmakeStopOnAnInconsistentBoard) {
   ASSERT_TRUE(setUp(startPositionFen));
   const Move move = generated("e2e4", white, 1);
   // A man missing from the occupancy: make names the set that disagrees.
-  gameBoard.position.occupied &= squareClearMask[sq("a1")];
-  EXPECT_DEATH(makeMove(gameBoard, white, move, 1), "inconsistent position at ply 2, side 1: occupied");
-  gameBoard.position.occupied |= squareMask[sq("a1")];
+  game.board.position.occupied &= squareClearMask[sq("a1")];
+  EXPECT_DEATH(makeMove(game.board, white, move, 1), "inconsistent position at ply 2, side 1: occupied");
+  game.board.position.occupied |= squareMask[sq("a1")];
   // The same for unmake; and a side out of range is refused.
-  makeMove(gameBoard, white, move, 1);
-  gameBoard.position.whitePawns ^= squareMask[sq("h2")];
-  EXPECT_DEATH(unmakeMove(gameBoard, white, move, 1), "inconsistent position at ply 1, side 0: whitePieces");
-  gameBoard.position.whitePawns ^= squareMask[sq("h2")];
-  unmakeMove(gameBoard, white, move, 1);
-  EXPECT_DEATH(makeMove(gameBoard, 2, move, 1), "check failed: makeArguments");
+  makeMove(game.board, white, move, 1);
+  game.board.position.whitePawns ^= squareMask[sq("h2")];
+  EXPECT_DEATH(unmakeMove(game.board, white, move, 1), "inconsistent position at ply 1, side 0: whitePieces");
+  game.board.position.whitePawns ^= squareMask[sq("h2")];
+  unmakeMove(game.board, white, move, 1);
+  EXPECT_DEATH(makeMove(game.board, 2, move, 1), "check failed: makeArguments");
 #endif
 }

@@ -209,19 +209,19 @@ TEST(BookBuilder, PgnReaderSkipsWhatIsNotAMove) {
       "(1. d4) 12.Nc6 !! 1/2-1/2 1. d4 0-1");
   PgnReader reader;
   startPgnReader(reader, in);
-  PgnGame game;
-  ASSERT_TRUE(nextPgnGame(reader, game));
-  EXPECT_EQ(pgnTag(game, "White"), "A \"quoted\" name");
-  EXPECT_EQ(pgnTag(game, "FEN"), "8/8/8/8/8/8/8/K6k w - - 0 1");
-  EXPECT_EQ(pgnTag(game, "Black"), "");
-  EXPECT_EQ(game.moves, (std::vector<std::string>{"e4", "e5!?", "Nf3", "Nc6"}));
-  EXPECT_EQ(game.moveLines, (std::vector<int>{3, 3, 3, 4}));
-  EXPECT_EQ(game.result, "1/2-1/2");
-  EXPECT_EQ(game.firstLine, 1);
-  ASSERT_TRUE(nextPgnGame(reader, game));   // moves without tags are a game too
-  EXPECT_EQ(game.moves, std::vector<std::string>{"d4"});
-  EXPECT_EQ(game.result, "0-1");
-  EXPECT_FALSE(nextPgnGame(reader, game));
+  PgnGame pgn;
+  ASSERT_TRUE(nextPgnGame(reader, pgn));
+  EXPECT_EQ(pgnTag(pgn, "White"), "A \"quoted\" name");
+  EXPECT_EQ(pgnTag(pgn, "FEN"), "8/8/8/8/8/8/8/K6k w - - 0 1");
+  EXPECT_EQ(pgnTag(pgn, "Black"), "");
+  EXPECT_EQ(pgn.moves, (std::vector<std::string>{"e4", "e5!?", "Nf3", "Nc6"}));
+  EXPECT_EQ(pgn.moveLines, (std::vector<int>{3, 3, 3, 4}));
+  EXPECT_EQ(pgn.result, "1/2-1/2");
+  EXPECT_EQ(pgn.firstLine, 1);
+  ASSERT_TRUE(nextPgnGame(reader, pgn));   // moves without tags are a game too
+  EXPECT_EQ(pgn.moves, std::vector<std::string>{"d4"});
+  EXPECT_EQ(pgn.result, "0-1");
+  EXPECT_FALSE(nextPgnGame(reader, pgn));
   EXPECT_TRUE(reader.problems.empty());
 }
 
@@ -229,12 +229,12 @@ TEST(BookBuilder, ByteOrderMarkAndLineEnds) {
   std::istringstream in("\xEF\xBB\xBF[Event \"x\"]\r\n\r\n1.\te4\r\ne5 *\r\n");
   PgnReader reader;
   startPgnReader(reader, in);
-  PgnGame game;
-  ASSERT_TRUE(nextPgnGame(reader, game));
-  EXPECT_EQ(pgnTag(game, "Event"), "x");
-  EXPECT_EQ(game.moves, (std::vector<std::string>{"e4", "e5"}));
-  EXPECT_EQ(game.moveLines, (std::vector<int>{3, 4}));
-  EXPECT_FALSE(nextPgnGame(reader, game));
+  PgnGame pgn;
+  ASSERT_TRUE(nextPgnGame(reader, pgn));
+  EXPECT_EQ(pgnTag(pgn, "Event"), "x");
+  EXPECT_EQ(pgn.moves, (std::vector<std::string>{"e4", "e5"}));
+  EXPECT_EQ(pgn.moveLines, (std::vector<int>{3, 4}));
+  EXPECT_FALSE(nextPgnGame(reader, pgn));
   EXPECT_TRUE(reader.problems.empty());
 }
 

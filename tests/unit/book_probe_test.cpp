@@ -44,11 +44,11 @@ static std::string lineBytes(std::initializer_list<const char*> moves) {
 }
 
 static std::string playEngineMoveOutput() {
-  timeSettings.mode = fixedTimePerMove;
-  timeSettings.moveTime = 1000;
-  depthLimited = true;
-  depthLimit = 3;
-  searchRequested = true;
+  session.time.mode = fixedTimePerMove;
+  session.time.moveTime = 1000;
+  session.depthLimited = true;
+  session.depthLimit = 3;
+  session.searchRequested = true;
   std::string out;
   outputCapture = &out;
   playEngineMove();
@@ -82,7 +82,7 @@ TEST(BookProbe, ThreeLineBook) {
   EXPECT_EQ(bookCandidateAt(3), 0);
 
   setPosition("startpos moves e2e4");
-  ASSERT_EQ(moveHistory.size(), 1u);
+  ASSERT_EQ(game.moveHistory.size(), 1u);
   EXPECT_EQ(probeBook(1), 2);
   EXPECT_EQ(bookCandidateAt(0), keyOf("e7e5"));
   EXPECT_EQ(bookCandidateAt(1), keyOf("c7c5"));
@@ -183,7 +183,7 @@ TEST(BookProbe, MissingOrUnreadableBook) {
 // More different continuations than slots: the rest are dropped.
 TEST(BookProbe, CandidateSlotsNeverOverflow) {
   ASSERT_TRUE(setUp("k7/8/8/8/8/8/8/NNNNKNNN w - - 0 1"));
-  moveHistory.clear();
+  game.moveHistory.clear();
   std::string bytes(1, '\0');
   for (const char* from : {"a1", "b1", "c1", "d1", "f1", "g1", "h1"})
     for (Square to = 8; to < 56; to++) {
@@ -211,51 +211,51 @@ TEST(BookProbe, MoveFromKey) {
 // The book in the engine's move.
 TEST(BookInPlay, MoreThanOneLinePlaysFromTheBook) {
   initTestEngine();
-  bookLoaded = loadBookFile(fixturePath("book_three_lines.bk"));
-  ASSERT_TRUE(bookLoaded);
+  session.bookLoaded = loadBookFile(fixturePath("book_three_lines.bk"));
+  ASSERT_TRUE(session.bookLoaded);
   setPosition("startpos");
-  EXPECT_TRUE(bookActive);
+  EXPECT_TRUE(session.bookActive);
   const std::string first = playEngineMoveOutput();
   EXPECT_TRUE(first == "bestmove e2e4\n" || first == "bestmove d2d4\n") << first;
-  EXPECT_TRUE(bookActive);
-  EXPECT_EQ(rootScore, 0);
-  EXPECT_EQ(moveHistory.size(), 1u);
+  EXPECT_TRUE(session.bookActive);
+  EXPECT_EQ(session.lastScore, 0);
+  EXPECT_EQ(game.moveHistory.size(), 1u);
 
   setPosition("startpos moves e2e4");
-  EXPECT_TRUE(bookActive);
+  EXPECT_TRUE(session.bookActive);
   const std::string reply = playEngineMoveOutput();
   EXPECT_TRUE(reply == "bestmove e7e5\n" || reply == "bestmove c7c5\n") << reply;
 }
 
 TEST(BookInPlay, SingleMatchingLineSwitchesTheBookOff) {
   initTestEngine();
-  bookLoaded = loadBookBytes(std::string(1, '\0') + lineBytes({"e2e4", "e7e5"}));
-  ASSERT_TRUE(bookLoaded);
+  session.bookLoaded = loadBookBytes(std::string(1, '\0') + lineBytes({"e2e4", "e7e5"}));
+  ASSERT_TRUE(session.bookLoaded);
   setPosition("startpos");
-  ASSERT_TRUE(bookActive);
+  ASSERT_TRUE(session.bookActive);
   const std::string out = playEngineMoveOutput();
   EXPECT_NE(out.find("bestmove "), std::string::npos);
-  EXPECT_FALSE(bookActive);
-  EXPECT_EQ(moveHistory.size(), 1u);
+  EXPECT_FALSE(session.bookActive);
+  EXPECT_EQ(game.moveHistory.size(), 1u);
 }
 
 TEST(BookInPlay, PositionsSetUpFromFenNeverUseTheBook) {
   initTestEngine();
-  bookLoaded = loadBookFile(fixturePath("book_three_lines.bk"));
-  ASSERT_TRUE(bookLoaded);
+  session.bookLoaded = loadBookFile(fixturePath("book_three_lines.bk"));
+  ASSERT_TRUE(session.bookLoaded);
   const std::string start = startPositionFen;
   setPosition("fen " + start);
-  EXPECT_FALSE(bookActive);
+  EXPECT_FALSE(session.bookActive);
   setPosition("fen " + start + " moves e2e4");
-  EXPECT_FALSE(bookActive);
+  EXPECT_FALSE(session.bookActive);
   setPosition("startpos");
-  EXPECT_TRUE(bookActive);
+  EXPECT_TRUE(session.bookActive);
   runCommand("setboard " + start);  // a console command
-  EXPECT_FALSE(bookActive);
+  EXPECT_FALSE(session.bookActive);
   // Without a book file the book is never on.
-  bookLoaded = false;
+  session.bookLoaded = false;
   setPosition("startpos");
-  EXPECT_FALSE(bookActive);
+  EXPECT_FALSE(session.bookActive);
 }
 
 // Books of random bytes, mostly square codes and zeros, probed along a game.

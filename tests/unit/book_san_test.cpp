@@ -76,7 +76,7 @@ TEST(BookSan, ResolvesMovesOnTheBoard) {
   for (const SanCase& c : cases) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
     int status = -1;
-    const Move move = moveFromSan(gameBoard, c.san, status);
+    const Move move = moveFromSan(game.board, c.san, status);
     EXPECT_EQ(status, c.status) << c.san << " in " << c.fen;
     EXPECT_EQ(move == 0 ? std::string() : moveText(move), c.expected) << c.san << " in " << c.fen;
   }

@@ -62,8 +62,8 @@ TEST_F(ConfigTest, MissingFileIsWrittenByteForByte) {
   EXPECT_EQ(transTableMask, 131071);
   EXPECT_EQ(pawnHashEntries, 262144);
   EXPECT_EQ(pawnHashMask, 262143);
-  EXPECT_TRUE(resignEnabled);
-  EXPECT_EQ(resignThreshold, 750);
+  EXPECT_TRUE(session.resignEnabled);
+  EXPECT_EQ(session.resignThreshold, 750);
   EXPECT_EQ(egtbPath, "\\");
 }
 
@@ -83,11 +83,11 @@ TEST_F(ConfigTest, KeysAndValues) {
   readWith(longFile("HashSize=2097152\r\nPSize=1024\r\nResign=300\r\nEGTB_path=tables\r\n"));
   EXPECT_EQ(transTableBuckets, 262144);
   EXPECT_EQ(pawnHashEntries, 1024);
-  EXPECT_TRUE(resignEnabled);
-  EXPECT_EQ(resignThreshold, 300);
+  EXPECT_TRUE(session.resignEnabled);
+  EXPECT_EQ(session.resignThreshold, 300);
   EXPECT_EQ(egtbPath, "tables\\");
   readWith(longFile("Resign=0\nEGTB_path=\nHashSize = 8\n"));
-  EXPECT_FALSE(resignEnabled);
+  EXPECT_FALSE(session.resignEnabled);
   EXPECT_EQ(egtbPath, "\\");
   EXPECT_EQ(transTableBuckets, 1);   // no HashSize key: the smallest table
   EXPECT_EQ(pawnHashEntries, 1);
@@ -110,7 +110,7 @@ TEST_F(ConfigTest, UnworkableValuesAreRaised) {
     EXPECT_EQ(transTableMask, c.buckets - 1) << c.lines;
     EXPECT_EQ(pawnHashEntries, c.pawnEntries) << c.lines;
     EXPECT_EQ(pawnHashMask, c.pawnEntries - 1) << c.lines;
-    EXPECT_EQ(resignEnabled, c.resign) << c.lines;
+    EXPECT_EQ(session.resignEnabled, c.resign) << c.lines;
   }
 }
 
@@ -119,8 +119,8 @@ TEST(ConfigText, NumbersBeyondEveryRangeSaturate) {
   applyConfigText("HashSize=999999999999999999\nPSize=99999999999999999999999\nResign=999999999999999999\n");
   EXPECT_EQ(transTableBuckets, (1L << 25) / 8);
   EXPECT_EQ(pawnHashEntries, 1L << 24);
-  EXPECT_TRUE(resignEnabled);
-  EXPECT_EQ(resignThreshold, 32700);
+  EXPECT_TRUE(session.resignEnabled);
+  EXPECT_EQ(session.resignThreshold, 32700);
   applyConfigText("HashSize=-999999999999999999999\nPSize=-1\n");
   EXPECT_EQ(transTableBuckets, 1);
   EXPECT_EQ(pawnHashEntries, 1);

@@ -126,8 +126,8 @@ TEST(EgtbIndex, PawnIndexEdgeCases) {
 TEST(EgtbIndex, PieceListsFollowTheListOrder) {
   ASSERT_TRUE(setUp("8/8/8/3k4/8/8/1N6/KBQ5 w - - 0 1"));
   PieceList w, b;
-  buildPieceList(gameBoard.position, white, w);
-  buildPieceList(gameBoard.position, black, b);
+  buildPieceList(game.board.position, white, w);
+  buildPieceList(game.board.position, black, b);
   EXPECT_EQ(pieceLetters(w), "KQBN");
   EXPECT_EQ(pieceLetters(b), "K");
   EXPECT_EQ(w.entry[1].square, sq("c1"));

@@ -37,8 +37,8 @@ static std::string tableFolderForPlay() {
 // The distance byte of the game position in a file of the folder.
 static int distanceByte(const std::string& dir, const char* name, Side strong) {
   PieceList s, w;
-  buildPieceList(gameBoard.position, strong, s);
-  buildPieceList(gameBoard.position, strong ^ 1, w);
+  buildPieceList(game.board.position, strong, s);
+  buildPieceList(game.board.position, strong ^ 1, w);
   int index = pawnlessIndex(s, w);
   std::ifstream in(dir + "/" + name, std::ios::binary);
   in.seekg(index);
@@ -96,7 +96,7 @@ TEST(EgtbPlay, MatesByTheShortestWay) {
     EXPECT_TRUE(mated) << c.fen << moves;
     EXPECT_EQ(strongMoves, distance) << c.fen << moves;
   }
-  setProtocolMode(false, xboardMode);
+  setProtocolMode(false, session.xboardMode);
 }
 
 TEST(EgtbPlay, PlaysWithoutTables) {
@@ -107,5 +107,5 @@ TEST(EgtbPlay, PlaysWithoutTables) {
   std::string out = playMove("position fen 8/8/8/4k3/8/8/8/KR6 w - - 0 1", "go depth 6");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
   EXPECT_EQ(out.find("tbhits"), std::string::npos) << out;
-  setProtocolMode(false, xboardMode);
+  setProtocolMode(false, session.xboardMode);
 }

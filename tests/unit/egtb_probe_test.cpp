@@ -64,21 +64,21 @@ static void writeFile(const std::string& path, size_t size, uint8_t value) {
 static int probeIn(const std::string& folder, const std::string& fen, int ply = 1) {
   egtbPath = folder + "/";
   EXPECT_TRUE(setUp(fen)) << fen;
-  int v = probeEndgameTables(gameBoard.position, gameBoard.position.sideToMove, ply);
+  int v = probeEndgameTables(game.board.position, game.board.position.sideToMove, ply);
   return v;
 }
 
 static int rootProbeIn(const std::string& folder, const std::string& fen) {
   egtbPath = folder + "/";
   EXPECT_TRUE(setUp(fen)) << fen;
-  return probeDistanceTableAtRoot(gameBoard.position, gameBoard.position.sideToMove);
+  return probeDistanceTableAtRoot(game.board.position, game.board.position.sideToMove);
 }
 
 // The distance byte of the position in a file, through the index scheme.
 static int fileByte(const std::string& path, bool pawns) {
   PieceList w, b;
-  buildPieceList(gameBoard.position, white, w);
-  buildPieceList(gameBoard.position, black, b);
+  buildPieceList(game.board.position, white, w);
+  buildPieceList(game.board.position, black, b);
   int index = pawns ? pawnIndex(w, b, false) : pawnlessIndex(w, b);
   std::vector<uint8_t> bytes = readFile(path);
   return index >= 0 && (size_t)index < bytes.size() ? bytes[index] : -1;
@@ -122,11 +122,11 @@ TEST(EgtbTables, DistanceScoresInTheTree) {
   ASSERT_TRUE(setUp("7k/8/8/8/8/8/8/KQ6 w - - 0 1"));
   int b = fileByte(dir + "/KQK.ftw", false);
   ASSERT_GT(b, 0);
-  EXPECT_EQ(probeEndgameTables(gameBoard.position, white, 3), 32701 - 3 - 2 * b);
+  EXPECT_EQ(probeEndgameTables(game.board.position, white, 3), 32701 - 3 - 2 * b);
   ASSERT_TRUE(setUp("7k/8/8/8/8/8/8/KQ6 b - - 0 1"));
   int bb = fileByte(dir + "/KQK.ftb", false);
   ASSERT_GT(bb, 0);
-  EXPECT_EQ(probeEndgameTables(gameBoard.position, black, 3), 32700 - 3 - 2 * bb);
+  EXPECT_EQ(probeEndgameTables(game.board.position, black, 3), 32700 - 3 - 2 * bb);
   // Colours exchanged: the same numbers negated.
   EXPECT_EQ(probeIn(dir, "kq6/8/8/8/8/8/8/7K b - - 0 1", 3), -(32701 - 3 - 2 * b));
   EXPECT_EQ(probeIn(dir, "kq6/8/8/8/8/8/8/7K w - - 0 1", 3), -(32700 - 3 - 2 * bb));
@@ -176,8 +176,8 @@ TEST(EgtbTables, FoldersAndNamesInAnyForm) {
     egtbPath = path;
     EXPECT_TRUE(testDistanceTables()) << path;
     ASSERT_TRUE(setUp("7k/8/8/8/8/8/8/KQ6 w - - 0 1"));
-    EXPECT_GT(probeDistanceTableAtRoot(gameBoard.position, white), 0) << path;
-    EXPECT_GT(probeEndgameTables(gameBoard.position, white, 1), 30000) << path;
+    EXPECT_GT(probeDistanceTableAtRoot(game.board.position, white), 0) << path;
+    EXPECT_GT(probeEndgameTables(game.board.position, white, 1), 30000) << path;
   }
   egtbPath = "\\";
   EXPECT_FALSE(testDistanceTables());
@@ -198,7 +198,7 @@ TEST(EgtbTables, FolderOptionLooksForTheTablesAgain) {
   runCommand("uci");
   EXPECT_EQ(egtbPath, "\\");
   EXPECT_FALSE(distanceTablesPresent);
-  setProtocolMode(false, xboardMode);
+  setProtocolMode(false, session.xboardMode);
 }
 
 TEST(EgtbTables, BadFilesGiveNoInformation) {
@@ -294,7 +294,7 @@ TEST(EgtbTables, ShortFileAndReleaseAfterSetUp) {
   EXPECT_GT(probeIn(dir, fen), 0);
   // A loaded class does not read its files again...
   writeFile(dir + "/KRKN.bbw", fourManBytes, 0);
-  EXPECT_GT(probeEndgameTables(gameBoard.position, white, 1), 0);
+  EXPECT_GT(probeEndgameTables(game.board.position, white, 1), 0);
   // ...until a set-up releases it.
   EXPECT_EQ(probeIn(dir, fen), 0);
   // Removing the files after a release: no answer.

@@ -61,7 +61,7 @@ TEST(EpdParser, BestMoveLists) {
 static std::string runOn(const std::string& text, int seconds = 0) {
   const std::string name = testFilePath("epd_runner_", ".epd");
   std::ofstream(name, std::ios::binary) << text;
-  setProtocolMode(uciMode, false);
+  setProtocolMode(session.uciMode, false);
   const std::string out = runCommand("epdtest " + name + " " + std::to_string(seconds));
   std::istringstream lines(out);
   std::string line, kept;
@@ -98,16 +98,16 @@ static std::string summaryShape(const std::string& text) {
 
 TEST(EpdRunner, VerdictsCountsAndSummary) {
   initTestEngine();
-  timeSettings.mode = movesPerPeriod;
-  timeSettings.moveTime = 7000;
+  session.time.mode = movesPerPeriod;
+  session.time.moveTime = 7000;
   const std::string out = runOn(onlyKb1 + notKb1 + onlyKb1);
   EXPECT_EQ(summaryShape(out),
             "Solved!\nSolved 1 from 1\nNot Solved!\nSolved 1 from 2\nSolved!\nSolved 2 from 3\n"
             "Tested 3 positions. Solved 2 positions. Searched N nodes on N seconds. Search speed- N nps\n");
   // The game's time settings come back.
-  EXPECT_EQ(timeSettings.mode, movesPerPeriod);
-  EXPECT_EQ(timeSettings.moveTime, 7000);
-  EXPECT_FALSE(bookActive);
+  EXPECT_EQ(session.time.mode, movesPerPeriod);
+  EXPECT_EQ(session.time.moveTime, 7000);
+  EXPECT_FALSE(session.bookActive);
 }
 
 TEST(EpdRunner, ZeroSecondsGiveZeroSpeed) {

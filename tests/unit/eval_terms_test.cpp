@@ -61,14 +61,14 @@ TEST(EvalDriver, LazyExitBoundary) {
 TEST(EvalDriver, OppositeBishopsHalveUpToAPawnDifferenceOfTwo) {
   // White bishop f1 (light), black bishop f8 (dark); five white pawns, three black.
   ASSERT_TRUE(setUp("4kb2/p1p1p3/8/8/8/8/PPPPP3/4KB2 w - - 0 1"));
-  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, 101, 3, 3), 50);
-  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, -101, 3, 3), -50);
+  EXPECT_EQ(oppositeBishopCorrection(game.board.position, 101, 3, 3), 50);
+  EXPECT_EQ(oppositeBishopCorrection(game.board.position, -101, 3, 3), -50);
   // Six white pawns against three.
   ASSERT_TRUE(setUp("4kb2/p1p1p3/8/8/8/8/PPPPP2P/4KB2 w - - 0 1"));
-  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, 101, 3, 3), 101);
+  EXPECT_EQ(oppositeBishopCorrection(game.board.position, 101, 3, 3), 101);
   // Bishops of the same colour (c8 is light).
   ASSERT_TRUE(setUp("2b1k3/p1p1p3/8/8/8/8/PPPPP3/4KB2 w - - 0 1"));
-  EXPECT_EQ(oppositeBishopCorrection(gameBoard.position, 101, 3, 3), 101);
+  EXPECT_EQ(oppositeBishopCorrection(game.board.position, 101, 3, 3), 101);
 }
 
 TEST(EvalDriver, DivisionsTruncateTowardZero) {
@@ -157,11 +157,11 @@ TEST(EvalPawns, ShelterPenaltyOfAKingOnTheEFile) {
   gameEval().whiteShelter[shelterQueenside] = 60;
   gameEval().whiteShelter[shelterEFile] = 100;
   gameEval().whiteShelter[shelterDFile] = 0;
-  gameBoard.plyStack[ply].castleRights = 1 | 2;
+  game.board.plyStack[ply].castleRights = 1 | 2;
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 60);
-  gameBoard.plyStack[ply].castleRights = 2;
+  game.board.plyStack[ply].castleRights = 2;
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 80);
-  gameBoard.plyStack[ply].castleRights = 0;
+  game.board.plyStack[ply].castleRights = 0;
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 100);
   gameEval().whiteKingSq = sq("g1");
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 20);
@@ -171,7 +171,7 @@ TEST(EvalPawns, ShelterPenaltyOfAKingOnTheEFile) {
   gameEval().blackShelter[shelterKingside] = 21;
   gameEval().blackShelter[shelterQueenside] = 60;
   gameEval().blackShelter[shelterEFile] = 100;
-  gameBoard.plyStack[ply].castleRights = 4 | 1;
+  game.board.plyStack[ply].castleRights = 4 | 1;
   EXPECT_EQ(shelterPenalty(gameEval(), black, ply), 60);   // (100 + 21) / 2
 }
 
@@ -180,7 +180,7 @@ TEST(EvalPawns, HashHitGivesWhatAMissComputes) {
   resizePawnHash(gameEval());
   for (const std::string& fen : variedPositions()) {
     ASSERT_TRUE(setUp(fen));
-    if (!(gameBoard.position.whitePawns | gameBoard.position.blackPawns)) continue;
+    if (!(game.board.position.whitePawns | game.board.position.blackPawns)) continue;
     const ScorePair fresh = computePawnStructure(gameEval());
     const int passed[2] = {gameEval().whitePassedFiles, gameEval().blackPassedFiles};
     int shelter[8];
@@ -355,13 +355,13 @@ TEST(EvalPassedPawns, RuleOfTheSquare) {
 TEST(EvalPassedPawns, PushSafety) {
   // e5 pushes to e6: free; attacked by d7 pawn and defended by nothing: unsafe.
   ASSERT_TRUE(setUp("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1"));
-  EXPECT_FALSE(pushUnsafe(gameBoard.position, sq("e5"), white));
+  EXPECT_FALSE(pushUnsafe(game.board.position, sq("e5"), white));
   ASSERT_TRUE(setUp("4k3/3p4/8/4P3/8/8/8/4K3 w - - 0 1"));
-  EXPECT_TRUE(pushUnsafe(gameBoard.position, sq("e5"), white));
+  EXPECT_TRUE(pushUnsafe(game.board.position, sq("e5"), white));
   ASSERT_TRUE(setUp("4k3/8/4n3/4P3/8/8/8/4K3 w - - 0 1"));
-  EXPECT_TRUE(pushUnsafe(gameBoard.position, sq("e5"), white));
+  EXPECT_TRUE(pushUnsafe(game.board.position, sq("e5"), white));
   ASSERT_TRUE(setUp("4k3/8/8/8/4p3/8/3P4/4K3 w - - 0 1"));
-  EXPECT_TRUE(pushUnsafe(gameBoard.position, sq("e4"), black));
+  EXPECT_TRUE(pushUnsafe(game.board.position, sq("e4"), black));
 }
 
 struct ScaleCase {
@@ -394,7 +394,7 @@ TEST(EvalEndgame, DrawScales) {
   };
   for (const ScaleCase& c : cases) {
     ASSERT_TRUE(setUpForTerms(c.fen)) << c.fen;
-    setDrawScales(gameEval(), gameBoard.position.sideToMove, 1);
+    setDrawScales(gameEval(), game.board.position.sideToMove, 1);
     EXPECT_EQ(gameEval().whiteScale, c.whiteScale) << c.fen;
     EXPECT_EQ(gameEval().blackScale, c.blackScale) << c.fen;
   }

@@ -17,7 +17,7 @@ std::string fenOfPly(int ply) {
   for (int rank = 7; rank >= 0; rank--) {
     int empty = 0;
     for (int file = 0; file < 8; file++) {
-      const PieceCode piece = pieceAt(gameBoard.position, 8 * rank + file);
+      const PieceCode piece = pieceAt(game.board.position, 8 * rank + file);
       if (piece == 0) {
         empty++;
         continue;
@@ -30,8 +30,8 @@ std::string fenOfPly(int ply) {
     if (empty) fen += char('0' + empty);
     if (rank) fen += '/';
   }
-  const PlyState& ps = gameBoard.plyStack[ply];
-  fen += gameBoard.position.sideToMove == white ? " w " : " b ";
+  const PlyState& ps = game.board.plyStack[ply];
+  fen += game.board.position.sideToMove == white ? " w " : " b ";
   std::string rights;
   if (ps.castleRights & 1) rights += 'K';
   if (ps.castleRights & 2) rights += 'Q';
@@ -73,13 +73,13 @@ std::string mirrorFen(const std::string& fen) {
 
 // Legal moves of the side to move at ply, in generation order.
 static std::vector<Move> legalMoves(int ply) {
-  const Side side = gameBoard.position.sideToMove;
-  generateAllMoves(gameBoard, side, ply);
-  std::vector<Move> moves(gameBoard.moveList[ply] + 1, gameBoard.moveList[ply] + 1 + gameBoard.moveList[ply][0]);
+  const Side side = game.board.position.sideToMove;
+  generateAllMoves(game.board, side, ply);
+  std::vector<Move> moves(game.board.moveList[ply] + 1, game.board.moveList[ply] + 1 + game.board.moveList[ply][0]);
   std::vector<Move> legal;
   for (Move m : moves) {
-    if (makeMove(gameBoard, side, m, ply)) legal.push_back(m);
-    unmakeMove(gameBoard, side, m, ply);
+    if (makeMove(game.board, side, m, ply)) legal.push_back(m);
+    unmakeMove(game.board, side, m, ply);
   }
   return legal;
 }
@@ -104,16 +104,16 @@ std::vector<std::string> variedPositions(std::vector<int>* treeScores) {
         if (moves.empty()) break;
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         const Move m = moves[(seed >> 33) % moves.size()];
-        const Side side = gameBoard.position.sideToMove;
-        makeMove(gameBoard, side, m, ply);
-        gameBoard.position.sideToMove = side ^ 1;
+        const Side side = game.board.position.sideToMove;
+        makeMove(game.board, side, m, ply);
+        game.board.position.sideToMove = side ^ 1;
         played[ply] = m;
         fens.push_back(fenOfPly(ply + 1));
         if (treeScores) treeScores->push_back(evaluate(gameEval(), white, ply + 1, -32700, 32700));
       }
       for (int back = ply - 1; back >= 1; back--) {
-        gameBoard.position.sideToMove ^= 1;
-        unmakeMove(gameBoard, gameBoard.position.sideToMove, played[back], back);
+        game.board.position.sideToMove ^= 1;
+        unmakeMove(game.board, game.board.position.sideToMove, played[back], back);
       }
     }
   }
@@ -124,9 +124,9 @@ bool setUpForTerms(const std::string& fen) {
   if (!setUp(fen)) return false;
   gameEval().mgScore = gameEval().egScore = 0;
   gameEval().whiteScale = gameEval().blackScale = 64;
-  gameEval().whiteKingSq = gameBoard.plyStack[1].whiteKingSquare;
-  gameEval().blackKingSq = gameBoard.plyStack[1].blackKingSquare;
-  gameEval().allPawns = gameBoard.position.whitePawns | gameBoard.position.blackPawns;
+  gameEval().whiteKingSq = game.board.plyStack[1].whiteKingSquare;
+  gameEval().blackKingSq = game.board.plyStack[1].blackKingSquare;
+  gameEval().allPawns = game.board.position.whitePawns | game.board.position.blackPawns;
   gameEval().whitePassedFiles = gameEval().blackPassedFiles = 0;
   gameEval().whiteKingZone = gameEval().blackKingZone = 0;
   gameEval().whiteAttackOn = gameEval().blackAttackOn = false;

@@ -117,8 +117,8 @@ TEST(SearchPlay, MateInOneIsAnnouncedAfterTheMove) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "bestmove a1a8");
   EXPECT_EQ(lines.back(), "1-0 {White Mates}");
-  EXPECT_TRUE(mateFound);
-  EXPECT_EQ(rootScore, 32699);
+  EXPECT_TRUE(session.mateFound);
+  EXPECT_EQ(session.lastScore, 32699);
 }
 
 TEST(SearchPlay, RootWithoutLegalMovesPrintsTheResultAndTheNullMove) {
@@ -134,10 +134,47 @@ TEST(SearchPlay, RootWithoutLegalMovesPrintsTheResultAndTheNullMove) {
     EXPECT_EQ(engineMove(std::string("position fen ") + c.fen, "go wtime 300000 btime 300000"), c.result) << c.fen;
 }
 
+// The search returns what it found and prints nothing itself: the lines go
+// through the reporter, and a root without moves is the caller's to announce.
+TEST(SearchPlay, ThinkReturnsItsResultAndReportsOnlyThroughTheReporter) {
+  struct Case {
+    const char* fen;
+    Move move;
+    bool mate, checkmated;
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", makeMoveWord(0, 56, 4, 0, 0), true, false},
+      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 0, false, true},
+      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 0, false, false},
+  };
+  static int lines;
+  static const SearchReporter counter = {[](const IterationReport&) { lines++; }, nullptr};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(setUp(c.fen));
+    clearSearchLimits();
+    searchLimits.depth = 6;
+    session.time = {fixedTimePerMove, 0, 0, 0, 0, 60000, 0};
+    timeBudget(session.time);
+    std::string out;
+    outputCapture = &out;
+    lines = 0;
+    const ThinkResult r = think(game.board, c.move ? &counter : nullptr);
+    outputCapture = nullptr;
+    EXPECT_EQ(out, "") << c.fen;
+    EXPECT_EQ(r.move, c.move) << c.fen;
+    EXPECT_EQ(r.mateFound, c.mate) << c.fen;
+    EXPECT_EQ(r.checkmated, c.checkmated) << c.fen;
+    if (c.move) {
+      EXPECT_EQ(r.score, 32699) << c.fen;
+      EXPECT_GE(r.depth, 3) << c.fen;
+      EXPECT_GE(lines, 1) << c.fen;
+    }
+  }
+}
+
 TEST(SearchPlay, SingleLegalMoveIsPlayedAtOnceWithoutThinking) {
   const std::string out = engineMove("position fen 7k/8/8/8/8/8/8/K5R1 b - - 0 1", "go wtime 300000 btime 300000");
   EXPECT_EQ(out, "bestmove h8h7\n");
-  EXPECT_EQ(rootScore, 0);
+  EXPECT_EQ(session.lastScore, 0);
 }
 
 TEST(SearchPlay, DepthBelowThreeRunsNoIteration) {
@@ -151,18 +188,18 @@ static const char* crowdedBoard = "3q1rk1/BrpRBr2/BrNQ4/pPPQ4/1PNQ4/4b3/8/K3bRbb
 
 TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   ASSERT_TRUE(setUp(crowdedBoard));
-  generateAllMoves(gameBoard, black, 1);
+  generateAllMoves(game.board, black, 1);
   std::vector<Move> legal;
-  for (Move i = 1; i <= gameBoard.moveList[1][0]; i++) {
-    const Move m = gameBoard.moveList[1][i];
-    if (makeMove(gameBoard, black, m, 1)) legal.push_back(m);
-    unmakeMove(gameBoard, black, m, 1);
+  for (Move i = 1; i <= game.board.moveList[1][0]; i++) {
+    const Move m = game.board.moveList[1][i];
+    if (makeMove(game.board, black, m, 1)) legal.push_back(m);
+    unmakeMove(game.board, black, m, 1);
   }
   // An allowance of nothing: the first clock reading stops the search, and
   // every legal move stays in the list.
-  timeSettings.mode = fixedTimePerMove;
-  timeSettings.moveTime = 0;
-  timeBudget();
+  session.time.mode = fixedTimePerMove;
+  session.time.moveTime = 0;
+  timeBudget(session.time);
   startSearchClock();
   SearchThread& t = rootThread();
   t.board.nodeCount = 0;
@@ -192,9 +229,9 @@ static std::string knightShuffle(int rounds) {
 TEST(SearchPlay, GameRepetitionNeedsTheThirdOccurrence) {
   runCommand("uci");
   runCommand("position startpos moves" + knightShuffle(1));
-  EXPECT_FALSE(gameRepetition(gameBoard));
+  EXPECT_FALSE(gameRepetition(game.board));
   runCommand("position startpos moves" + knightShuffle(2));
-  EXPECT_TRUE(gameRepetition(gameBoard));
+  EXPECT_TRUE(gameRepetition(game.board));
 }
 
 TEST(SearchPlay, SearchTakesARepetitionOfAGamePositionAsDraw) {
@@ -209,8 +246,8 @@ TEST(SearchPlay, SearchTakesARepetitionOfAGamePositionAsDraw) {
 TEST(SearchPlay, VeryLongQuietGameStaysInsideTheKeyHistory) {
   runCommand("uci");
   runCommand("position startpos moves" + knightShuffle(300));
-  EXPECT_LE(gameBoard.plyStack[1].halfmoveClock, maxGameClock);
-  EXPECT_TRUE(gameRepetition(gameBoard));
+  EXPECT_LE(game.board.plyStack[1].halfmoveClock, maxGameClock);
+  EXPECT_TRUE(gameRepetition(game.board));
   const std::string out = engineMove("position startpos moves" + knightShuffle(300), "go depth 4");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
 }
@@ -218,12 +255,12 @@ TEST(SearchPlay, VeryLongQuietGameStaysInsideTheKeyHistory) {
 // Text of every legal move of the side to move in the game position.
 static std::vector<std::string> legalMoveTexts() {
   std::vector<std::string> texts;
-  const Side side = gameBoard.position.sideToMove;
-  generateAllMoves(gameBoard, side, 1);
-  for (Move i = 1; i <= gameBoard.moveList[1][0]; i++) {
-    const Move m = gameBoard.moveList[1][i];
-    if (makeMove(gameBoard, side, m, 1)) texts.push_back(moveText(m));
-    unmakeMove(gameBoard, side, m, 1);
+  const Side side = game.board.position.sideToMove;
+  generateAllMoves(game.board, side, 1);
+  for (Move i = 1; i <= game.board.moveList[1][0]; i++) {
+    const Move m = game.board.moveList[1][i];
+    if (makeMove(game.board, side, m, 1)) texts.push_back(moveText(m));
+    unmakeMove(game.board, side, m, 1);
   }
   return texts;
 }
@@ -231,7 +268,7 @@ static std::vector<std::string> legalMoveTexts() {
 TEST(SearchPlay, SelfPlayGamesStayLegal) {
   const char* goCommands[] = {"go depth 3", "go depth 4", "go movetime 100"};
   const std::regex bestmove("bestmove ([a-h][1-8][a-h][1-8][nbrq]?)");
-  for (int game = 0; game < 2; game++) {
+  for (int round = 0; round < 2; round++) {
     std::string moves;
     int plies = 0;
     bool over = false;
@@ -240,7 +277,7 @@ TEST(SearchPlay, SelfPlayGamesStayLegal) {
       runCommand("uci");
       runCommand(setUpCommand);
       const std::vector<std::string> legal = legalMoveTexts();
-      const std::string out = engineMove(setUpCommand, goCommands[(plies + game) % 3]);
+      const std::string out = engineMove(setUpCommand, goCommands[(plies + round) % 3]);
       if (legal.empty()) {
         EXPECT_EQ(out.find("bestmove"), std::string::npos) << out;
         break;

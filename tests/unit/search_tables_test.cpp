@@ -27,9 +27,9 @@ static bool stored(HashKey key) {
 }
 
 static int probeKey(HashKey key, int depth, int alpha, int beta) {
-  gameBoard.plyStack[probePly].hashKey = key;
-  gameBoard.plyStack[probePly].hashMove = 0;
-  return probeTransTable(gameBoard, white, depth, probePly, alpha, beta);
+  game.board.plyStack[probePly].hashKey = key;
+  game.board.plyStack[probePly].hashMove = 0;
+  return probeTransTable(game.board, white, depth, probePly, alpha, beta);
 }
 
 class TransTableTest : public ::testing::Test {
@@ -41,33 +41,33 @@ class TransTableTest : public ::testing::Test {
     resizeTransTable();
     searchGeneration = 7;
   }
-  void at(HashKey key) { gameBoard.plyStack[probePly].hashKey = key; }
+  void at(HashKey key) { game.board.plyStack[probePly].hashKey = key; }
 };
 
 TEST_F(TransTableTest, LowerBoundCutsOnlyAtItsDepthButAlwaysGivesTheMove) {
   const Move move = makeMoveWord(12, 28, 1, 0, 0);
   at(bucketKey(0));
-  storeLower(gameBoard, white, 5, probePly, move, 120);
+  storeLower(game.board, white, 5, probePly, move, 120);
   EXPECT_EQ(probeKey(bucketKey(0), 5, 50, 100), 120);
   EXPECT_EQ(probeKey(bucketKey(0), 6, 50, 100), noTransCutoff);
-  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, move);
+  EXPECT_EQ(game.board.plyStack[probePly].hashMove, move);
   // Inside the window a lone lower bound ends nothing.
   EXPECT_EQ(probeKey(bucketKey(0), 5, 100, 200), noTransCutoff);
 }
 
 TEST_F(TransTableTest, ExactAndUpperBounds) {
   at(bucketKey(1));
-  storeExact(gameBoard, white, 4, probePly, 0, 37);
+  storeExact(game.board, white, 4, probePly, 0, 37);
   EXPECT_EQ(probeKey(bucketKey(1), 4, -100, 100), 37);
   EXPECT_EQ(probeKey(bucketKey(1), 5, -100, 100), noTransCutoff);
   at(bucketKey(2));
-  storeUpper(gameBoard, white, 3, probePly, -80);
+  storeUpper(game.board, white, 3, probePly, -80);
   EXPECT_EQ(probeKey(bucketKey(2), 3, -50, 50), -80);
   EXPECT_EQ(probeKey(bucketKey(2), 3, -90, 50), noTransCutoff);
-  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(game.board.plyStack[probePly].hashMove, 0u);
   // The other side's table does not know the position.
-  gameBoard.plyStack[probePly].hashKey = bucketKey(1);
-  EXPECT_EQ(probeTransTable(gameBoard, black, 1, probePly, -100, 100), noTransCutoff);
+  game.board.plyStack[probePly].hashKey = bucketKey(1);
+  EXPECT_EQ(probeTransTable(game.board, black, 1, probePly, -100, 100), noTransCutoff);
 }
 
 // Mates are stored counted from the node and read back counted from the root
@@ -76,16 +76,16 @@ TEST_F(TransTableTest, ExactAndUpperBounds) {
 TEST_F(TransTableTest, MateScoresMoveWithThePly) {
   const int storePly = 7;
   at(bucketKey(4));
-  gameBoard.plyStack[storePly].hashKey = bucketKey(4);
-  storeExact(gameBoard, white, 4, storePly, 0, mateScore - 12);   // mates at ply 12: five plies on
+  game.board.plyStack[storePly].hashKey = bucketKey(4);
+  storeExact(game.board, white, 4, storePly, 0, mateScore - 12);   // mates at ply 12: five plies on
   EXPECT_EQ(probeKey(bucketKey(4), 4, -100, 100), mateScore - 12 + storePly - probePly);
-  gameBoard.plyStack[storePly].hashKey = bucketKey(5);
-  storeLower(gameBoard, white, 4, storePly, 0, matedScore(10));   // mated at ply 10
+  game.board.plyStack[storePly].hashKey = bucketKey(5);
+  storeLower(game.board, white, 4, storePly, 0, matedScore(10));   // mated at ply 10
   EXPECT_EQ(probeKey(bucketKey(5), 4, -infinityScore, matedScore(5)), matedScore(10 - storePly + probePly));
-  storeUpper(gameBoard, white, 4, storePly, matedScore(10));
+  storeUpper(game.board, white, 4, storePly, matedScore(10));
   EXPECT_EQ(probeKey(bucketKey(5), 4, -mateZone, 100), matedScore(10 - storePly + probePly));
-  gameBoard.plyStack[storePly].hashKey = bucketKey(6);
-  storeExact(gameBoard, white, 4, storePly, 0, 250);
+  game.board.plyStack[storePly].hashKey = bucketKey(6);
+  storeExact(game.board, white, 4, storePly, 0, 250);
   EXPECT_EQ(probeKey(bucketKey(6), 4, -100, 100), 250);
 }
 
@@ -94,14 +94,14 @@ TEST_F(TransTableTest, MateScoresMoveWithThePly) {
 // with any probe, and a store without one keeps the one there.
 TEST_F(TransTableTest, CaptureSearchEntriesAndStoredEvaluations) {
   at(bucketKey(7));
-  storeLower(gameBoard, white, 0, probePly, 0, 90, -45);
+  storeLower(game.board, white, 0, probePly, 0, 90, -45);
   int eval = 0;
-  EXPECT_EQ(probeTransTable(gameBoard, white, 0, probePly, 10, 50, &eval), 90);
+  EXPECT_EQ(probeTransTable(game.board, white, 0, probePly, 10, 50, &eval), 90);
   EXPECT_EQ(eval, -45);
-  EXPECT_EQ(probeTransTable(gameBoard, white, 1, probePly, 10, 50, &eval), noTransCutoff);
+  EXPECT_EQ(probeTransTable(game.board, white, 1, probePly, 10, 50, &eval), noTransCutoff);
   EXPECT_EQ(eval, -45);
-  storeUpper(gameBoard, white, 3, probePly, 20);
-  EXPECT_EQ(probeTransTable(gameBoard, white, 3, probePly, 30, 60, &eval), 20);
+  storeUpper(game.board, white, 3, probePly, 20);
+  EXPECT_EQ(probeTransTable(game.board, white, 3, probePly, 30, 60, &eval), 20);
   EXPECT_EQ(eval, -45);
   TransFields f;
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(7), f));
@@ -110,20 +110,20 @@ TEST_F(TransTableTest, CaptureSearchEntriesAndStoredEvaluations) {
   EXPECT_EQ(f.moveDepth, 0);
   // No evaluation stored: none comes back; extreme values keep their sign.
   at(bucketKey(8));
-  storeExact(gameBoard, white, 2, probePly, 0, -32000);
-  EXPECT_EQ(probeTransTable(gameBoard, white, 2, probePly, -100, 100, &eval), -32000);
+  storeExact(game.board, white, 2, probePly, 0, -32000);
+  EXPECT_EQ(probeTransTable(game.board, white, 2, probePly, -100, 100, &eval), -32000);
   EXPECT_EQ(eval, noEvaluation);
-  storeExact(gameBoard, white, 2, probePly, 0, 31000, -31999);
-  EXPECT_EQ(probeTransTable(gameBoard, white, 2, probePly, -100, 100, &eval), 31000);
+  storeExact(game.board, white, 2, probePly, 0, 31000, -31999);
+  EXPECT_EQ(probeTransTable(game.board, white, 2, probePly, -100, 100, &eval), 31000);
   EXPECT_EQ(eval, -31999);
 }
 
 TEST_F(TransTableTest, DeeperInformationSurvivesAShallowerStore) {
   const Move deepMove = makeMoveWord(1, 18, 2, 0, 0), shallowMove = makeMoveWord(6, 21, 2, 0, 0);
   at(bucketKey(3));
-  storeLower(gameBoard, white, 9, probePly, deepMove, 300);
+  storeLower(game.board, white, 9, probePly, deepMove, 300);
   searchGeneration = 8;
-  storeLower(gameBoard, white, 7, probePly, shallowMove, 100);
+  storeLower(game.board, white, 7, probePly, shallowMove, 100);
   TransFields e;
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
   EXPECT_EQ(e.lowerBound, 300);
@@ -132,18 +132,18 @@ TEST_F(TransTableTest, DeeperInformationSurvivesAShallowerStore) {
   EXPECT_EQ(e.storedDepth, 9);
   EXPECT_EQ(e.age, 8);
   // An upper bound joins the entry without touching its move.
-  storeUpper(gameBoard, white, 2, probePly, 500);
+  storeUpper(game.board, white, 2, probePly, 500);
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
   EXPECT_EQ(e.upperBound, 500);
   EXPECT_EQ(e.upperDepth, 2);
   EXPECT_EQ(e.move, deepMove);
-  storeNullLower(gameBoard, white, 12, probePly, 400);
+  storeNullLower(game.board, white, 12, probePly, 400);
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
   EXPECT_EQ(e.lowerBound, 400);
   EXPECT_EQ(e.move, deepMove);
   EXPECT_EQ(e.storedDepth, 12);
   // Negative bounds keep their sign through the packed words.
-  storeUpper(gameBoard, white, 20, probePly, -31000);
+  storeUpper(game.board, white, 20, probePly, -31000);
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
   EXPECT_EQ(e.upperBound, -31000);
 }
@@ -152,10 +152,10 @@ TEST_F(TransTableTest, ReplacementTakesTheShallowestOfTheCurrentGeneration) {
   const int depths[4] = {6, 3, 3, 8};
   for (int i = 0; i < 4; i++) {
     at(bucketKey(10 + i));
-    storeUpper(gameBoard, white, depths[i], probePly, 0);
+    storeUpper(game.board, white, depths[i], probePly, 0);
   }
   at(bucketKey(20));
-  storeUpper(gameBoard, white, 5, probePly, 0);
+  storeUpper(game.board, white, 5, probePly, 0);
   EXPECT_FALSE(stored(bucketKey(11)));   // first of the two at depth 3
   EXPECT_TRUE(stored(bucketKey(12)));
   EXPECT_TRUE(stored(bucketKey(20)));
@@ -164,35 +164,35 @@ TEST_F(TransTableTest, ReplacementTakesTheShallowestOfTheCurrentGeneration) {
 TEST_F(TransTableTest, AgeCountsAcrossTheWrapFromHundredToZero) {
   searchGeneration = 100;
   at(bucketKey(30));
-  storeUpper(gameBoard, white, 40, probePly, 0);
+  storeUpper(game.board, white, 40, probePly, 0);
   searchGeneration = 0;
   for (int i = 0; i < 3; i++) {
     at(bucketKey(31 + i));
-    storeUpper(gameBoard, white, 1, probePly, 0);
+    storeUpper(game.board, white, 1, probePly, 0);
   }
   at(bucketKey(40));
-  storeUpper(gameBoard, white, 1, probePly, 0);
+  storeUpper(game.board, white, 1, probePly, 0);
   EXPECT_FALSE(stored(bucketKey(30)));   // 100 generations old, deep or not
   for (int i = 0; i < 3; i++) EXPECT_TRUE(stored(bucketKey(31 + i)));
   // A probe hit refreshes the age and so protects the entry.
   searchGeneration = 50;
   probeKey(bucketKey(31), 1, -10, 10);
   at(bucketKey(41));
-  storeUpper(gameBoard, white, 1, probePly, 0);
+  storeUpper(game.board, white, 1, probePly, 0);
   EXPECT_TRUE(stored(bucketKey(31)));
 }
 
 TEST_F(TransTableTest, ClearedTableMatchesKeyZeroWithoutInformation) {
   clearTransTable();
   EXPECT_EQ(probeKey(0, 1, -10, 10), noTransCutoff);
-  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(game.board.plyStack[probePly].hashMove, 0u);
 }
 
 // Two threads writing one entry at once can leave its words from different
 // stores: such an entry fails its check and reads as another position's.
 TEST_F(TransTableTest, TornEntryIsIgnored) {
   at(bucketKey(5));
-  storeExact(gameBoard, white, 6, probePly, makeMoveWord(12, 28, 1, 0, 0), 77);
+  storeExact(game.board, white, 6, probePly, makeMoveWord(12, 28, 1, 0, 0), 77);
   ASSERT_EQ(probeKey(bucketKey(5), 6, -100, 100), 77);
   TransEntry* bucket = transTable[white] + (0x1234u & (unsigned long)transTableMask) * bucketEntries;
   TransEntry* entry = nullptr;
@@ -203,7 +203,7 @@ TEST_F(TransTableTest, TornEntryIsIgnored) {
   entry->bounds = entry->bounds ^ (1ull << 35);
   EXPECT_FALSE(stored(bucketKey(5)));
   EXPECT_EQ(probeKey(bucketKey(5), 6, -100, 100), noTransCutoff);
-  EXPECT_EQ(gameBoard.plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(game.board.plyStack[probePly].hashMove, 0u);
 }
 
 TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
@@ -212,7 +212,7 @@ TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
   resizeTransTable();
   for (int i = 0; i < 20000; i++) {
     at((HashKey)i * 0x9E3779B97F4A7C15ull);
-    storeExact(gameBoard, white, 1 + i % 20, probePly, 0, i % 200);
+    storeExact(game.board, white, 1 + i % 20, probePly, 0, i % 200);
     EXPECT_NE(probeKey((HashKey)i * 0x9E3779B97F4A7C15ull, 1, -1000, 1000), 50001);
   }
   transTableBuckets = 0;
@@ -220,7 +220,7 @@ TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
   EXPECT_EQ(transTableBuckets, 1);
   EXPECT_EQ(transTableMask, 0);
   at(bucketKey(1));
-  storeExact(gameBoard, white, 3, probePly, 0, 11);
+  storeExact(game.board, white, 3, probePly, 0, 11);
   EXPECT_EQ(probeKey(bucketKey(1), 3, -100, 100), 11);
 }
 
@@ -357,23 +357,23 @@ TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
   initTestEngine();
   const int ply = 5;
   const HashKey key = 0xABCDEF;
-  gameBoard.historyBase = 10;   // this node sits at index 14
-  gameBoard.plyStack[ply].hashKey = key;
-  for (int i = 0; i < keyHistorySize; i++) gameBoard.keyHistory[i] = (HashKey)i + 1;
-  gameBoard.keyHistory[10] = key;
-  gameBoard.plyStack[ply].halfmoveClock = 4;
-  EXPECT_TRUE(isRepetition(gameBoard, ply));
-  gameBoard.plyStack[ply].halfmoveClock = 3;   // a capture or pawn move lies between
-  EXPECT_FALSE(isRepetition(gameBoard, ply));
-  gameBoard.keyHistory[10] = 11;
-  gameBoard.keyHistory[11] = key;   // an odd distance: the other side to move
-  gameBoard.plyStack[ply].halfmoveClock = 14;
-  EXPECT_FALSE(isRepetition(gameBoard, ply));
+  game.board.historyBase = 10;   // this node sits at index 14
+  game.board.plyStack[ply].hashKey = key;
+  for (int i = 0; i < keyHistorySize; i++) game.board.keyHistory[i] = (HashKey)i + 1;
+  game.board.keyHistory[10] = key;
+  game.board.plyStack[ply].halfmoveClock = 4;
+  EXPECT_TRUE(isRepetition(game.board, ply));
+  game.board.plyStack[ply].halfmoveClock = 3;   // a capture or pawn move lies between
+  EXPECT_FALSE(isRepetition(game.board, ply));
+  game.board.keyHistory[10] = 11;
+  game.board.keyHistory[11] = key;   // an odd distance: the other side to move
+  game.board.plyStack[ply].halfmoveClock = 14;
+  EXPECT_FALSE(isRepetition(game.board, ply));
   // The deepest search write stays inside the history even at the capped clock.
-  gameBoard.historyBase = maxGameClock;
-  gameBoard.plyStack[49].hashKey = key;
-  recordKey(gameBoard, 49);
-  EXPECT_EQ(gameBoard.keyHistory[maxGameClock + 48], key);
+  game.board.historyBase = maxGameClock;
+  game.board.plyStack[49].hashKey = key;
+  recordKey(game.board, 49);
+  EXPECT_EQ(game.board.keyHistory[maxGameClock + 48], key);
 }
 
 TEST(Quiescence, MateAndCheckEdgeCases) {

@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "shell/shellstate.h"
+#include "shell/thinking.h"
 #include "test_support.h"
 
 // Soft and hard limits in milliseconds from the clock, the increment, the
@@ -71,9 +72,9 @@ TEST(TimeBudget, LimitsFromTheClock) {
 }
 
 TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
-  timeSettings = {movesPerPeriod, 40, 0, 300000, 0, 0, 30};
-  timeBudget();
-  EXPECT_EQ(timeSettings.movesToGo, 39);
+  session.time = {movesPerPeriod, 40, 0, 300000, 0, 0, 30};
+  timeBudget(session.time);
+  EXPECT_EQ(session.time.movesToGo, 39);
   EXPECT_EQ(timeLimits.soft, 299820 / 40);
   extendTime();
   EXPECT_TRUE(timeLimits.extended);
@@ -85,8 +86,8 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   EXPECT_EQ(timeLimits.soft, 299820 / 40);
   // The clock check: not up at once, up past the hard limit.
   SearchThread& t = mainThread();
-  timeSettings = {fixedTimePerMove, 0, 0, 0, 0, 230, 30};
-  timeBudget();
+  session.time = {fixedTimePerMove, 0, 0, 0, 0, 230, 30};
+  timeBudget(session.time);
   startSearchClock();
   t.board.nodesToTimeCheck = -3;
   EXPECT_FALSE(timeUp());
@@ -117,7 +118,8 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
     out.clear();
     searchStartMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
     outputCapture = &out;
-    printInfo(t, 7, score);
+    t.reporter = protocolReporter();
+    reportIteration(t, 7, score);
     outputCapture = nullptr;
     if (nowMilliseconds() - searchStartMs < centisecondEnd) break;
   }
@@ -128,8 +130,8 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
 // one that cannot be played; the expected reply comes from the same line.
 TEST(InfoLine, LineStopsWhereTheGameEnds) {
   initTestEngine();
-  showThinking = true;
-  thinkingForm = uciThinking;
+  session.showThinking = true;
+  setProtocolMode(true, false);
   mainThread().tableHits = 0;
   const Move g1f3 = makeMoveWord(6, 21, 2, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
              f3g1 = makeMoveWord(21, 6, 2, 0, 0), d8e8 = makeMoveWord(59, 60, 6, 0, 0);
@@ -137,14 +139,14 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   // Back to the start position: a repetition.
   EXPECT_EQ(infoFor(0.5, 9, 0, {g1f3, e8d8, f3g1, d8e8, g1f3}, start),
             "info depth 7 time 0 nodes 9 score cp 0 pv g1f3 e8d8 f3g1 d8e8 \n");
-  EXPECT_EQ(ponderMove(g1f3), e8d8);
-  EXPECT_EQ(ponderMove(f3g1), 0u);
+  EXPECT_EQ(ponderMove(mainThread(), g1f3), e8d8);
+  EXPECT_EQ(ponderMove(mainThread(), f3g1), 0u);
   // A move that is not legal where it stands ends the line before it.
   EXPECT_EQ(infoFor(0.5, 9, 0, {g1f3, g1f3}, start), "info depth 7 time 0 nodes 9 score cp 0 pv g1f3 \n");
-  EXPECT_EQ(ponderMove(g1f3), 0u);
+  EXPECT_EQ(ponderMove(mainThread(), g1f3), 0u);
   // The hundredth half-move without a capture or pawn move: fifty-move rule.
   setUp(start);
-  gameBoard.plyStack[1].halfmoveClock = 98;
+  game.board.plyStack[1].halfmoveClock = 98;
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = 9;
@@ -154,7 +156,8 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   t.pvTable[1][3] = f3g1;
   std::string out;
   outputCapture = &out;
-  printInfo(t, 7, 0);
+  t.reporter = protocolReporter();
+  reportIteration(t, 7, 0);
   outputCapture = nullptr;
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
 }
@@ -164,8 +167,8 @@ TEST(InfoLine, UciAndXboardForms) {
   const Move e2e4 = makeMoveWord(12, 28, 1, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
              g1f3 = makeMoveWord(6, 21, 2, 0, 0);
   const Move a7a8r = makeMoveWord(48, 56, 1, 0, 4) | promotionFlag;
-  showThinking = true;
-  thinkingForm = uciThinking;
+  session.showThinking = true;
+  setProtocolMode(true, false);
   mainThread().tableHits = 0;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
             "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
@@ -181,10 +184,10 @@ TEST(InfoLine, UciAndXboardForms) {
   // Large node counts do not overflow the speed.
   EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
             "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");
-  thinkingForm = xboardThinking;
+  setProtocolMode(false, true);
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}), "7 35 42 1234567 e2e4 e8d8 g1f3 \n");
   EXPECT_EQ(infoFor(0.5, 5, 32699, {}), "7 32766 0 5 \n");
   EXPECT_EQ(infoFor(0.5, 5, -32698, {}), "7 -32765 0 5 \n");
-  showThinking = false;
+  session.showThinking = false;
   EXPECT_EQ(infoFor(0.5, 5, 0, {e2e4}), "");
 }

@@ -42,17 +42,17 @@ TEST(Fen, TolerantScanFields) {
   };
   for (const FenCase& c : cases) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
-    EXPECT_EQ(gameBoard.position.sideToMove, c.side) << c.fen;
-    EXPECT_EQ(gameBoard.plyStack[1].castleRights, c.castleRights) << c.fen;
-    EXPECT_EQ(gameBoard.plyStack[1].epSquare, c.epSquare) << c.fen;
-    EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove)) << c.fen;
+    EXPECT_EQ(game.board.position.sideToMove, c.side) << c.fen;
+    EXPECT_EQ(game.board.plyStack[1].castleRights, c.castleRights) << c.fen;
+    EXPECT_EQ(game.board.plyStack[1].epSquare, c.epSquare) << c.fen;
+    EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove)) << c.fen;
   }
 }
 
 TEST(Fen, StartPositionState) {
   ASSERT_TRUE(setUp(startPositionFen));
-  const PlyState& ps = gameBoard.plyStack[1];
-  EXPECT_EQ(gameBoard.position.sideToMove, white);
+  const PlyState& ps = game.board.plyStack[1];
+  EXPECT_EQ(game.board.position.sideToMove, white);
   EXPECT_EQ(ps.castleRights, 15);
   EXPECT_EQ(ps.epSquare, 0);
   EXPECT_EQ(ps.whiteKingSquare, 4);
@@ -61,18 +61,18 @@ TEST(Fen, StartPositionState) {
   EXPECT_EQ(ps.whiteMaterial, 31);
   EXPECT_EQ(ps.blackMaterial, 31);
   EXPECT_EQ(ps.inCheck, 0);
-  EXPECT_EQ(pieceAt(gameBoard.position, 4), 6);
-  EXPECT_EQ(pieceAt(gameBoard.position, 59), -5);
-  EXPECT_EQ(pieceAt(gameBoard.position, 28), 0);
-  EXPECT_EQ(gameBoard.plyStack[1].halfmoveClock, 0);
-  EXPECT_EQ(gameBoard.keyHistory[0], ps.hashKey);
-  EXPECT_EQ(gameRecordTop, 0);
-  EXPECT_FALSE(bookActive);
+  EXPECT_EQ(pieceAt(game.board.position, 4), 6);
+  EXPECT_EQ(pieceAt(game.board.position, 59), -5);
+  EXPECT_EQ(pieceAt(game.board.position, 28), 0);
+  EXPECT_EQ(game.board.plyStack[1].halfmoveClock, 0);
+  EXPECT_EQ(game.board.keyHistory[0], ps.hashKey);
+  EXPECT_EQ(game.recordTop, 0);
+  EXPECT_FALSE(session.bookActive);
 }
 
 TEST(Fen, MaterialKingsAndCheck) {
   ASSERT_TRUE(setUp("6k1/5ppp/8/8/8/8/1q6/K2R4 w - - 0 1"));
-  const PlyState& ps = gameBoard.plyStack[1];
+  const PlyState& ps = game.board.plyStack[1];
   EXPECT_EQ(ps.whiteKingSquare, 0);
   EXPECT_EQ(ps.blackKingSquare, 62);
   EXPECT_EQ(ps.materialBalance, 600 - 1200 - 300);
@@ -84,7 +84,7 @@ TEST(Fen, MaterialKingsAndCheck) {
 
 TEST(Fen, UnplayablePositionsLeaveTheBoardUnchanged) {
   ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K2R w K - 0 1"));
-  const HashKey before = gameBoard.plyStack[1].hashKey;
+  const HashKey before = game.board.plyStack[1].hashKey;
   const char* bad[] = {
       "",                                        // nothing at all
       "8/8/8 w - -",                             // missing ranks, no kings
@@ -100,8 +100,8 @@ TEST(Fen, UnplayablePositionsLeaveTheBoardUnchanged) {
   };
   for (const char* fen : bad) {
     EXPECT_FALSE(setUp(fen)) << fen;
-    EXPECT_EQ(gameBoard.plyStack[1].hashKey, before) << fen;
-    EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove)) << fen;
+    EXPECT_EQ(game.board.plyStack[1].hashKey, before) << fen;
+    EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove)) << fen;
   }
 }
 
@@ -112,13 +112,13 @@ TEST(Fen, MoreMenThanAGameCanHaveAreRefused) {
   ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
   static const char text[] = "n\377\377rbqkbnr/pzpp\000p\000=\000ppp/PPPPPPPP/[N\377\377\377\377pp`pp\000=/PPPPPPPP/\250 w\0016\000\000 KQ 0 q";
   EXPECT_FALSE(setUp(std::string(text, sizeof text - 1)));
-  EXPECT_EQ(gameBoard.position.whitePawns, 0u);
+  EXPECT_EQ(game.board.position.whitePawns, 0u);
 }
 
 TEST(Fen, OverfullRanksRunOnWithoutLeavingTheBoard) {
   // Nine men on rank 8 run past h8; a rank of 12 squares runs into the next.
   setUp("rnbqkbnrr/pppppppppppp/8/8/8/8/8/4K3 w - -");
-  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
+  EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove));
   EXPECT_TRUE(setUp("k7/8/8/8/8/8/8/K5Q1 w"));
-  EXPECT_TRUE(positionIsConsistent(gameBoard, 1, gameBoard.position.sideToMove));
+  EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove));
 }

@@ -70,8 +70,8 @@ TEST(Listening, UciWordsDuringTheSearch) {
   // "quit" ends the search with no move at all.
   out = engineMove("position startpos", "go infinite", {"quit"});
   EXPECT_EQ(countLinesStarting(out, "bestmove"), 0) << out;
-  EXPECT_TRUE(quitRequested);
-  quitRequested = false;
+  EXPECT_TRUE(session.quitRequested);
+  session.quitRequested = false;
   // A new "position" or "go" waits for the next search, with what follows it.
   resetInput();
   queueInputLine("go depth 3");
@@ -79,8 +79,8 @@ TEST(Listening, UciWordsDuringTheSearch) {
   runCommand("position startpos");
   runCommand("go infinite");
   searchLimits.infinite = false;   // let the first search end by itself
-  depthLimited = true;
-  depthLimit = 3;
+  session.depthLimited = true;
+  session.depthLimit = 3;
   std::string first;
   outputCapture = &first;
   playEngineMove();
@@ -141,7 +141,7 @@ TEST(Listening, InfiniteAndPonderSearchesWaitForTheirWord) {
 
 TEST(Listening, XboardMoveNowAndQuit) {
   initTestEngine();
-  setProtocolMode(false, xboardMode);
+  setProtocolMode(false, session.xboardMode);
   runCommand("xboard");
   runCommand("new");
   runCommand("st 30");
@@ -155,5 +155,5 @@ TEST(Listening, XboardMoveNowAndQuit) {
   out = moveWithLinesLater({{300, "quit"}}, elapsed);
   EXPECT_LT(elapsed, 5000) << out;
   EXPECT_EQ(countLinesStarting(out, "move "), 0) << out;
-  EXPECT_TRUE(quitRequested);
+  EXPECT_TRUE(session.quitRequested);
 }

@@ -14,7 +14,7 @@
 
 static void enterUci() {
   runCommand("uci");
-  ASSERT_TRUE(uciMode);
+  ASSERT_TRUE(session.uciMode);
 }
 
 TEST(Uci, HashOptionSizes) {
@@ -51,71 +51,71 @@ TEST(Uci, HashOptionSizes) {
 TEST(Uci, GoFields) {
   enterUci();
   runCommand("position startpos moves e2e4 e7e5");
-  EXPECT_EQ(gameBoard.position.sideToMove, white);
+  EXPECT_EQ(game.board.position.sideToMove, white);
   runCommand("go wtime 300000 btime 200000");
-  EXPECT_TRUE(searchRequested);
-  EXPECT_EQ(timeSettings.clock, 300000);
-  EXPECT_EQ(timeSettings.increment, 0);
-  EXPECT_EQ(timeSettings.mode, wholeGame);
+  EXPECT_TRUE(session.searchRequested);
+  EXPECT_EQ(session.time.clock, 300000);
+  EXPECT_EQ(session.time.increment, 0);
+  EXPECT_EQ(session.time.mode, wholeGame);
   // Milliseconds are kept whole: clocks, increments and move times.
   runCommand("position startpos moves e2e4");
   runCommand("go wtime 300000 btime 200000 winc 5000 binc 2999");
-  EXPECT_EQ(timeSettings.clock, 200000);
-  EXPECT_EQ(timeSettings.increment, 2999);
+  EXPECT_EQ(session.time.clock, 200000);
+  EXPECT_EQ(session.time.increment, 2999);
   for (const int movetime : {2500, 3999, 500, 100}) {
     runCommand("go movetime " + std::to_string(movetime));
-    EXPECT_EQ(timeSettings.mode, fixedTimePerMove) << movetime;
-    EXPECT_EQ(timeSettings.moveTime, movetime) << movetime;
+    EXPECT_EQ(session.time.mode, fixedTimePerMove) << movetime;
+    EXPECT_EQ(session.time.moveTime, movetime) << movetime;
   }
   runCommand("go movestogo 12 wtime 1000 btime 1000");
-  EXPECT_EQ(timeSettings.mode, movesPerPeriod);
-  EXPECT_EQ(timeSettings.movesPerControl, 12);
-  EXPECT_EQ(timeSettings.movesToGo, 12);
+  EXPECT_EQ(session.time.mode, movesPerPeriod);
+  EXPECT_EQ(session.time.movesPerControl, 12);
+  EXPECT_EQ(session.time.movesToGo, 12);
   // A depth limit holds for its own search only; values that are not
   // numbers are skipped.
   runCommand("go depth 5");
-  EXPECT_TRUE(depthLimited);
-  EXPECT_EQ(depthLimit, 5);
+  EXPECT_TRUE(session.depthLimited);
+  EXPECT_EQ(session.depthLimit, 5);
   runCommand("go wtime 300000 btime 300000");
-  EXPECT_FALSE(depthLimited);
+  EXPECT_FALSE(session.depthLimited);
   runCommand("go wtime abc btime 300000 depth x");
-  EXPECT_FALSE(depthLimited);
+  EXPECT_FALSE(session.depthLimited);
   runCommand("go depth 900");
-  EXPECT_EQ(depthLimit, maxPly);
+  EXPECT_EQ(session.depthLimit, maxPly);
   // A depth alone is not cut short by a clock left from an earlier command.
-  EXPECT_EQ(timeSettings.mode, fixedTimePerMove);
-  EXPECT_EQ(timeSettings.moveTime, 86400000);
+  EXPECT_EQ(session.time.mode, fixedTimePerMove);
+  EXPECT_EQ(session.time.moveTime, 86400000);
   // The move overhead: 0 to 5000 milliseconds, back to 30 with "uci".
   runCommand("setoption name Move Overhead value 120");
-  EXPECT_EQ(timeSettings.overhead, 120);
+  EXPECT_EQ(session.time.overhead, 120);
   for (const char* line : {"setoption name Move Overhead value -1", "setoption name Move Overhead value 5001",
                            "setoption name Move value 7", "setoption name Move Overhead value x"})
     runCommand(line);
-  EXPECT_EQ(timeSettings.overhead, 120);
+  EXPECT_EQ(session.time.overhead, 120);
   runCommand("uci");
-  EXPECT_EQ(timeSettings.overhead, 30);
+  EXPECT_EQ(session.time.overhead, 30);
 }
 
 TEST(Uci, PositionMovesAndPromotions) {
   enterUci();
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8");
-  EXPECT_EQ(pieceAt(gameBoard.position, 60), 5);
+  EXPECT_EQ(pieceAt(game.board.position, 60), 5);
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8n");
-  EXPECT_EQ(pieceAt(gameBoard.position, 60), 2);
+  EXPECT_EQ(pieceAt(game.board.position, 60), 2);
   // An unknown promotion letter names no move: nothing is played.
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x");
-  EXPECT_EQ(pieceAt(gameBoard.position, 52), 1);
-  EXPECT_EQ(gameBoard.position.sideToMove, white);
+  EXPECT_EQ(pieceAt(game.board.position, 52), 1);
+  EXPECT_EQ(game.board.position.sideToMove, white);
   // Tokens that are not move texts are skipped; an illegal move ends the list.
   runCommand("position startpos moves e2e4 junk e7e5 e1e3 g1f3");
-  EXPECT_EQ(pieceAt(gameBoard.position, 36), -1);
-  EXPECT_EQ(pieceAt(gameBoard.position, 6), 2);
-  EXPECT_EQ(gameBoard.position.sideToMove, white);
-  EXPECT_EQ(moveHistory.size(), 2u);
+  EXPECT_EQ(pieceAt(game.board.position, 36), -1);
+  EXPECT_EQ(pieceAt(game.board.position, 6), 2);
+  EXPECT_EQ(game.board.position.sideToMove, white);
+  EXPECT_EQ(game.moveHistory.size(), 2u);
   // Square names that are not squares.
   runCommand("position startpos moves e2e9 a1");
-  EXPECT_EQ(moveHistory.size(), 0u);
-  EXPECT_EQ(gameBoard.position.sideToMove, white);
+  EXPECT_EQ(game.moveHistory.size(), 0u);
+  EXPECT_EQ(game.board.position.sideToMove, white);
 }
 
 TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
@@ -124,9 +124,9 @@ TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
   EXPECT_FALSE(applyMoveText("e1e3"));
   EXPECT_FALSE(applyMoveText("z1e3"));
   EXPECT_TRUE(applyMoveText("e1g1"));
-  EXPECT_EQ(pieceAt(gameBoard.position, 6), 6);
-  EXPECT_EQ(pieceAt(gameBoard.position, 5), 4);
-  EXPECT_EQ(gameBoard.position.sideToMove, black);
+  EXPECT_EQ(pieceAt(game.board.position, 6), 6);
+  EXPECT_EQ(pieceAt(game.board.position, 5), 4);
+  EXPECT_EQ(game.board.position.sideToMove, black);
 }
 
 // A "position" that continues the game keeps the table the last search
@@ -154,7 +154,7 @@ TEST(Uci, PositionKeepsTheTableOnlyWithinTheGame) {
     ASSERT_NE(at, std::string::npos) << out;
     const std::string reply = out.substr(at + 9, 4);
     runCommand("position startpos moves e2e4 " + reply);
-    const HashKey key = gameBoard.plyStack[1].hashKey;
+    const HashKey key = game.board.plyStack[1].hashKey;
     ASSERT_TRUE(known(white, key));
     std::string next = s.next;
     const size_t r = next.find("REPLY");

@@ -7,12 +7,12 @@
 #include <iterator>
 #include <sstream>
 
+#include "board/consistency.h"
 #include "board/output.h"
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/init.h"
 #include "search/limits.h"
-#include "search/pv.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
@@ -43,28 +43,10 @@ struct EngineStateGuard::Saved {
   int searchThreadCount;
   std::string egtbPath;
   bool distanceTablesPresent;
-  bool uciMode, xboardMode;
-  ThinkingForm thinkingForm;
-  bool showThinking, showCurrentMoves;
-  TimeSettings timeSettings;
-  bool depthLimited;
-  int depthLimit;
   SearchLimits searchLimits;
   bool stopSearch;
-  bool searchRequested, forceMode, quitRequested, editMode, analyzeMode;
-  Side editColour;
-  bool ponderEnabled, ponderRequested, positionRefused;
-  bool bookLoaded, bookActive;
-  bool resignEnabled;
-  int resignThreshold, resignCounter, forceMovesWhite, forceMovesBlack;
-  SearchPurpose searchPurpose;
-  Move predictedMove;
-  std::vector<std::string> predictedAnnouncements;
-  bool ponderMissed;
-  Board gameBoard;
-  GameRecord gameRecords[maxGameRecord + 1];
-  int gameRecordTop, gamePly;
-  std::vector<int> moveHistory;
+  Session session;
+  Game game;
   std::string* outputCapture;
 };
 
@@ -79,41 +61,10 @@ EngineStateGuard::EngineStateGuard() : saved(new Saved) {
   s.searchThreadCount = searchThreadCount;
   s.egtbPath = egtbPath;
   s.distanceTablesPresent = distanceTablesPresent;
-  s.uciMode = uciMode;
-  s.xboardMode = xboardMode;
-  s.thinkingForm = thinkingForm;
-  s.showThinking = showThinking;
-  s.showCurrentMoves = showCurrentMoves;
-  s.timeSettings = timeSettings;
-  s.depthLimited = depthLimited;
-  s.depthLimit = depthLimit;
   s.searchLimits = searchLimits;
   s.stopSearch = stopSearch;
-  s.searchRequested = searchRequested;
-  s.forceMode = forceMode;
-  s.quitRequested = quitRequested;
-  s.editMode = editMode;
-  s.analyzeMode = analyzeMode;
-  s.editColour = editColour;
-  s.ponderEnabled = ponderEnabled;
-  s.ponderRequested = ponderRequested;
-  s.positionRefused = positionRefused;
-  s.bookLoaded = bookLoaded;
-  s.bookActive = bookActive;
-  s.resignEnabled = resignEnabled;
-  s.resignThreshold = resignThreshold;
-  s.resignCounter = resignCounter;
-  s.forceMovesWhite = forceMovesWhite;
-  s.forceMovesBlack = forceMovesBlack;
-  s.searchPurpose = searchPurpose;
-  s.predictedMove = predictedMove;
-  s.predictedAnnouncements = predictedAnnouncements;
-  s.ponderMissed = ponderMissed;
-  s.gameBoard = gameBoard;
-  std::copy(std::begin(gameRecords), std::end(gameRecords), s.gameRecords);
-  s.gameRecordTop = gameRecordTop;
-  s.gamePly = gamePly;
-  s.moveHistory = moveHistory;
+  s.session = session;
+  s.game = game;
   s.outputCapture = outputCapture;
 }
 
@@ -140,39 +91,9 @@ EngineStateGuard::~EngineStateGuard() {
   egtbPath = s.egtbPath;
   distanceTablesPresent = s.distanceTablesPresent;
   releaseEndgameClasses();
-  setProtocolMode(s.uciMode, s.xboardMode);
-  thinkingForm = s.thinkingForm;
-  showThinking = s.showThinking;
-  showCurrentMoves = s.showCurrentMoves;
-  timeSettings = s.timeSettings;
-  depthLimited = s.depthLimited;
-  depthLimit = s.depthLimit;
   searchLimits = s.searchLimits;
-  searchRequested = s.searchRequested;
-  forceMode = s.forceMode;
-  quitRequested = s.quitRequested;
-  editMode = s.editMode;
-  analyzeMode = s.analyzeMode;
-  editColour = s.editColour;
-  ponderEnabled = s.ponderEnabled;
-  ponderRequested = s.ponderRequested;
-  positionRefused = s.positionRefused;
-  bookLoaded = s.bookLoaded;
-  bookActive = s.bookActive;
-  resignEnabled = s.resignEnabled;
-  resignThreshold = s.resignThreshold;
-  resignCounter = s.resignCounter;
-  forceMovesWhite = s.forceMovesWhite;
-  forceMovesBlack = s.forceMovesBlack;
-  searchPurpose = s.searchPurpose;
-  predictedMove = s.predictedMove;
-  predictedAnnouncements = s.predictedAnnouncements;
-  ponderMissed = s.ponderMissed;
-  gameBoard = s.gameBoard;
-  std::copy(std::begin(s.gameRecords), std::end(s.gameRecords), gameRecords);
-  gameRecordTop = s.gameRecordTop;
-  gamePly = s.gamePly;
-  moveHistory = s.moveHistory;
+  session = s.session;
+  game = s.game;
 }
 
 namespace {
@@ -204,7 +125,7 @@ EvalState& gameEval() {
   static EvalState* state = nullptr;
   if (!state) {
     state = new EvalState;
-    initEvalState(*state, gameBoard);
+    initEvalState(*state, game.board);
     resizePawnHash(*state);
   }
   return *state;
@@ -213,7 +134,7 @@ EvalState& gameEval() {
 SearchThread& rootThread() {
   initTestEngine();
   SearchThread& t = mainThread();
-  copyRootPosition(t.board, gameBoard);
+  copyRootPosition(t.board, game.board);
   return t;
 }
 
@@ -288,11 +209,12 @@ std::vector<PerftCase> loadPerftSuite() {
 
 unsigned long long perftFrom(const std::string& fen, int depth, bool verify) {
   EXPECT_TRUE(setUp(fen)) << fen;
-  perftVerify = verify;
+  const bool checksBefore = fullChecks;
+  fullChecks = verify;
   perftFailure.clear();
   perftNodes = 0;
-  perftNode(gameBoard, gameBoard.position.sideToMove, depth, 1);
-  perftVerify = false;
+  perftNode(game.board, game.board.position.sideToMove, depth, 1);
+  fullChecks = checksBefore;
   EXPECT_EQ(perftFailure, "") << fen;
   return perftNodes;
 }

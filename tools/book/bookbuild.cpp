@@ -53,34 +53,34 @@ static bool isDecisiveOrDrawn(const std::string& result) {
 }
 
 // The reason to leave a game out before its moves are looked at, -1 for none.
-static int skipBeforeMoves(const PgnGame& game, const BookOptions& options) {
-  const std::string fen = pgnTag(game, "FEN");
+static int skipBeforeMoves(const PgnGame& pgn, const BookOptions& options) {
+  const std::string fen = pgnTag(pgn, "FEN");
   if (!fen.empty() && !isStartFen(fen)) return skipFen;
-  const std::string variant = pgnTag(game, "Variant");
+  const std::string variant = pgnTag(pgn, "Variant");
   if (!variant.empty() && variant != "Standard" && variant != "standard" && variant != "chess")
     return skipVariant;
   if (options.resultsOnly) {
-    const std::string result = game.result.empty() || game.result == "*" ? pgnTag(game, "Result") : game.result;
+    const std::string result = pgn.result.empty() || pgn.result == "*" ? pgnTag(pgn, "Result") : pgn.result;
     if (!isDecisiveOrDrawn(result)) return skipNoResult;
   }
-  if (game.moves.empty()) return skipNoMoves;
+  if (pgn.moves.empty()) return skipNoMoves;
   return -1;
 }
 
 // Plays the game's first plies from the start position and returns their
 // book bytes; false (with the reason in err) when a move cannot be played.
-static bool bookLineOfGame(const PgnGame& game, int maxPlies, const std::string& where,
+static bool bookLineOfGame(const PgnGame& pgn, int maxPlies, const std::string& where,
                            long gameNumber, std::string& bytes, std::ostream& err) {
   setPositionFromFen(startPositionFen);
-  moveHistory.clear();
+  game.moveHistory.clear();
   bytes.clear();
-  const size_t plies = game.moves.size() < (size_t)maxPlies ? game.moves.size() : (size_t)maxPlies;
+  const size_t plies = pgn.moves.size() < (size_t)maxPlies ? pgn.moves.size() : (size_t)maxPlies;
   for (size_t k = 0; k < plies; k++) {
     int status = sanFound;
-    const Move move = moveFromSan(gameBoard, game.moves[k], status);
+    const Move move = moveFromSan(game.board, pgn.moves[k], status);
     if (move == 0) {
-      err << where << ":" << game.moveLines[k] << ": game " << gameNumber << ": "
-          << sanStatusText(status) << " \"" << game.moves[k] << "\" at ply " << k + 1
+      err << where << ":" << pgn.moveLines[k] << ": game " << gameNumber << ": "
+          << sanStatusText(status) << " \"" << pgn.moves[k] << "\" at ply " << k + 1
           << "; game skipped\n";
       return false;
     }
@@ -96,10 +96,10 @@ static void readPgnStream(std::istream& in, const std::string& where, const Book
                           BuildTally& tally, std::ostream& err) {
   PgnReader reader;
   startPgnReader(reader, in);
-  PgnGame game;
+  PgnGame pgn;
   long gameNumber = 0;
   for (;;) {
-    const bool more = nextPgnGame(reader, game);
+    const bool more = nextPgnGame(reader, pgn);
     for (const PgnProblem& p : reader.problems) err << where << ":" << p.line << ": " << p.message << "\n";
     reader.problems.clear();
     if (!more) break;
@@ -107,9 +107,9 @@ static void readPgnStream(std::istream& in, const std::string& where, const Book
     tally.gamesRead++;
     if (tally.gamesRead % progressInterval == 0)
       err << "kalvo-book: " << tally.gamesRead << " games read\n";
-    int reason = skipBeforeMoves(game, options);
+    int reason = skipBeforeMoves(pgn, options);
     std::string bytes;
-    if (reason < 0 && !bookLineOfGame(game, options.maxPlies, where, gameNumber, bytes, err))
+    if (reason < 0 && !bookLineOfGame(pgn, options.maxPlies, where, gameNumber, bytes, err))
       reason = skipBadMove;
     if (reason >= 0) {
       tally.skipped[reason]++;

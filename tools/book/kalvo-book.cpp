@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "board/numbers.h"
 #include "book/bookbuild.h"
 #include "search/init.h"
 #include "shell/interpreter.h"

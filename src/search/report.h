@@ -1,0 +1,34 @@
+// What the search tells the layer above while it runs (one record per
+// thinking line, and the root move it is on), and what it returns.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+// One thinking line: an iteration's score and line with the search's counts.
+struct IterationReport {
+  int depth;            // the iteration
+  int score;            // for the side to move, mate scores as the search keeps them
+  int64_t elapsedMs;    // since the search's clock started
+  uint64_t nodes;       // over every thread
+  uint64_t tableHits;   // endgame-table hits of the main thread
+  const Move* line;     // the playable root line: line[1 .. length]
+  int length;
+};
+
+// Implemented by each protocol's formatter; a null function hears nothing.
+struct SearchReporter {
+  void (*iteration)(const IterationReport& report);   // an iteration's line, or a new best move in it
+  void (*currentMove)(Move move, int number);         // the root move (its place from 1) now searched, deep iterations only
+};
+
+// The outcome of one search.
+struct ThinkResult {
+  Move move;         // the move chosen, 0 when the side to move has none
+  Move ponder;       // the reply the move's line expects, or 0
+  int score;         // its score (0 for a single legal move)
+  int depth;         // the deepest iteration finished, 0 when none was
+  bool mateFound;    // an iteration scored a mate in one
+  bool checkmated;   // no move because the side to move is mated (else stalemate)
+};

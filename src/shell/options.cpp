@@ -1,0 +1,123 @@
+#include "shell/options.h"
+
+#include <vector>
+
+#include "board/numbers.h"
+#include "board/output.h"
+#include "egtb/tables.h"
+#include "eval/pawnhash.h"
+#include "search/search.h"
+#include "shell/interpreter.h"
+#include "shell/shellstate.h"
+
+// Transposition-table buckets per megabyte of "Hash", and pawn-hash entries
+// per unit of "Phash"; the advertised defaults are the engine's.
+static const long bucketsPerMegabyte = 4096;
+static const long pawnEntriesPerUnit = 65536;
+static_assert(32 * bucketsPerMegabyte == defaultTransTableBuckets, "Hash default");
+static_assert(4 * pawnEntriesPerUnit == defaultPawnHashEntries, "Phash default");
+
+static void changeHash(const std::string& value) {
+  int megabytes = 0;
+  parseInt(value, megabytes);
+  transTableBuckets = megabytes * bucketsPerMegabyte;
+  transTableMask = transTableBuckets - 1;
+  resizeTransTable();
+}
+
+static void changePawnHash(const std::string& value) {
+  int units = 0;
+  parseInt(value, units);
+  pawnHashEntries = units * pawnEntriesPerUnit;
+  pawnHashMask = pawnHashEntries - 1;
+  resizePawnHashes();
+}
+
+// A new folder: the distance tables are looked for there, and what was
+// loaded from the old one is forgotten.
+static void changeTablePath(const std::string& value) {
+  egtbPath = value;
+  distanceTablesPresent = testDistanceTables();
+  releaseEndgameClasses();
+}
+
+// Pondering is the GUI's choice, made with "go ponder": nothing to set.
+static void changePonder(const std::string&) {}
+
+static void changeOverhead(const std::string& value) { parseInt(value, session.time.overhead); }
+
+static void changeThreads(const std::string& value) {
+  int count = 1;
+  parseInt(value, count);
+  setSearchThreads(count);
+}
+
+// The options in the order GUIs see them. Hash's default is advertised with
+// two spaces, as it always has been.
+static const EngineOption engineOptions[] = {
+    {"Hash", "hash", spinOption, " 32", 1, 256, changeHash},
+    {"Phash", "PHash", spinOption, "4", 1, 8, changePawnHash},
+    {"kalvoegtbpath", nullptr, stringOption, "\\", 0, 0, changeTablePath},
+    {"Ponder", nullptr, checkOption, "false", 0, 0, changePonder},
+    {"Move Overhead", nullptr, spinOption, "30", 0, maxMoveOverhead, changeOverhead},
+    {"Threads", nullptr, spinOption, "1", 1, maxSearchThreads, changeThreads},
+};
+
+static const char* const typeNames[] = {"spin", "check", "string", "button"};
+
+void printOptions() {
+  for (const EngineOption& o : engineOptions) {
+    std::string line = std::string("option name ") + o.name + " type " + typeNames[o.type];
+    if (o.type != buttonOption) line += std::string(" default ") + o.shownDefault;
+    if (o.type == spinOption) line += " min " + std::to_string(o.min) + " max " + std::to_string(o.max);
+    sendLine(line);
+  }
+}
+
+// The row of a name, or nullptr.
+static const EngineOption* findOption(const std::string& name) {
+  for (const EngineOption& o : engineOptions)
+    if (name == o.name || (o.otherSpelling && name == o.otherSpelling)) return &o;
+  return nullptr;
+}
+
+// True when the value fits the option's type and bounds; a button takes
+// any value, or none.
+static bool acceptsValue(const EngineOption& o, const std::string& value) {
+  int n = 0;
+  switch (o.type) {
+    case spinOption:
+      return parseInt(value, n) && n >= o.min && n <= o.max;
+    case checkOption:
+      return value == "true" || value == "false";
+    case stringOption:
+      return !value.empty();
+    default:
+      return true;
+  }
+}
+
+bool setOption(const std::string& name, const std::string& value) {
+  const EngineOption* o = findOption(name);
+  if (!o || !acceptsValue(*o, value)) return false;
+  o->change(value);
+  return true;
+}
+
+void resetOptions() {
+  for (const EngineOption& o : engineOptions) {
+    if (o.type == buttonOption) continue;
+    const std::string shown = o.shownDefault;
+    o.change(shown.substr(shown.find_first_not_of(' ')));
+  }
+}
+
+void setoptionCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() < 3 || t[1] != "name") return;
+  size_t v = 2;
+  std::string name = t[2];
+  while (++v < t.size() && t[v] != "value") name += " " + t[v];
+  // The value is the word after "value".
+  setOption(name, v + 1 < t.size() ? t[v + 1] : std::string());
+}

@@ -1,0 +1,103 @@
+#include "shell/thinking.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "board/masks.h"
+#include "board/output.h"
+#include "search/scores.h"
+#include "shell/shellstate.h"
+
+// Mate scores are pushed this far from zero for display (32699 shows 32766).
+static const int mateDisplayShift = 67;
+// Display scores beyond this are printed as mates in UCI form.
+static const int centipawnLimit = 32000;
+// Mate distances in moves are counted from these display-score offsets.
+static const int mateDisplayWin = 32768;
+static const int mateDisplayLoss = 32767;
+// Elapsed times beyond this many centiseconds (or negative) show as 0.
+static const long maxShownTime = 1000000;
+// Below this many centiseconds no speed is shown.
+static const long minSpeedTime = 25;
+
+// The score as lines show it.
+static int displayScore(int score) {
+  if (score > mateZone) return score + mateDisplayShift;
+  if (score < -mateZone) return score - mateDisplayShift;
+  return score;
+}
+
+// The elapsed time in centiseconds as lines show it.
+static long shownCentiseconds(int64_t milliseconds) {
+  const int64_t elapsed = milliseconds / 10;
+  return elapsed < 0 || elapsed > maxShownTime ? 0 : (long)elapsed;
+}
+
+// Appends a move as from-square, to-square, promotion letter and one space.
+static void appendMove(std::string& out, Move m) {
+  static const char promotionLetters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
+  out += squareNames[moveFrom(m) & 63];
+  out += squareNames[moveTo(m) & 63];
+  const int promotion = movePromotion(m);
+  if ((m & promotionFlag) && promotion >= knight && promotion <= queen) out += promotionLetters[promotion];
+  out += ' ';
+}
+
+std::string uciThinkingLine(const IterationReport& r) {
+  const int s = displayScore(r.score);
+  const long elapsed = shownCentiseconds(r.elapsedMs);
+  char buffer[160];
+  snprintf(buffer, sizeof buffer, "info depth %d time %ld nodes %" PRIu64 " ", r.depth, elapsed * 10, r.nodes);
+  std::string line = buffer;
+  if (elapsed > minSpeedTime) {
+    snprintf(buffer, sizeof buffer, "nps %" PRIu64 " ", r.nodes * 100 / (uint64_t)elapsed);
+    line += buffer;
+  }
+  if (s <= centipawnLimit && s >= -centipawnLimit) {
+    snprintf(buffer, sizeof buffer, "score cp %d ", s);
+  } else {
+    const int n = s > 0 ? (mateDisplayWin - s) / 2 : -((s + mateDisplayLoss) / 2);
+    snprintf(buffer, sizeof buffer, "score mate %d ", n);
+  }
+  line += buffer;
+  if (r.tableHits > 0) {
+    snprintf(buffer, sizeof buffer, "tbhits %" PRIu64 " ", r.tableHits);
+    line += buffer;
+  }
+  line += "pv ";
+  for (int j = 1; j <= r.length; j++) appendMove(line, r.line[j]);
+  return line;
+}
+
+std::string xboardThinkingLine(const IterationReport& r) {
+  char buffer[160];
+  snprintf(buffer, sizeof buffer, "%d %d %ld %" PRIu64 " ", r.depth, displayScore(r.score),
+           shownCentiseconds(r.elapsedMs), r.nodes);
+  std::string line = buffer;
+  for (int j = 1; j <= r.length; j++) appendMove(line, r.line[j]);
+  return line;
+}
+
+static void uciIteration(const IterationReport& r) {
+  if (session.showThinking) sendLine(uciThinkingLine(r));
+}
+
+static void xboardIteration(const IterationReport& r) {
+  if (session.showThinking) sendLine(xboardThinkingLine(r));
+}
+
+static void uciCurrentMove(Move move, int number) {
+  char buffer[80];
+  snprintf(buffer, sizeof buffer, "info currmove %s%s currmovenumber %d", squareNames[moveFrom(move) & 63],
+           squareNames[moveTo(move) & 63], number);
+  sendLine(buffer);
+}
+
+static const SearchReporter uciReporter = {uciIteration, uciCurrentMove};
+static const SearchReporter xboardReporter = {xboardIteration, nullptr};
+static const SearchReporter consoleReporter = {uciIteration, nullptr};
+
+const SearchReporter* protocolReporter() {
+  if (session.xboardMode) return &xboardReporter;
+  return session.uciMode ? &uciReporter : &consoleReporter;
+}

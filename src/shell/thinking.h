@@ -1,0 +1,15 @@
+// Thinking lines: the search's reports in the UCI, xboard and console forms.
+#pragma once
+
+#include <string>
+
+#include "search/report.h"
+
+// The reporter of the protocol in use: UCI lines and the root move searched
+// under UCI, xboard lines under xboard, UCI lines alone in the console;
+// thinking lines only while the session shows them.
+const SearchReporter* protocolReporter();
+// One thinking line in the UCI form (also the console's), without its line feed.
+std::string uciThinkingLine(const IterationReport& r);
+// One thinking line in the xboard form, without its line feed.
+std::string xboardThinkingLine(const IterationReport& r);
