@@ -41,19 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& name = bookName;
   std::ofstream(name, std::ios::binary).write((const char*)data, (std::streamsize)size);
   if (!loadBookFile(name)) abort();
-  setPositionFromFen(startPositionFen);
+  setUpGamePosition(startPositionFen);
   game.moveHistory.clear();
-  const char* const game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"};
+  const char* const line[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1b5"};
   for (int n = 0; n <= 5; n++) {
     const int total = probeBook(n);
     int sum = 0;
-    for (const BookCandidate& slot : bookCandidates) {
+    for (const BookCandidate& slot : session.book.candidates) {
       sum += slot.count;
       if (slot.key != 0 && !validateMove(game.board, game.board.position.sideToMove, bookMoveFromKey(slot.key), 1)) abort();
     }
     if (sum != total) abort();
     if (total > 0 && pickBookCandidate(total) == 0) abort();
-    if (n < 5 && !applyMoveText(game[n])) abort();
+    if (n < 5 && !applyMoveText(line[n])) abort();
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "eval/pawnhash.h"
 #include "search/init.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "shell/engineturn.h"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready) {
     initTables();
     fullChecks = true;
-    pollInput = serviceSearchInput;
+    searchPool.pollInput = serviceSearchInput;
     ready = true;
   }
   // Small tables keep the new-game reset cheap ("uci" and "setoption" in the

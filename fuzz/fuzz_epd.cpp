@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < count; i++)
       if (moves[i].pieceType < 1 || moves[i].pieceType > 6 || moves[i].target < 0 || moves[i].target > 63)
         abort();
-  if (setPositionFromFen(line.substr(0, bm)) && !positionIsConsistent(game.board, 1, game.board.position.sideToMove))
+  if (setUpGamePosition(line.substr(0, bm)) && !positionIsConsistent(game.board, 1, game.board.position.sideToMove))
     abort();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "fuzz_support.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/search.h"
 #include "shell/fen.h"
 #include "shell/shellstate.h"
@@ -25,7 +26,7 @@ static void check(const Board& b, int ply, Side side) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quietEngine();
-  if (!setPositionFromFen(std::string((const char*)data, size))) return 0;
+  if (!setUpGamePosition(std::string((const char*)data, size))) return 0;
   const Side side = game.board.position.sideToMove;
   check(game.board, 1, side);
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(b, 1, side);
   evaluate(t.eval, side, 1, -32700, 32700);
 
-  searchLimits.depth = 3;
+  searchPool.limits.depth = 3;
   session.time.mode = fixedTimePerMove;
   session.time.moveTime = 1000;
   timeBudget(session.time);

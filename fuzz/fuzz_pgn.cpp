@@ -23,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string((const char*)data, size));
   PgnReader reader;
   startPgnReader(reader, in);
-  PgnGame game;
-  while (nextPgnGame(reader, game)) {
-    if (game.moves.size() != game.moveLines.size()) abort();
-    setPositionFromFen(startPositionFen);
+  PgnGame pgn;
+  while (nextPgnGame(reader, pgn)) {
+    if (pgn.moves.size() != pgn.moveLines.size()) abort();
+    setUpGamePosition(startPositionFen);
     game.moveHistory.clear();
-    for (size_t k = 0; k < game.moves.size() && k < maxFuzzPlies; k++) {
+    for (size_t k = 0; k < pgn.moves.size() && k < maxFuzzPlies; k++) {
       int status = -1;
-      const Move move = moveFromSan(game.board, game.moves[k], status);
+      const Move move = moveFromSan(game.board, pgn.moves[k], status);
       if ((move != 0) != (status == sanFound)) abort();
       if (move == 0) break;
       playGameMove(move);

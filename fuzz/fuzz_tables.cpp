@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   egtbPath = folder + "/";
   distanceTablesPresent = true;
-  setPositionFromFen(classPositions[k]);   // also releases every loaded class
+  setUpGamePosition(classPositions[k]);   // also releases every loaded class
   for (int ply = 1; ply < 4; ply++) probeEndgameTables(game.board.position, game.board.position.sideToMove, ply);
   probeDistanceTableAtRoot(game.board.position, game.board.position.sideToMove);
   for (int f = 0; f < c.fileCount; f++) unlink((folder + "/" + c.files[f]).c_str());

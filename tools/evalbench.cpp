@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   long long checksum = 0;
   double seconds = 0;
   for (const std::string& fen : fens) {
-    if (!setPositionFromFen(fen)) continue;
+    if (!setUpGamePosition(fen)) continue;
     copyRootPosition(t.board, game.board);
     const Side side = t.board.position.sideToMove;
     checksum += evaluate(t.eval, side, 1, -32700, 32700);

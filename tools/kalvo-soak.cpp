@@ -117,7 +117,7 @@ static int soakXboard(int plies) {
   send("protover 2");
   send("new");
   send("force");
-  setPositionFromFen(startPositionFen);
+  setUpGamePosition(startPositionFen);
   std::vector<std::string> played;
   // Knight moves only, back and forth: no capture and no pawn move, so the
   // game runs past every record and every clock limit.
@@ -136,7 +136,7 @@ static int soakXboard(int plies) {
       // on the driver's side to know where the engine stands.
       played.resize(played.size() - 2);
       undos++;
-      setPositionFromFen(startPositionFen);
+      setUpGamePosition(startPositionFen);
       for (const std::string& p : played) playText(p);
       if ((int)played.size() > 512) {
         // Beyond the records the engine's take-back changes nothing; resynchronise.
@@ -166,7 +166,7 @@ static int soakUci(int games, int baseMs, int incMs) {
   int totalMoves = 0, worstLateMs = -1000000;
   int results[4] = {0, 0, 0, 0};   // white wins, black wins, draws, move cap
   for (int g = 0; g < games; g++) {
-    setPositionFromFen(startPositionFen);
+    setUpGamePosition(startPositionFen);
     std::string moves;
     long clock[2] = {baseMs, baseMs};
     int outcome = 3;

@@ -19,7 +19,7 @@ Bitboard a1h8Attacks[64][256];
 Bitboard a8h1Attacks[64][256];
 
 Bitboard kingAttacks[64], knightAttacks[64];
-Bitboard whitePawnAttacks[64], blackPawnAttacks[64];
+Bitboard pawnAttacks[2][64];
 Bitboard rookRays[64], bishopRays[64];
 
 Bitboard rays[23][64];
@@ -133,7 +133,7 @@ static void initStepTables() {
   static const int knightSteps[8][2] = {{1, 2}, {-1, 2}, {1, -2}, {-1, -2},
                                         {2, 1}, {-2, 1}, {2, -1}, {-2, -1}};
   for (Square s = 0; s < 64; s++) {
-    kingAttacks[s] = knightAttacks[s] = whitePawnAttacks[s] = blackPawnAttacks[s] = 0;
+    kingAttacks[s] = knightAttacks[s] = pawnAttacks[white][s] = pawnAttacks[black][s] = 0;
     for (int k = 0; k < 8; k++) {
       int t = stepSquare(s, kingSteps[k][0], kingSteps[k][1]);
       if (t >= 0) kingAttacks[s] |= squareMask[t];
@@ -142,9 +142,9 @@ static void initStepTables() {
     }
     for (int fs = -1; fs <= 1; fs += 2) {
       int t = stepSquare(s, fs, 1);
-      if (t >= 0) whitePawnAttacks[s] |= squareMask[t];
+      if (t >= 0) pawnAttacks[white][s] |= squareMask[t];
       t = stepSquare(s, fs, -1);
-      if (t >= 0) blackPawnAttacks[s] |= squareMask[t];
+      if (t >= 0) pawnAttacks[black][s] |= squareMask[t];
     }
   }
 }
@@ -192,7 +192,7 @@ void initAttackTables() {
 }
 
 Bitboard attackersOf(const Position& p, Square s) {
-  return (whitePawnAttacks[s] & p.blackPawns) | (blackPawnAttacks[s] & p.whitePawns) |
+  return (pawnAttacks[white][s] & p.blackPawns) | (pawnAttacks[black][s] & p.whitePawns) |
          (knightAttacks[s] & (p.whiteKnights | p.blackKnights)) |
          (bishopAttacks(p, s) & (p.whiteBishopsQueens | p.blackBishopsQueens)) |
          (rookAttacks(p, s) & (p.whiteRooksQueens | p.blackRooksQueens)) |

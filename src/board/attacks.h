@@ -32,7 +32,7 @@ extern Bitboard a8h1Attacks[64][256];
 
 // Step attacks and empty-board slider reach: [square].
 extern Bitboard kingAttacks[64], knightAttacks[64];
-extern Bitboard whitePawnAttacks[64], blackPawnAttacks[64];
+extern Bitboard pawnAttacks[2][64];
 extern Bitboard rookRays[64], bishopRays[64];
 
 // Squares from s outwards in one direction, s excluded: [direction code + 11][square].
@@ -57,7 +57,7 @@ inline Square relativeSquare(Side side, Square s) { return side == white ? s : s
 inline int pawnStep(Side side) { return side == white ? 8 : -8; }
 // Squares a pawn of side on s attacks.
 inline Bitboard pawnAttacksFrom(Side side, Square s) {
-  return side == white ? whitePawnAttacks[s] : blackPawnAttacks[s];
+  return pawnAttacks[side][s];
 }
 // The most and the least advanced square of a non-empty set, seen from side.
 inline Square frontmostSquare(Side side, Bitboard b) { return side == white ? lastSquare(b) : firstSquare(b); }
@@ -101,7 +101,7 @@ inline int attackedBySide(const Position& p, Side side, Square s) {
   const Bitboard rooksQueens = w ? p.whiteRooksQueens : p.blackRooksQueens;
   if ((bishopRays[s] & bishopsQueens) && (bishopAttacks(p, s) & bishopsQueens)) return 1;
   if ((rookRays[s] & rooksQueens) && (rookAttacks(p, s) & rooksQueens)) return 1;
-  if ((w ? blackPawnAttacks[s] & p.whitePawns : whitePawnAttacks[s] & p.blackPawns)) return 1;
+  if ((w ? pawnAttacks[black][s] & p.whitePawns : pawnAttacks[white][s] & p.blackPawns)) return 1;
   if (knightAttacks[s] & (w ? p.whiteKnights : p.blackKnights)) return 1;
   if (kingAttacks[s] & (w ? p.whiteKing : p.blackKing)) return 1;
   return 0;

@@ -36,11 +36,11 @@ std::string positionInconsistency(const Board& b, int ply, int side) {
   if (p.occupiedA1H8 != rebuilt.occupiedA1H8) return "occupiedA1H8";
   if (p.occupiedA8H1 != rebuilt.occupiedA8H1) return "occupiedA8H1";
   const PlyState& ps = b.plyStack[ply];
-  if (p.whiteKing && ps.whiteKingSquare != firstSquare(p.whiteKing)) return "whiteKingSquare";
-  if (p.blackKing && ps.blackKingSquare != firstSquare(p.blackKing)) return "blackKingSquare";
+  if (p.whiteKing && ps.kingSquare[white] != firstSquare(p.whiteKing)) return "whiteKingSquare";
+  if (p.blackKing && ps.kingSquare[black] != firstSquare(p.blackKing)) return "blackKingSquare";
   if (ps.materialBalance != materialBalanceOf(p)) return "materialBalance";
-  if (ps.whiteMaterial != nonPawnMaterial(p, 0)) return "whiteMaterial";
-  if (ps.blackMaterial != nonPawnMaterial(p, 1)) return "blackMaterial";
+  if (ps.material[white] != nonPawnMaterial(p, 0)) return "whiteMaterial";
+  if (ps.material[black] != nonPawnMaterial(p, 1)) return "blackMaterial";
   if (ps.hashKey != computeHashKey(p, side, ps.epSquare)) return "hashKey";
   if (ps.pawnKey != computePawnKey(p)) return "pawnKey";
   return "";
@@ -81,7 +81,7 @@ const char* positionProblem(const Board& b) {
   const int whiteKings = popCount(p.whiteKing), blackKings = popCount(p.blackKing);
   if (whiteKings != 1) return kingCountProblem(white, whiteKings);
   if (blackKings != 1) return kingCountProblem(black, blackKings);
-  if (ps.whiteKingSquare != firstSquare(p.whiteKing) || ps.blackKingSquare != firstSquare(p.blackKing))
+  if (ps.kingSquare[white] != firstSquare(p.whiteKing) || ps.kingSquare[black] != firstSquare(p.blackKing))
     return "the king squares do not match the kings";
   if ((p.whitePawns | p.blackPawns) & lastRanks) return "a pawn on the first or last rank";
   // More men than a game can have would let the capture searches grow

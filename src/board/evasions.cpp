@@ -115,7 +115,7 @@ void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboar
   const Bitboard bishopChecks = bishopAttacks(p, enemyKing);
   const Bitboard rookChecks = rookAttacks(p, enemyKing);
   const Bitboard pawnChecks =
-      side == white ? blackPawnAttacks[enemyKing] : whitePawnAttacks[enemyKing];
+      pawnAttacks[side ^ 1][enemyKing];
 
   auto add = [&](Move m, int score) {
     if (row[0] < (Move)maxMovesPerPly) {

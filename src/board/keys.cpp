@@ -6,7 +6,7 @@
 
 HashKey pieceKeys[13][64];
 HashKey sideKey;
-uint32_t whitePawnKeys[64], blackPawnKeys[64];
+uint32_t pawnKeys[2][64];
 
 
 void initHashKeys() {
@@ -15,8 +15,8 @@ void initHashKeys() {
     for (int row = 0; row < 13; row++) pieceKeys[row][s] = hashKeyList[next++];
   sideKey = hashKeyList[next];
   for (Square s = 0; s < 64; s++) {
-    whitePawnKeys[s] = pawnKeyList[2 * s];
-    blackPawnKeys[s] = pawnKeyList[2 * s + 1];
+    pawnKeys[white][s] = pawnKeyList[2 * s];
+    pawnKeys[black][s] = pawnKeyList[2 * s + 1];
   }
 }
 
@@ -55,9 +55,9 @@ uint32_t computePawnKey(const Position& p) {
     Square s = firstSquare(b);
     PieceCode c = pieceAt(p, s);
     if (c == 1)
-      k ^= whitePawnKeys[s];
+      k ^= pawnKeys[white][s];
     else if (c == -1)
-      k ^= blackPawnKeys[s];
+      k ^= pawnKeys[black][s];
     else if (c == 0)
       sendCrLfLine("Error in BitBoards!");
   }

@@ -12,7 +12,7 @@ extern HashKey pieceKeys[13][64];
 // XORed in when black is to move.
 extern HashKey sideKey;
 // Pawn-key contributions: [square].
-extern uint32_t whitePawnKeys[64], blackPawnKeys[64];
+extern uint32_t pawnKeys[2][64];
 
 // The king's value in exchanges: more than every other man together.
 const int kingValue = 32700;

@@ -89,15 +89,15 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   HashKey key = r.hashKey;
   uint32_t pawnKey = r.pawnKey;
   int balance = r.materialBalance;
-  int material[2] = {r.whiteMaterial, r.blackMaterial};
+  int material[2] = {r.material[white], r.material[black]};
   if (r.epSquare) key ^= pieceKeys[12][r.epSquare];
 
   // Fields copied or cleared. The castling rights of the from square go,
   // and those of the to square: a rook taken on its corner takes its right
   // with it, or another rook reaching that corner later could castle.
   n.epSquare = 0;
-  n.whiteKingSquare = r.whiteKingSquare;
-  n.blackKingSquare = r.blackKingSquare;
+  n.kingSquare[white] = r.kingSquare[white];
+  n.kingSquare[black] = r.kingSquare[black];
   n.castleRights = r.castleRights & castleMask[from] & castleMask[to];
 
   // The man leaves from and arrives on to in the shared sets.
@@ -112,16 +112,16 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     const int row = keyRow(pawn, side);
     pieceSet(p, side, pawn) ^= squareMask[from];
     key ^= pieceKeys[row][from];
-    pawnKey ^= side == white ? whitePawnKeys[from] : blackPawnKeys[from];
+    pawnKey ^= pawnKeys[side][from];
     if ((move & enPassantFlag) && (move & captureFlag)) {
       Square victim = side == white ? to - 8 : to + 8;
       toggleMan(p, opponent, pawn, victim);
       key ^= pieceKeys[keyRow(pawn, opponent)][victim];
-      pawnKey ^= opponent == white ? whitePawnKeys[victim] : blackPawnKeys[victim];
+      pawnKey ^= pawnKeys[opponent][victim];
       balance += sign * 100;
       pieceSet(p, side, pawn) ^= squareMask[to];
       key ^= pieceKeys[row][to];
-      pawnKey ^= side == white ? whitePawnKeys[to] : blackPawnKeys[to];
+      pawnKey ^= pawnKeys[side][to];
       captureDone = true;
     } else if (move & promotionFlag) {
       const int promo = movePromotion(move);
@@ -136,7 +136,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     } else {
       pieceSet(p, side, pawn) ^= squareMask[to];
       key ^= pieceKeys[row][to];
-      pawnKey ^= side == white ? whitePawnKeys[to] : blackPawnKeys[to];
+      pawnKey ^= pawnKeys[side][to];
       if (to - from == 16 || from - to == 16) {
         n.epSquare = (from + to) >> 1;
         key ^= pieceKeys[12][n.epSquare];
@@ -148,9 +148,9 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     key ^= pieceKeys[row][from] ^ pieceKeys[row][to];
     if (piece == king) {
       if (side == white)
-        n.whiteKingSquare = to;
+        n.kingSquare[white] = to;
       else
-        n.blackKingSquare = to;
+        n.kingSquare[black] = to;
       if (move & castleFlag) {
         Square rookFrom, rookTo;
         castlingRookSquares(from, to, rookFrom, rookTo);
@@ -168,7 +168,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     const int captured = moveCaptured(move);
     toggleMan(p, opponent, captured, to);
     key ^= pieceKeys[keyRow(captured, opponent)][to];
-    if (captured == pawn) pawnKey ^= opponent == white ? whitePawnKeys[to] : blackPawnKeys[to];
+    if (captured == pawn) pawnKey ^= pawnKeys[opponent][to];
     balance += sign * (captured == king ? 0 : typeValue[captured]);
     material[opponent] -= typeUnits[captured];
   }
@@ -178,8 +178,8 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   const int legal = !attackedBy(p, opponent, kingSquareOf(n, side));
 
   n.materialBalance = balance;
-  n.whiteMaterial = material[white];
-  n.blackMaterial = material[black];
+  n.material[white] = material[white];
+  n.material[black] = material[black];
   n.pawnKey = pawnKey;
   n.hashKey = key ^ sideKey;
   ASSERT(positionCheck(b, ply + 1, opponent));

@@ -107,3 +107,10 @@ void clearSquare(Position& p, Square s) {
   ASSERT(s >= 0 && s < 64);
   for (int i = 0; i < pieceSetCount; i++) p.*pieceSetByIndex(i) &= squareClearMask[s];
 }
+
+Square squareFromName(const char* text) {
+  if (!text || !text[0] || !text[1]) return noSquare;
+  for (Square s = 0; s < 64; s++)
+    if (text[0] == squareNames[s][0] && text[1] == squareNames[s][1]) return s;
+  return noSquare;
+}

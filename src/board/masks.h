@@ -17,6 +17,8 @@ extern const int a1h8Position[64];
 extern const int a8h1Position[64];
 // Two-letter names "a1".."h8": [square].
 extern const char squareNames[64][3];
+// Square of a name "a1".."h8" (the first two characters of text), noSquare otherwise.
+Square squareFromName(const char* text);
 
 // The squares of a rank 0..7 (rank 1 .. rank 8).
 constexpr Bitboard rankSquares(int rank) { return 0xFFull << (8 * rank); }

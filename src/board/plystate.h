@@ -14,11 +14,9 @@
 struct PlyState {
   int epSquare;          // en-passant target square, 0 when none
   int castleRights;      // the castling-right bits still held (whiteShortRight ...)
-  int whiteKingSquare;
-  int blackKingSquare;
+  int kingSquare[2];     // [side]
   int materialBalance;   // white minus black, pawn 100 .. queen 1200
-  int whiteMaterial;     // white piece units: knight, bishop 3, rook 5, queen 9
-  int blackMaterial;
+  int material[2];       // piece units of each side: knight, bishop 3, rook 5, queen 9: [side]
   int halfmoveClock;     // half-moves since the last capture or pawn move
   HashKey hashKey;
   uint32_t pawnKey;
@@ -30,12 +28,10 @@ struct PlyState {
 };
 
 // The square of side's king in a record.
-inline Square kingSquareOf(const PlyState& r, Side side) {
-  return side == white ? r.whiteKingSquare : r.blackKingSquare;
-}
+inline Square kingSquareOf(const PlyState& r, Side side) { return r.kingSquare[side]; }
 
 // Piece units of side in a record.
-inline int pieceUnitsOf(const PlyState& ps, Side side) { return side == white ? ps.whiteMaterial : ps.blackMaterial; }
+inline int pieceUnitsOf(const PlyState& ps, Side side) { return ps.material[side]; }
 
 // Half-moves without a capture or pawn move after which the game is drawn.
 const int fiftyMoveClock = 100;

@@ -211,7 +211,7 @@ static bool matingCorner(EvalState& e, int ownUnits, int enemyUnits) {
   const bool rookAndBishop = ownUnits == 8 && enemyUnits == 5 && bishops;
   if (!knightAndBishop && !rookAndBishop) return false;
   const int drive = cornerWeight * cornerFor(bishops)[kingSquareOf(e, them)] -
-                    kingsApartWeight * kingDistance[e.whiteKingSq][e.blackKingSq];
+                    kingsApartWeight * kingDistance[e.kingSq[white]][e.kingSq[black]];
   const int sign = us == white ? 1 : -1;
   if (knightAndBishop)
     e.mgScore += sign * drive;
@@ -222,8 +222,8 @@ static bool matingCorner(EvalState& e, int ownUnits, int enemyUnits) {
 
 void evaluatePawnless(EvalState& e, Side side, int ply) {
   const Position& p = e.board->position;
-  const int whiteUnits = e.board->plyStack[ply].whiteMaterial, blackUnits = e.board->plyStack[ply].blackMaterial;
-  const int kingsApart = kingDistance[e.whiteKingSq][e.blackKingSq];
+  const int whiteUnits = e.board->plyStack[ply].material[white], blackUnits = e.board->plyStack[ply].material[black];
+  const int kingsApart = kingDistance[e.kingSq[white]][e.kingSq[black]];
 
   // The bitbases first.
   if (distanceTablesPresent) {
@@ -241,7 +241,7 @@ void evaluatePawnless(EvalState& e, Side side, int ply) {
   // Mop-up: the losing king to the edge, the kings together, never past zero.
   if (e.mgScore != 0) {
     const bool whiteAhead = e.mgScore > 0;
-    const Square losingKing = whiteAhead ? e.blackKingSq : e.whiteKingSq;
+    const Square losingKing = whiteAhead ? e.kingSq[black] : e.kingSq[white];
     int lead = whiteAhead ? e.mgScore : -e.mgScore;
     lead -= kingCentrality[losingKing] / 2 + mopUpDistanceWeight * kingsApart;
     if (lead < 0) lead = 1;

@@ -12,15 +12,14 @@ struct EvalState {
   const Board* board;                    // the board evaluated: the thread's own
   int mgScore;                           // middlegame accumulator, white's view
   int egScore;                           // endgame accumulator, white's view
-  int whiteScale, blackScale;            // draw scale factors in 64ths for a score favouring that side
-  Square whiteKingSq, blackKingSq;       // king squares of the evaluated ply
+  int scale[2];                          // draw scale factors in 64ths for a score favouring that side: [side]
+  Square kingSq[2];                      // king squares of the evaluated ply: [side]
   Bitboard allPawns;                     // pawns of both sides
-  int whitePassedFiles, blackPassedFiles;   // files holding a passed pawn, bit 0 = file a
-  int whiteShelter[4], blackShelter[4];     // shelter penalties: [kingside, queenside, e-file, d-file]
-  Bitboard whiteKingZone, blackKingZone;    // a king's square and its neighbours
-  bool whiteAttackOn, blackAttackOn;        // whether that side's attack on the enemy king counts
-  int whiteAttackWeight, whiteAttackers;    // white pieces bearing on the black king and their weight
-  int blackAttackWeight, blackAttackers;    // black pieces bearing on the white king and their weight
+  int passedFiles[2];                    // files holding a passed pawn, bit 0 = file a: [side]
+  int shelter[2][4];                     // shelter penalties: [side][kingside, queenside, e-file, d-file]
+  Bitboard kingZone[2];                  // a king's square and its neighbours: [side]
+  bool attackOn[2];                      // whether that side's attack on the enemy king counts: [side]
+  int attackWeight[2], attackers[2];     // a side's pieces bearing on the enemy king, their weight: [side]
   PawnHashEntry* pawnHash;               // the pawn hash table: [key & pawnHashIndexMask]; never empty
   uint32_t pawnHashIndexMask;            // entry-number mask of the allocated table
   long pawnHashAllocated;                // entries behind pawnHash
@@ -32,22 +31,22 @@ void initEvalState(EvalState& e, const Board& board);
 
 // A side's own working values, so that a term is written once for both sides.
 // King square of side.
-inline Square kingSquareOf(const EvalState& e, Side side) { return side == white ? e.whiteKingSq : e.blackKingSq; }
+inline Square kingSquareOf(const EvalState& e, Side side) { return e.kingSq[side]; }
 // King zone of side.
-inline Bitboard& kingZoneOf(EvalState& e, Side side) { return side == white ? e.whiteKingZone : e.blackKingZone; }
+inline Bitboard& kingZoneOf(EvalState& e, Side side) { return e.kingZone[side]; }
 // Files holding a passed pawn of side.
-inline int& passedFilesOf(EvalState& e, Side side) { return side == white ? e.whitePassedFiles : e.blackPassedFiles; }
+inline int& passedFilesOf(EvalState& e, Side side) { return e.passedFiles[side]; }
 // Shelter values of side's king.
-inline int* shelterOf(EvalState& e, Side side) { return side == white ? e.whiteShelter : e.blackShelter; }
+inline int* shelterOf(EvalState& e, Side side) { return e.shelter[side]; }
 // Whether side's attack on the enemy king counts.
-inline bool& attackOnOf(EvalState& e, Side side) { return side == white ? e.whiteAttackOn : e.blackAttackOn; }
+inline bool& attackOnOf(EvalState& e, Side side) { return e.attackOn[side]; }
 // Weight and number of side's pieces bearing on the enemy king.
 inline int& attackWeightOf(EvalState& e, Side side) {
-  return side == white ? e.whiteAttackWeight : e.blackAttackWeight;
+  return e.attackWeight[side];
 }
-inline int& attackerCountOf(EvalState& e, Side side) { return side == white ? e.whiteAttackers : e.blackAttackers; }
+inline int& attackerCountOf(EvalState& e, Side side) { return e.attackers[side]; }
 // Draw scale factor of a score favouring side.
-inline int& scaleOf(EvalState& e, Side side) { return side == white ? e.whiteScale : e.blackScale; }
+inline int& scaleOf(EvalState& e, Side side) { return e.scale[side]; }
 // Adds a score seen from side to the white-view accumulators.
 inline void addScore(EvalState& e, Side side, int mg, int eg) {
   e.mgScore += side == white ? mg : -mg;
@@ -67,7 +66,7 @@ int interpolate(int mg, int eg, int phase);
 // True when the lazy value s, seen from the side asked for, lies so far outside
 // the window that the evaluation may stop.
 bool lazyCutoff(int s, int alpha, int beta);
-// r scaled by whiteScale when positive, by blackScale when negative.
+// r scaled by white's scale when positive, by black's when negative.
 int applyDrawScales(const EvalState& e, int r);
 // r halved when each side has one bishop only, on opposite colours, and the
 // pawn counts differ by at most two.

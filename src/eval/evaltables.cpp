@@ -7,14 +7,14 @@
 #include "board/masks.h"
 
 Bitboard adjacentFiles[64];
-Bitboard whiteFrontSquares[64], blackFrontSquares[64];
-Bitboard whitePassedMask[64], blackPassedMask[64];
-Bitboard whiteSupportMask[64], blackSupportMask[64];
+Bitboard frontSquareSets[2][64];
+Bitboard passedMasks[2][64];
+Bitboard supportMasks[2][64];
 
 Bitboard lightSquares, darkSquares;
 Bitboard queensideFiles, kingsideFiles;
-Bitboard whiteBishopTrapSquares, blackBishopTrapSquares;
-Bitboard whiteRookTrapMask[8], blackRookTrapMask[8];
+Bitboard bishopTrapSets[2];
+Bitboard rookTrapMasks[2][8];
 
 const int fileBit[9] = {0, 1, 2, 4, 8, 16, 32, 64, 128};
 
@@ -72,14 +72,14 @@ void initEvalMasks() {
       if (i <= r) ranksUpTo |= rankMask[i - 1];
       if (i >= r) ranksFrom |= rankMask[i - 1];
     }
-    whiteFrontSquares[s] = blackFrontSquares[s] = 0;
-    for (Square t = s + 8; t <= 63; t += 8) whiteFrontSquares[s] |= squareMask[t];
-    for (Square t = s - 8; t >= 0; t -= 8) blackFrontSquares[s] |= squareMask[t];
+    frontSquareSets[white][s] = frontSquareSets[black][s] = 0;
+    for (Square t = s + 8; t <= 63; t += 8) frontSquareSets[white][s] |= squareMask[t];
+    for (Square t = s - 8; t >= 0; t -= 8) frontSquareSets[black][s] |= squareMask[t];
     adjacentFiles[s] = adjacent;
-    whitePassedMask[s] = ((adjacent | whiteFrontSquares[s]) & ~ranksUpTo) & ~whitePawnAttacks[s];
-    blackPassedMask[s] = ((adjacent | blackFrontSquares[s]) & ~ranksFrom) & ~blackPawnAttacks[s];
-    whiteSupportMask[s] = adjacent & ranksUpTo;
-    blackSupportMask[s] = adjacent & ranksFrom;
+    passedMasks[white][s] = ((adjacent | frontSquareSets[white][s]) & ~ranksUpTo) & ~pawnAttacks[white][s];
+    passedMasks[black][s] = ((adjacent | frontSquareSets[black][s]) & ~ranksFrom) & ~pawnAttacks[black][s];
+    supportMasks[white][s] = adjacent & ranksUpTo;
+    supportMasks[black][s] = adjacent & ranksFrom;
   }
 
   lightSquares = darkSquares = 0;
@@ -93,8 +93,8 @@ void initEvalMasks() {
   kingsideFiles = fileMask[5] | fileMask[6] | fileMask[7];
 
   // a7, b8, h7, g8 and a2, b1, h2, g1.
-  whiteBishopTrapSquares = squareSet({48, 57, 55, 62});
-  blackBishopTrapSquares = squareSet({8, 1, 15, 6});
+  bishopTrapSets[white] = squareSet({48, 57, 55, 62});
+  bishopTrapSets[black] = squareSet({8, 1, 15, 6});
 
   // King on a1 .. h1: a1, d1, e1 and h1 shut nothing in.
   const Bitboard rookTraps[8] = {
@@ -108,10 +108,10 @@ void initEvalMasks() {
       0,                             // h1
   };
   for (int f = 0; f < 8; f++) {
-    whiteRookTrapMask[f] = rookTraps[f];
+    rookTrapMasks[white][f] = rookTraps[f];
     // The same squares seen from rank 8.
     Bitboard mirrored = 0;
     for (Bitboard b = rookTraps[f]; b; b &= b - 1) mirrored |= squareMask[firstSquare(b) ^ 56];
-    blackRookTrapMask[f] = mirrored;
+    rookTrapMasks[black][f] = mirrored;
   }
 }

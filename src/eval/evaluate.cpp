@@ -48,8 +48,8 @@ int interpolate(int mg, int eg, int phase) { return (eg * (maxPhase - phase) + m
 bool lazyCutoff(int s, int alpha, int beta) { return s + lazyMargin <= alpha || s - lazyMargin >= beta; }
 
 int applyDrawScales(const EvalState& e, int r) {
-  if (r > 0 && e.whiteScale != noScaling) return r * e.whiteScale / noScaling;
-  if (r < 0 && e.blackScale != noScaling) return r * e.blackScale / noScaling;
+  if (r > 0 && e.scale[white] != noScaling) return r * e.scale[white] / noScaling;
+  if (r < 0 && e.scale[black] != noScaling) return r * e.scale[black] / noScaling;
   return r;
 }
 
@@ -100,12 +100,12 @@ int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
   ASSERT(-infinityScore <= alpha && alpha < beta && beta <= infinityScore);
   const Position& p = e.board->position;
   const PlyState& ps = e.board->plyStack[ply];
-  const int whiteUnits = ps.whiteMaterial, blackUnits = ps.blackMaterial;
+  const int whiteUnits = ps.material[white], blackUnits = ps.material[black];
 
   // Scale factors, kings, pawns.
-  e.whiteScale = e.blackScale = noScaling;
-  e.whiteKingSq = ps.whiteKingSquare;
-  e.blackKingSq = ps.blackKingSquare;
+  e.scale[white] = e.scale[black] = noScaling;
+  e.kingSq[white] = ps.kingSquare[white];
+  e.kingSq[black] = ps.kingSquare[black];
   e.allPawns = p.whitePawns | p.blackPawns;
 
   // Material.
@@ -134,7 +134,7 @@ int evaluate(EvalState& e, Side side, int ply, int alpha, int beta) {
   evaluateKings(e, ply);
 
   // Passed pawns.
-  if (e.whitePassedFiles | e.blackPassedFiles) evaluatePassedPawns(e, side, ply);
+  if (e.passedFiles[white] | e.passedFiles[black]) evaluatePassedPawns(e, side, ply);
 
   // Kings and pawns only: the endgame counts double.
   if (whiteUnits == 0 && blackUnits == 0) e.egScore *= 2;

@@ -116,7 +116,7 @@ static ScorePair pawnStructureOf(EvalState& e) {
 }
 
 ScorePair computePawnStructure(EvalState& e) {
-  e.whitePassedFiles = e.blackPassedFiles = 0;
+  e.passedFiles[white] = e.passedFiles[black] = 0;
   const ScorePair w = pawnStructureOf<white>(e);
   const ScorePair b = pawnStructureOf<black>(e);
   return {w.mg - b.mg, w.eg - b.eg};
@@ -137,19 +137,19 @@ ScorePair evaluatePawns(EvalState& e, int ply) {
   // A cleared entry also has key 0, so a position whose key is 0 is never
   // taken from the table.
   if (entry.key == k && k != 0) {
-    e.whitePassedFiles = entry.whitePassed;
-    e.blackPassedFiles = entry.blackPassed;
-    unpackShelter(entry.whiteShelterPacked, e.whiteShelter);
-    unpackShelter(entry.blackShelterPacked, e.blackShelter);
+    e.passedFiles[white] = entry.whitePassed;
+    e.passedFiles[black] = entry.blackPassed;
+    unpackShelter(entry.whiteShelterPacked, e.shelter[white]);
+    unpackShelter(entry.blackShelterPacked, e.shelter[black]);
     return {entry.mg, entry.eg};
   }
   const ScorePair score = computePawnStructure(e);
   entry.key = k;
   entry.mg = (int16_t)score.mg;
   entry.eg = (int16_t)score.eg;
-  entry.whitePassed = (uint8_t)e.whitePassedFiles;
-  entry.blackPassed = (uint8_t)e.blackPassedFiles;
-  entry.whiteShelterPacked = packShelter(e.whiteShelter);
-  entry.blackShelterPacked = packShelter(e.blackShelter);
+  entry.whitePassed = (uint8_t)e.passedFiles[white];
+  entry.blackPassed = (uint8_t)e.passedFiles[black];
+  entry.whiteShelterPacked = packShelter(e.shelter[white]);
+  entry.blackShelterPacked = packShelter(e.shelter[black]);
   return score;
 }

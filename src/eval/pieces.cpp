@@ -154,7 +154,7 @@ static void evaluatePiecesOf(EvalState& e, int rights) {
 
 void evaluatePieces(EvalState& e, int ply) {
   const int rights = e.board->plyStack[ply].castleRights;
-  e.whiteAttackWeight = e.whiteAttackers = e.blackAttackWeight = e.blackAttackers = 0;
+  e.attackWeight[white] = e.attackers[white] = e.attackWeight[black] = e.attackers[black] = 0;
   evaluatePiecesOf<white>(e, rights);
   evaluatePiecesOf<black>(e, rights);
 }

@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
@@ -116,8 +117,8 @@ bool safePawnToSeventh(const Position& p, Side side, Move m) {
 
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   if (pieceType != pawn) return false;
-  if (side == white) return (whitePassedMask[to] & p.blackPawns) == 0;
-  return (blackPassedMask[to] & p.whitePawns) == 0;
+  if (side == white) return (passedMasks[white][to] & p.blackPawns) == 0;
+  return (passedMasks[black][to] & p.whitePawns) == 0;
 }
 
 // True when the table holds an upper bound below beta from a search at least
@@ -153,7 +154,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // The periodic check of the clock, the node limit and the input.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
   // Out of time: the result is not used.
-  if (stopSearch) return beta;
+  if (searchPool.stop) return beta;
   // No node is expanded at the ply limit: the line ends on its evaluation.
   if (ply >= maxPly) return evaluate(t.eval, side, ply, alpha, beta);
   // The line is emptied before the draw exits below, so that a parent taking
@@ -172,8 +173,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   int legalMoves = 0;
   ps.bestMove = 0;
   ps.hashMove = 0;
-  const Square theirKing = side == white ? ps.blackKingSquare : ps.whiteKingSquare;
-  const int ownUnits = side == white ? ps.whiteMaterial : ps.blackMaterial;
+  const Square theirKing = ps.kingSquare[side ^ 1];
+  const int ownUnits = ps.material[side];
 
   // Transposition table.
   int tableEval = noEvaluation;
@@ -220,13 +221,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // A pass proves no mate.
       if (v > mateZone) v = beta;
       if (ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {
-        if (!stopSearch) storeNullLower(b, side, depth, ply, v, staticEval);
+        if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, staticEval);
         return v;
       }
       int w = search(t, side, alpha, beta, ply, depth - verifyReduction, false, false);
       if (w >= beta) {
         if (w > mateZone) w = beta;
-        if (!stopSearch) storeNullLower(b, side, depth, ply, w, staticEval);
+        if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, staticEval);
         return w;
       }
     }
@@ -376,7 +377,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
     if (v > alpha) {
       if (v >= beta) {
-        if (!stopSearch) {
+        if (!searchPool.stop) {
           storeLower(b, side, depth, ply, m, v, staticEval);
           recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
@@ -397,7 +398,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // Node exit: stalemate, or the result stored. A search cut short by the
   // clock stores nothing, since its unsearched moves make the bounds wrong.
   if (legalMoves == 0) return drawScore;
-  if (stopSearch) return best;
+  if (searchPool.stop) return best;
   if (!alphaRaised)
     storeUpper(b, side, depth, ply, best, staticEval);
   else

@@ -1,14 +1,12 @@
 #include "search/limits.h"
 
-SearchLimits searchLimits;
-std::atomic<bool> stopSearch{false};
-std::atomic<bool> inputWaiting{false};
-void (*pollInput)() = nullptr;
+#include "search/pool.h"
+
 
 void clearSearchLimits() {
-  searchLimits.infinite = false;
-  searchLimits.depth = maxPly;
-  searchLimits.nodes = 0;
-  searchLimits.mateMoves = 0;
-  searchLimits.searchMoveCount = 0;
+  searchPool.limits.infinite = false;
+  searchPool.limits.depth = maxPly;
+  searchPool.limits.nodes = 0;
+  searchPool.limits.mateMoves = 0;
+  searchPool.limits.searchMoveCount = 0;
 }

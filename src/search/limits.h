@@ -1,5 +1,4 @@
-// The limits of one search and the signals that end it, shared by the search
-// and the protocol layer that starts, watches and stops it.
+// The limits of one search, set by the protocol layer that starts it.
 #pragma once
 
 #include <atomic>
@@ -18,16 +17,6 @@ struct SearchLimits {
   int searchMoveCount = 0;           // above 0: only searchMoves[0 .. count) are searched at the root
   Move searchMoves[maxSearchMoves];
 };
-
-// Limits of the search in progress or about to start; cleared by clearSearchLimits.
-extern SearchLimits searchLimits;
-// The search ends: set by the clock, the node limit or a command read meanwhile.
-extern std::atomic<bool> stopSearch;
-// A line of input arrived that the running search has not looked at yet.
-extern std::atomic<bool> inputWaiting;
-// Looks at the lines that arrived during a search; installed by the protocol
-// layer, called by the search's periodic check when inputWaiting is set.
-extern void (*pollInput)();
 
 // No limit beyond the clock: the state of every plain search.
 void clearSearchLimits();

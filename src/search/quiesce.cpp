@@ -12,6 +12,7 @@
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/scores.h"
@@ -69,14 +70,14 @@ static inline bool foldScore(SearchThread& t, PlyState& ps, int ply, Move m, int
 
 // Stores a cutoff of the capture search and returns its score.
 static inline int storeCutoff(const Board& b, Side side, int ply, Move m, int v, int staticEval) {
-  if (!stopSearch) storeLower(b, side, 0, ply, m, v, staticEval);
+  if (!searchPool.stop) storeLower(b, side, 0, ply, m, v, staticEval);
   return v;
 }
 
 // Stores the capture search's result, exact when it rose above the alpha
 // the node was entered with, and returns it.
 static inline int storeResult(const Board& b, Side side, int ply, int best, int alphaAtEntry, int staticEval) {
-  if (stopSearch) return best;
+  if (searchPool.stop) return best;
   if (best > alphaAtEntry)
     storeExact(b, side, 0, ply, b.plyStack[ply].bestMove, best, staticEval);
   else
@@ -93,7 +94,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   // Long capture sequences read the clock too; once it has run out every
   // node fails high, as the full-width search does, and the result is unused.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
-  if (stopSearch) return beta;
+  if (searchPool.stop) return beta;
   // Deep lines are evaluated statically.
   clearPv(t, ply);
   if (ply >= staticPly) return evaluate(t.eval, side, ply, alpha, beta);
@@ -111,8 +112,8 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   // Node set-up.
   PlyState& ps = b.plyStack[ply];
   const Side other = side ^ 1;
-  const Square theirKing = side == white ? ps.blackKingSquare : ps.whiteKingSquare;
-  const int ownUnits = side == white ? ps.whiteMaterial : ps.blackMaterial;
+  const Square theirKing = ps.kingSquare[side ^ 1];
+  const int ownUnits = ps.material[side];
   ps.bestMove = 0;
   int best = -infinityScore;
   bool singleReply = false;
@@ -147,7 +148,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     if (e > best) best = e;
     if (e > alpha) {
       if (e >= beta) {
-        if (!stopSearch) storeNullLower(b, side, 0, ply, e, tableEval);
+        if (!searchPool.stop) storeNullLower(b, side, 0, ply, e, tableEval);
         return e;
       }
       alpha = e;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/think.h"
 #include "search/thread.h"

@@ -11,6 +11,7 @@
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
@@ -70,7 +71,7 @@ void prepareRootMoves(SearchThread& t, Side side) {
   b.historyBase = rootHistoryBase(b);
   // Quiescence score of every move.
   int* score = b.tacticalScore[1];
-  const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
+  const Square theirKing = b.plyStack[1].kingSquare[side ^ 1];
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];
@@ -79,7 +80,7 @@ void prepareRootMoves(SearchThread& t, Side side) {
       const int v = -quiesce(t, side ^ 1, -infinityScore, infinityScore, 2, true, noStandPat);
       // Once the clock has stopped the search, a move keeps its place behind
       // the scored ones.
-      score[i] = stopSearch ? unscoredRootScore : v;
+      score[i] = searchPool.stop ? unscoredRootScore : v;
     } else {
       score[i] = illegalRootScore;
     }
@@ -123,8 +124,8 @@ void moveToFront(SearchThread& t, Move move) {
 static bool enPassantPossible(const Board& b, Side side) {
   const Square ep = b.plyStack[2].epSquare;
   if (ep == 0) return false;
-  if (side == white) return (whitePawnAttacks[ep] & b.position.blackPawns) != 0;
-  return (blackPawnAttacks[ep] & b.position.whitePawns) != 0;
+  if (side == white) return (pawnAttacks[white][ep] & b.position.blackPawns) != 0;
+  return (pawnAttacks[black][ep] & b.position.whitePawns) != 0;
 }
 
 int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
@@ -133,7 +134,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   // Only the main thread prints and lengthens the time.
   const bool main = t.id == 0;
   // The root's window and best move start empty.
-  const Square theirKing = side == white ? b.plyStack[1].blackKingSquare : b.plyStack[1].whiteKingSquare;
+  const Square theirKing = b.plyStack[1].kingSquare[side ^ 1];
   b.plyStack[1].bestMove = 0;
   t.pvLength[1] = 1;
   bool firstDone = false;
@@ -183,7 +184,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       const int d = depth + ext - 1;
       if (firstDone) {
         v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, true, false);
-        if (v > alpha && !stopSearch) {
+        if (v > alpha && !searchPool.stop) {
           t.rootResearched = true;
           t.easyMove = false;
           if (main) extendTime();
@@ -191,7 +192,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
         }
       } else {
         v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
-        if (v < t.rootScore - failLowMargin && !stopSearch) {
+        if (v < t.rootScore - failLowMargin && !searchPool.stop) {
           t.rootFailLow = true;
           t.easyMove = false;
           if (main) extendTime();
@@ -201,7 +202,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     // Unmake; a better move becomes the root's best.
     unmakeMove(b, side, m, 1);
     firstDone = true;
-    if (v > alpha && !stopSearch) {
+    if (v > alpha && !searchPool.stop) {
       b.plyStack[1].bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
@@ -222,7 +223,7 @@ static void keepSearchMoves(SearchThread& t) {
   int kept = 0;
   for (int i = 1; i <= n; i++) {
     bool named = false;
-    for (int k = 0; k < searchLimits.searchMoveCount && !named; k++) named = searchLimits.searchMoves[k] == row[i];
+    for (int k = 0; k < searchPool.limits.searchMoveCount && !named; k++) named = searchPool.limits.searchMoves[k] == row[i];
     if (!named) continue;
     kept++;
     row[kept] = row[i];
@@ -250,7 +251,7 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
       t.rootBestMove = t.board.plyStack[1].bestMove;
       t.rootScore = s;
     }
-    if (stopSearch || (s > alpha && s < beta)) return s;
+    if (searchPool.stop || (s > alpha && s < beta)) return s;
     t.windowFailures++;
     if (s <= alpha) {
       // Below the window: the lower side opens, the upper side comes down.
@@ -281,9 +282,9 @@ static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
 static int64_t stableAllowance(const SearchThread& t, int drop) {
   const int stability = t.bestMoveStability < maxStability ? t.bestMoveStability : maxStability;
   const int dropShare = drop <= 0 ? 0 : drop >= maxScoreDrop ? maxScoreDrop : drop;
-  int64_t a = timeLimits.soft * stabilityPercent[stability] / 100;
+  int64_t a = searchPool.time.soft * stabilityPercent[stability] / 100;
   a = a * (100 + dropShare * scoreDropPercent / maxScoreDrop) / 100;
-  return a < timeLimits.hard ? a : timeLimits.hard;
+  return a < searchPool.time.hard ? a : searchPool.time.hard;
 }
 
 // The thread's state at the start of its iterations.
@@ -310,7 +311,7 @@ static void startIterations(SearchThread& t) {
 static void iterate(SearchThread& t, int firstDepth) {
   const Side side = t.board.position.sideToMove;
   const bool main = t.id == 0;
-  const int lastIteration = searchLimits.depth < maxPly ? searchLimits.depth : maxPly;
+  const int lastIteration = searchPool.limits.depth < maxPly ? searchPool.limits.depth : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
     // A won table position needs no deeper search.
     if (t.rootTableWin) break;
@@ -323,7 +324,7 @@ static void iterate(SearchThread& t, int firstDepth) {
     // The last thinking line always shows the move played: an
     // interrupted iteration that changed it without saying so prints it now,
     // and so does a search stopped before its first line.
-    if (stopSearch) {
+    if (searchPool.stop) {
       if (!main) break;
       if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth)
         reportIteration(t, t.iterationDepth, s);
@@ -341,17 +342,17 @@ static void iterate(SearchThread& t, int firstDepth) {
     // Back to the normal allowance after an iteration without a fail low.
     t.lastIterationFailLow = t.rootFailLow;
     t.rootFailLow = false;
-    if (main && !t.lastIterationFailLow && timeLimits.extended) endTimeExtension();
+    if (main && !t.lastIterationFailLow && searchPool.time.extended) endTimeExtension();
     // The line of the iteration; its best move goes first.
     if (main) reportIteration(t, t.iterationDepth, s);
     moveToFront(t, t.rootBestMove);
     if (!main) continue;
     // A "go mate N" ends when a mate that short is proven.
-    if (searchLimits.mateMoves > 0 && s >= mateInMovesScore(searchLimits.mateMoves)) break;
+    if (searchPool.limits.mateMoves > 0 && s >= mateInMovesScore(searchPool.limits.mateMoves)) break;
     // Soft stopping rules; an infinite search has none, and
     // a fixed time per move only its hard limit.
-    if (searchLimits.infinite) continue;
-    if (timeLimits.softRules) {
+    if (searchPool.limits.infinite) continue;
+    if (searchPool.time.softRules) {
       const int64_t elapsed = elapsedMilliseconds();
       const int64_t allowance = stableAllowance(t, previousScore - s);
       if (t.iterationDepth > softRuleDepth && t.easyMove && elapsed > allowance / 6) break;
@@ -404,7 +405,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   t.rootLineLength = 0;
   // The root list; no legal move ends the game.
   prepareRootMoves(t, side);
-  if (searchLimits.searchMoveCount > 0) keepSearchMoves(t);
+  if (searchPool.limits.searchMoveCount > 0) keepSearchMoves(t);
   const int n = (int)b.moveList[1][0];
   if (n == 0) {
     result.checkmated = b.plyStack[1].inCheck != 0;
@@ -418,7 +419,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   }
 
   // Iterative deepening, with the helpers beside the main thread.
-  if (searchThreadCount > 1) startHelpers();
+  if (searchPool.threadCount > 1) startHelpers();
   iterate(t, firstIteration);
   stopHelpers();
   result.move = t.rootBestMove;

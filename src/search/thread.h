@@ -68,11 +68,6 @@ struct SearchThread {
   std::atomic<uint64_t> nodesSoFar;          // the board's node count, published at every check
 };
 
-// Every thread of the search: [0] is the main thread, then the helpers.
-// Created by setSearchThreads and kept until the next change.
-extern SearchThread* searchThreads[maxSearchThreads];
-extern int searchThreadCount;
-
 // Sets the number of threads (1 .. maxSearchThreads): each new thread gets
 // cleared tables and a pawn hash of the configured size. Only between searches.
 void setSearchThreads(int count);

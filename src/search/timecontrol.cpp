@@ -2,6 +2,7 @@
 
 #include "board/clock.h"
 #include "search/limits.h"
+#include "search/pool.h"
 
 // Moves the rest of the game is assumed to last when no period is given.
 static const int expectedMovesToGo = 20;
@@ -26,9 +27,6 @@ static const int incrementCushion = 3;
 static const int hardFactor = 3;
 static const int extensionFactor = 2;
 
-TimeLimits timeLimits;
-
-int64_t searchStartMs;
 
 static int64_t percentOf(int64_t value, int percent) { return value * percent / 100; }
 
@@ -69,22 +67,22 @@ TimeLimits computeTimeLimits(const TimeSettings& s) {
 
 void timeBudget(TimeSettings& s) {
   if (s.mode == movesPerPeriod && s.movesToGo <= 0) s.movesToGo = s.movesPerControl;
-  timeLimits = computeTimeLimits(s);
+  searchPool.time = computeTimeLimits(s);
   if (s.mode == movesPerPeriod) s.movesToGo -= 1;
 }
 
 void startSearchClock() {
-  searchStartMs = nowMilliseconds();
+  searchPool.startMs = nowMilliseconds();
   mainThread().board.nodesToTimeCheck = nodesPerCheck;
-  for (int i = 1; i < searchThreadCount; i++) searchThreads[i]->board.nodesToTimeCheck = nodesPerCheck;
-  stopSearch = false;
+  for (int i = 1; i < searchPool.threadCount; i++) searchPool.threads[i]->board.nodesToTimeCheck = nodesPerCheck;
+  searchPool.stop = false;
 }
 
-void restartSearchClock() { searchStartMs = nowMilliseconds(); }
+void restartSearchClock() { searchPool.startMs = nowMilliseconds(); }
 
-int64_t elapsedMilliseconds() { return nowMilliseconds() - searchStartMs; }
+int64_t elapsedMilliseconds() { return nowMilliseconds() - searchPool.startMs; }
 
-bool timeUp() { return elapsedMilliseconds() >= timeLimits.hard; }
+bool timeUp() { return elapsedMilliseconds() >= searchPool.time.hard; }
 
 void checkSearchLimits(SearchThread& t) {
   t.board.nodesToTimeCheck = nodesPerCheck;
@@ -92,18 +90,18 @@ void checkSearchLimits(SearchThread& t) {
     t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
     return;
   }
-  if (inputWaiting.load(std::memory_order_relaxed) && pollInput) pollInput();
-  if (searchLimits.nodes != 0 && searchNodes() >= searchLimits.nodes) stopSearch = true;
-  if (!searchLimits.infinite && timeUp()) stopSearch = true;
+  if (searchPool.inputWaiting.load(std::memory_order_relaxed) && searchPool.pollInput) searchPool.pollInput();
+  if (searchPool.limits.nodes != 0 && searchNodes() >= searchPool.limits.nodes) searchPool.stop = true;
+  if (!searchPool.limits.infinite && timeUp()) searchPool.stop = true;
 }
 
 void extendTime() {
-  if (timeLimits.extended || timeLimits.extendedSoft <= timeLimits.normalSoft) return;
-  timeLimits.soft = timeLimits.extendedSoft;
-  timeLimits.extended = true;
+  if (searchPool.time.extended || searchPool.time.extendedSoft <= searchPool.time.normalSoft) return;
+  searchPool.time.soft = searchPool.time.extendedSoft;
+  searchPool.time.extended = true;
 }
 
 void endTimeExtension() {
-  timeLimits.soft = timeLimits.normalSoft;
-  timeLimits.extended = false;
+  searchPool.time.soft = searchPool.time.normalSoft;
+  searchPool.time.extended = false;
 }

@@ -34,10 +34,6 @@ struct TimeLimits {
   bool extended;          // extendedSoft is in force
   bool softRules;         // the soft stops apply (not with a fixed time per move)
 };
-// Limits of the search in progress, set by timeBudget.
-extern TimeLimits timeLimits;
-// Clock reading at the start of the search, set by startSearchClock.
-extern int64_t searchStartMs;
 
 // Largest move overhead the option takes.
 const int maxMoveOverhead = 5000;

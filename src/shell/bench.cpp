@@ -10,6 +10,7 @@
 #include "board/output.h"
 #include "eval/pawnhash.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/search.h"
 #include "search/transtable.h"
@@ -72,10 +73,10 @@ int runBench(int argc, char** argv) {
   char line[200];
   for (int i = 0; i < count; i++) {
     newGame();
-    setPositionFromFen(benchPositions[i]);
+    setUpGamePosition(benchPositions[i]);
     session.time.mode = fixedTimePerMove;
     session.time.moveTime = benchMilliseconds;
-    searchLimits.depth = depth;
+    searchPool.limits.depth = depth;
     timeBudget(session.time);
     searchGeneration = 1;
     const int64_t start = nowMilliseconds();

@@ -19,17 +19,9 @@ static const size_t bookReadBlock = 4096;
 // Larger files are read only up to here; the rest is ignored.
 static const long maxBookBytes = 64L * 1024 * 1024;
 
-BookCandidate bookCandidates[bookCandidateSlots];
-
-// The file's bytes followed by the zero padding; empty when no book is loaded.
-static std::vector<unsigned char> bookImage;
-// Highest index the scan looks at (file size + 50); -1 when no book is loaded.
-static long bookLength = -1;
-static std::mt19937 bookRandom;
-
 // Byte i of the image, 0 outside it, so that no scan reads past its end.
 static int bookByte(long i) {
-  return i >= 0 && i < (long)bookImage.size() ? bookImage[(size_t)i] : 0;
+  return i >= 0 && i < (long)session.book.image.size() ? session.book.image[(size_t)i] : 0;
 }
 
 int bookCodeToSquare(int code) {
@@ -50,8 +42,8 @@ static int bookKeyAt(long j) {
 }
 
 bool loadBookFile(const std::string& fileName) {
-  bookImage.clear();
-  bookLength = -1;
+  session.book.image.clear();
+  session.book.length = -1;
   struct stat info;
   if (stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   FILE* file = fopen(fileName.c_str(), "rb");
@@ -73,8 +65,8 @@ bool loadBookFile(const std::string& fileName) {
   fclose(file);
   if (failed) return false;
   // A file that shrank while being read keeps zeros after what arrived.
-  bookImage.swap(image);
-  bookLength = size + bookScanExtra;
+  session.book.image.swap(image);
+  session.book.length = size + bookScanExtra;
   return true;
 }
 
@@ -84,7 +76,7 @@ bool loadBook() { return loadBookFile(bookFileName); }
 // was counted.
 static int addCandidate(int key) {
   for (int i = 0; i < bookCandidateSlots; i++) {
-    BookCandidate& slot = bookCandidates[i];
+    BookCandidate& slot = session.book.candidates[i];
     if (slot.key == key) {
       slot.count++;
       return 1;
@@ -100,12 +92,12 @@ static int addCandidate(int key) {
 }
 
 int probeBook(int n) {
-  for (BookCandidate& slot : bookCandidates) slot = {0, 0};
+  for (BookCandidate& slot : session.book.candidates) slot = {0, 0};
   if (n < 0) n = 0;
   if (n > (int)game.moveHistory.size()) n = (int)game.moveHistory.size();
   int total = 0;
   long j = 1;
-  while (j <= bookLength) {
+  while (j <= session.book.length) {
     const long lineStart = j;
     // 1. Compare the first n moves of the line with the game.
     bool matches = true;
@@ -117,14 +109,14 @@ int probeBook(int n) {
       j += 2;
     }
     // 2. The next move of a matching line is a candidate.
-    if (matches && j < bookLength && bookByte(j) != 0 && bookByte(j + 1) != 0) {
+    if (matches && j < session.book.length && bookByte(j) != 0 && bookByte(j + 1) != 0) {
       const int key = bookKeyAt(j);
       if (key >= 0) total += addCandidate(key);
     }
     // 3. Skip to the zero byte that ends the line. The scan restarts at the
     // line's start so that an odd byte count cannot hide the end.
     j = lineStart;
-    while (j <= bookLength && bookByte(j) != 0) j++;
+    while (j <= session.book.length && bookByte(j) != 0) j++;
     j++;
   }
   return total;
@@ -132,8 +124,8 @@ int probeBook(int n) {
 
 int bookCandidateAt(int r) {
   for (int i = 0; i < bookCandidateSlots; i++) {
-    if (r < bookCandidates[i].count) return bookCandidates[i].key;
-    r -= bookCandidates[i].count;
+    if (r < session.book.candidates[i].count) return session.book.candidates[i].key;
+    r -= session.book.candidates[i].count;
   }
   return 0;
 }
@@ -141,7 +133,7 @@ int bookCandidateAt(int r) {
 int pickBookCandidate(int total) {
   if (total < 1) return 0;
   std::uniform_int_distribution<int> draw(0, total - 1);
-  return bookCandidateAt(draw(bookRandom));
+  return bookCandidateAt(draw(session.book.random));
 }
 
 Move bookMoveFromKey(int key) {
@@ -151,4 +143,4 @@ Move bookMoveFromKey(int key) {
   return moveFromSquares(from, to, queen);
 }
 
-void seedBookRandom(unsigned seed) { bookRandom.seed(seed); }
+void seedBookRandom(unsigned seed) { session.book.random.seed(seed); }

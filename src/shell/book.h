@@ -6,7 +6,9 @@
 // writes it; the engine reads it.
 #pragma once
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "board/types.h"
 
@@ -19,7 +21,14 @@ struct BookCandidate {
   int count;
 };
 const int bookCandidateSlots = 256;
-extern BookCandidate bookCandidates[bookCandidateSlots];
+
+// The book in memory and what its last probe found.
+struct BookState {
+  std::vector<unsigned char> image;               // the file's bytes and zero padding; empty when no book is loaded
+  long length = -1;                               // highest index the scan looks at (file size + 50); -1 when none
+  std::mt19937 random;                            // the generator behind the book choice
+  BookCandidate candidates[bookCandidateSlots] = {};   // the continuations of the last probe
+};
 
 // Reads "book.bk" into memory; false when it does not exist.
 bool loadBook();

@@ -29,7 +29,7 @@ void evalCommand() {
 }
 
 void setboardCommand(const std::string& line) {
-  setPositionFromFen(restOfLine(line).substr(0, maxArgumentLength));
+  setUpGamePosition(restOfLine(line).substr(0, maxArgumentLength));
   session.bookActive = false;
 }
 

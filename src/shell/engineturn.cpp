@@ -8,6 +8,7 @@
 #include "board/plystate.h"
 #include "board/validate.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/search.h"
@@ -48,7 +49,7 @@ static const int maxSearchGeneration = 100;
 
 ThinkResult searchGamePosition() {
   searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
-  searchLimits.depth = session.depthLimited ? session.depthLimit : maxPly;
+  searchPool.limits.depth = session.depthLimited ? session.depthLimit : maxPly;
   const ThinkResult r = think(game.board, protocolReporter());
   session.lastScore = r.score;
   session.mateFound = r.mateFound;
@@ -142,7 +143,7 @@ void ponderOnOpponentsTime() {
   session.predictedMove = legal;
   session.ponderMissed = false;
   clearSearchLimits();
-  searchLimits.infinite = true;
+  searchPool.limits.infinite = true;
   session.searchPurpose = ponderSearch;
   const ThinkResult r = searchGamePosition();
   waitUntilMoveMayGo();
@@ -161,7 +162,7 @@ void analysePosition() {
   session.analysisDue = false;
   if (!positionIsPlayable(game.board) || !sideHasLegalMove()) return;
   clearSearchLimits();
-  searchLimits.infinite = true;
+  searchPool.limits.infinite = true;
   session.searchPurpose = analysisSearch;
   searchGamePosition();
   session.searchPurpose = noSearch;

@@ -7,6 +7,7 @@
 #include "board/clock.h"
 #include "board/masks.h"
 #include "board/output.h"
+#include "search/pool.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "shell/engineturn.h"
@@ -101,7 +102,7 @@ void runEpdTest(const std::string& fileName, int seconds) {
       break;
     }
     // A position the engine cannot play is reported and left out.
-    if (!setPositionFromFen(line.substr(0, bm))) {
+    if (!setUpGamePosition(line.substr(0, bm))) {
       sendLine("Illegal position!");
       continue;
     }

@@ -3,16 +3,12 @@
 
 #include <string>
 
-// The standard start position.
-extern const char* const startPositionFen;
+#include "board/fen.h"
 
-// Replaces the game position with the one the text describes, reading what it
-// recognises and skipping the rest. A text that gives no playable position
-// (a king missing or doubled, a pawn on the first or last rank, more men than
-// a game can have, the side not to move in check) leaves the position
-// unchanged and returns false; problem, when given, receives the reason
-// (null when the position was set up).
-bool setPositionFromFen(const std::string& text, const char** problem = nullptr);
-// Fills record 1's derived fields (sets, material, keys, in-check flag) for
-// the current men, side to move, en-passant square and castling rights.
-void completeSetUp();
+// Sets up the game position from a FEN text (see readFen) as the commands
+// that bring a position from outside the game do (setboard, UCI position,
+// epdtest, a new game): the game's records start over from it, the clock's
+// period counts afresh, the book is off and the endgame classes loaded for
+// the old position are released. A refused text changes nothing and returns
+// false, with the reason in problem when given.
+bool setUpGamePosition(const std::string& text, const char** problem = nullptr);

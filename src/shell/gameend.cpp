@@ -7,7 +7,7 @@
 
 bool insufficientMaterial() {
   if (game.board.position.whitePawns | game.board.position.blackPawns) return false;
-  const int w = game.board.plyStack[1].whiteMaterial, b = game.board.plyStack[1].blackMaterial;
+  const int w = game.board.plyStack[1].material[white], b = game.board.plyStack[1].material[black];
   return w <= 3 && b <= 3 && !(w == 3 && b == 3);
 }
 

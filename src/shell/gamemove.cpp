@@ -80,7 +80,7 @@ void playGameMove(Move move) {
   game.board.plyStack[1].halfmoveClock = clock;
   game.board.keyHistory[clock] = game.board.plyStack[1].hashKey;
   game.board.position.sideToMove = side ^ 1;
-  const Square ownKing = side == white ? game.board.plyStack[1].blackKingSquare : game.board.plyStack[1].whiteKingSquare;
+  const Square ownKing = game.board.plyStack[1].kingSquare[side ^ 1];
   game.board.plyStack[1].inCheck = (uint8_t)attackedBy(game.board.position, side, ownKing);
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "search/limits.h"
+#include "search/pool.h"
 
 // Longest input line kept; the rest of a longer line is dropped.
 static const size_t maxInputLine = 65536;
@@ -52,7 +53,7 @@ void queueInputLine(const std::string& line) {
     queuedLines.push_back(line);
     unseenLines = true;
   }
-  inputWaiting.store(true, std::memory_order_relaxed);
+  searchPool.inputWaiting.store(true, std::memory_order_relaxed);
   queueChanged.notify_all();
 }
 
@@ -62,7 +63,7 @@ void closeInput() {
     ended = true;
     unseenLines = true;
   }
-  inputWaiting.store(true, std::memory_order_relaxed);
+  searchPool.inputWaiting.store(true, std::memory_order_relaxed);
   queueChanged.notify_all();
 }
 
@@ -71,7 +72,7 @@ void resetInput() {
   queuedLines.clear();
   ended = false;
   unseenLines = false;
-  inputWaiting.store(false, std::memory_order_relaxed);
+  searchPool.inputWaiting.store(false, std::memory_order_relaxed);
 }
 
 // The reader: whole lines only, so a half line is never taken for a command.
@@ -104,7 +105,7 @@ bool inputClosed() {
 
 void sortQueuedLines(LineVerdict (*judge)(const std::string& line)) {
   std::lock_guard<std::mutex> hold(queueLock);
-  inputWaiting.store(false, std::memory_order_relaxed);
+  searchPool.inputWaiting.store(false, std::memory_order_relaxed);
   unseenLines = false;
   for (auto it = queuedLines.begin(); it != queuedLines.end();) {
     const LineVerdict v = judge(*it);

@@ -3,6 +3,7 @@
 #include "board/masks.h"
 #include "board/output.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
@@ -15,15 +16,15 @@ static std::string firstWord(const std::string& line) { return line.substr(0, li
 
 // Ends the search now; the move, if one is due, may then go out.
 static LineVerdict stopWith(LineVerdict verdict) {
-  stopSearch = true;
-  searchLimits.infinite = false;
+  searchPool.stop = true;
+  searchPool.limits.infinite = false;
   return verdict;
 }
 
 // The ponder search becomes the search for the engine's move, timed from now.
 static void ponderHit() {
   session.searchPurpose = moveSearch;
-  searchLimits.infinite = false;
+  searchPool.limits.infinite = false;
   restartSearchClock();
 }
 
@@ -118,16 +119,16 @@ void serviceSearchInput() {
   else
     sortQueuedLines(session.xboardMode ? judgeXboardLine : judgeUciLine);
   // Once the input has ended nothing can stop a search that waits for a word.
-  if (searchLimits.infinite && inputClosed()) {
+  if (searchPool.limits.infinite && inputClosed()) {
     if (session.searchPurpose == ponderSearch && session.xboardMode) session.ponderMissed = true;
     stopWith(takeLine);
   }
 }
 
 void waitUntilMoveMayGo() {
-  while (searchLimits.infinite && !session.quitRequested) {
+  while (searchPool.limits.infinite && !session.quitRequested) {
     serviceSearchInput();
-    if (!searchLimits.infinite || session.quitRequested) break;
+    if (!searchPool.limits.infinite || session.quitRequested) break;
     waitForNewInput();
   }
 }

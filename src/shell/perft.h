@@ -7,13 +7,10 @@
 #include "board/board.h"
 #include "board/types.h"
 
-// Leaves counted by the current run.
-extern uint64_t perftNodes;
-// The first inconsistency a run with fullChecks on found, empty when none.
-extern std::string perftFailure;
-
-// Counts the legal leaves below ply of a board at the given depth into perftNodes.
-void perftNode(Board& b, Side side, int depth, int ply);
+// The legal leaves below ply of a board at the given depth. With failure
+// given (or with fullChecks on), the board is checked after every make and
+// unmake, and the first inconsistency is written to failure.
+uint64_t perftCount(Board& b, Side side, int depth, int ply, std::string* failure);
 // Runs perft from record 1 of a board and prints the result line.
 void runPerft(Board& b, Side side, int depth);
 // Highest depth the command takes (the move lists would allow more).

@@ -10,7 +10,6 @@
 Game game;
 Session session;
 
-const char* const startPositionFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 void newGame() {
   resetGame();
@@ -19,7 +18,7 @@ void newGame() {
 }
 
 void resetGame() {
-  setPositionFromFen(startPositionFen);
+  setUpGamePosition(startPositionFen);
   session.showThinking = true;
   game.board.plyStack[1].halfmoveClock = 0;
   session.forceMode = false;
@@ -46,11 +45,4 @@ void pushGameRecord() {
   r.epSquare = game.board.plyStack[1].epSquare;
   r.castleRights = game.board.plyStack[1].castleRights;
   r.movesToGo = session.time.movesToGo;
-}
-
-Square squareFromName(const char* text) {
-  if (!text || !text[0] || !text[1]) return noSquare;
-  for (Square s = 0; s < 64; s++)
-    if (text[0] == squareNames[s][0] && text[1] == squareNames[s][1]) return s;
-  return noSquare;
 }

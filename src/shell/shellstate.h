@@ -9,6 +9,7 @@
 #include "board/masks.h"
 #include "board/types.h"
 #include "search/timecontrol.h"
+#include "shell/book.h"
 
 // A game position kept for take-back.
 struct GameRecord {
@@ -81,6 +82,7 @@ struct Session {
   std::vector<std::string> lastPositionMoves;
 
   // The book.
+  BookState book;
   bool bookLoaded = false;               // book.bk was read at start-up
   bool bookActive = false;               // the book is consulted for the next engine move
 
@@ -124,5 +126,3 @@ void newGame();
 void resetGame();
 // Appends a record of the current position, unless 512 moves are recorded.
 void pushGameRecord();
-// Square of a name "a1".."h8" (the first two characters of text), 64 otherwise.
-Square squareFromName(const char* text);

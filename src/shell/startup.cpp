@@ -15,6 +15,7 @@
 #include "egtb/tables.h"
 #include "search/init.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/search.h"
 #include "shell/bench.h"
 #include "shell/book.h"
@@ -49,7 +50,7 @@ int runEngine(int argc, char** argv) {
   distanceTablesPresent = testDistanceTables();
   newGame();
 
-  pollInput = serviceSearchInput;
+  searchPool.pollInput = serviceSearchInput;
   startInputReader();
   runMainLoop();
   shutdownSearchThreads();

@@ -7,6 +7,7 @@
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/search.h"
 #include "search/transtable.h"
 #include "shell/commands.h"
@@ -71,7 +72,7 @@ void positionCommand(const std::string& line) {
     }
     session.bookActive = false;
     const char* problem = nullptr;
-    session.positionRefused = !setPositionFromFen(fen, &problem);
+    session.positionRefused = !setUpGamePosition(fen, &problem);
     if (session.positionRefused) {
       // The GUI learns why; a following "go" is answered with no move.
       sendLine(std::string("info string position refused: ") + (problem ? problem : "unreadable"));
@@ -102,7 +103,7 @@ void uciGoCommand(const std::string& line) {
   for (size_t i = 1; i < t.size(); i++) {
     const std::string& key = t[i];
     if (key == "infinite") {
-      searchLimits.infinite = true;
+      searchPool.limits.infinite = true;
       otherLimitGiven = true;
       continue;
     }
@@ -114,8 +115,8 @@ void uciGoCommand(const std::string& line) {
       // The moves run to the next word that is not a move text.
       for (; i + 1 < t.size() && isMoveText(t[i + 1]); i++) {
         const Move m = legalMoveFromText(t[i + 1]);
-        if (m != 0 && searchLimits.searchMoveCount < maxSearchMoves)
-          searchLimits.searchMoves[searchLimits.searchMoveCount++] = m;
+        if (m != 0 && searchPool.limits.searchMoveCount < maxSearchMoves)
+          searchPool.limits.searchMoves[searchPool.limits.searchMoveCount++] = m;
       }
       continue;
     }
@@ -125,7 +126,7 @@ void uciGoCommand(const std::string& line) {
       if (hasValue) i++;
       // A count: digits only.
       if (hasValue && t[i][0] != '+' && parseInteger(t[i], n) && n > 0) {
-        searchLimits.nodes = (uint64_t)n;
+        searchPool.limits.nodes = (uint64_t)n;
         otherLimitGiven = true;
       }
       continue;
@@ -155,11 +156,11 @@ void uciGoCommand(const std::string& line) {
         session.depthLimit = x < maxPly ? x : maxPly;
         session.depthLimited = true;
       }
-      if (key == "mate" && x > 0) searchLimits.mateMoves = x;
+      if (key == "mate" && x > 0) searchPool.limits.mateMoves = x;
     }
   }
   // A ponder search runs until "ponderhit" or "stop", then on the clock.
-  if (session.ponderRequested) searchLimits.infinite = true;
+  if (session.ponderRequested) searchPool.limits.infinite = true;
   // A search limited by depth, nodes or mate alone is not cut short by
   // whatever clock an earlier command left.
   if (otherLimitGiven && !clockGiven) {

@@ -44,7 +44,7 @@ void sideCommand(bool blackToMove) {
   // belongs to the other side's turn and lapses.
   game.board.position.sideToMove = side;
   game.board.plyStack[1].epSquare = 0;
-  completeSetUp();
+  completeSetUp(game.board);
   game.board.keyHistory[game.board.plyStack[1].halfmoveClock] = game.board.plyStack[1].hashKey;
 }
 
@@ -187,7 +187,7 @@ void editModeCommand(const std::string& word) {
     session.time.movesToGo = session.time.movesPerControl;
     ps.epSquare = 0;
     ps.castleRights = castlingRightsOnBoard(game.board.position);
-    completeSetUp();
+    completeSetUp(game.board);
     if (!positionIsPlayable(game.board)) {
       game.board.position = session.positionBeforeEdit;
       game.board.plyStack[1] = session.stateBeforeEdit;
@@ -209,7 +209,7 @@ void takeBack(int n) {
   game.board.position.sideToMove = r.side;
   game.board.plyStack[1].epSquare = r.epSquare;
   game.board.plyStack[1].castleRights = r.castleRights;
-  completeSetUp();
+  completeSetUp(game.board);
   game.board.plyStack[1].halfmoveClock = 0;
   game.board.keyHistory[0] = game.board.plyStack[1].hashKey;
   session.time.movesToGo = r.movesToGo;

@@ -147,7 +147,7 @@ TEST(AttackTables, LinesBetweenAndDistances) {
   EXPECT_EQ(mailboxIndex[sq("h8")], 88);
   EXPECT_EQ(mailboxSquare[mailboxIndex[sq("c6")]], sq("c6"));
   EXPECT_EQ(mailboxSquare[10], -1);
-  EXPECT_EQ(whitePawnAttacks[sq("a2")], squares("b3"));
-  EXPECT_EQ(blackPawnAttacks[sq("h7")], squares("g6"));
+  EXPECT_EQ(pawnAttacks[white][sq("a2")], squares("b3"));
+  EXPECT_EQ(pawnAttacks[black][sq("h7")], squares("g6"));
   EXPECT_EQ(knightAttacks[sq("h8")], squares("f7 g6"));
 }

@@ -127,13 +127,13 @@ static void forEachPositionInCheck(void (*visit)(const std::string& fen, Side si
           const Move r = game.board.moveList[2][k];
           if (makeMove(game.board, side ^ 1, r, 2)) {
             const PlyState& ps = game.board.plyStack[3];
-            if (attackedBy(game.board.position, side ^ 1, side == white ? ps.whiteKingSquare : ps.blackKingSquare))
+            if (attackedBy(game.board.position, side ^ 1, ps.kingSquare[side]))
               visit(c.fen, side, 3);
           }
           unmakeMove(game.board, side ^ 1, r, 2);
         }
         const PlyState& ps = game.board.plyStack[2];
-        if (attackedBy(game.board.position, side, side == white ? ps.blackKingSquare : ps.whiteKingSquare))
+        if (attackedBy(game.board.position, side, ps.kingSquare[side ^ 1]))
           visit(c.fen, side ^ 1, 2);
       }
       unmakeMove(game.board, side, m, 1);
@@ -214,7 +214,7 @@ TEST(Checks, EveryCheckingMoveIsGenerated) {
       const Side mover = m ? side ^ 1 : side;
       const int ply = m ? 2 : 1;
       const Square enemyKing =
-          mover == white ? game.board.plyStack[ply].blackKingSquare : game.board.plyStack[ply].whiteKingSquare;
+          game.board.plyStack[ply].kingSquare[mover ^ 1];
       const Bitboard queenChecks = rookAttacks(game.board.position, enemyKing) | bishopAttacks(game.board.position, enemyKing);
       const std::string where = c.fen + " after " + (m ? moveText(m) : "nothing") + ": ";
 

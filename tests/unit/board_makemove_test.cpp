@@ -29,28 +29,28 @@ TEST(HashKeys, ConstantListIsDistributedInOrder) {
   EXPECT_EQ(pieceKeys[0][1], hashKeyList[13]);
   EXPECT_EQ(pieceKeys[11][63], hashKeyList[63 * 13 + 11]);
   EXPECT_EQ(sideKey, hashKeyList[832]);
-  EXPECT_EQ(whitePawnKeys[1], pawnKeyList[2]);
-  EXPECT_EQ(blackPawnKeys[63], pawnKeyList[127]);
+  EXPECT_EQ(pawnKeys[white][1], pawnKeyList[2]);
+  EXPECT_EQ(pawnKeys[black][63], pawnKeyList[127]);
   std::set<uint64_t> keys;
   for (int i = 0; i < 833; i++) {
     EXPECT_EQ(hashKeyList[i] >> 63, 0u) << i;
     keys.insert(hashKeyList[i]);
   }
   EXPECT_EQ(keys.size(), 833u);
-  std::set<uint32_t> pawnKeys(pawnKeyList, pawnKeyList + 128);
-  EXPECT_EQ(pawnKeys.size(), 128u);
+  std::set<uint32_t> distinctPawnKeys(pawnKeyList, pawnKeyList + 128);
+  EXPECT_EQ(distinctPawnKeys.size(), 128u);
 }
 
 TEST(HashKeys, StartPositionRecord) {
   ASSERT_TRUE(setUp(startPositionFen));
   const PlyState& ps = game.board.plyStack[1];
   EXPECT_EQ(ps.materialBalance, 0);
-  EXPECT_EQ(ps.whiteMaterial, 31);
-  EXPECT_EQ(ps.blackMaterial, 31);
+  EXPECT_EQ(ps.material[white], 31);
+  EXPECT_EQ(ps.material[black], 31);
   EXPECT_EQ(ps.epSquare, 0);
   EXPECT_EQ(ps.castleRights, 15);
-  EXPECT_EQ(ps.whiteKingSquare, sq("e1"));
-  EXPECT_EQ(ps.blackKingSquare, sq("e8"));
+  EXPECT_EQ(ps.kingSquare[white], sq("e1"));
+  EXPECT_EQ(ps.kingSquare[black], sq("e8"));
   EXPECT_EQ(ps.inCheck, 0);
   EXPECT_EQ(positionInconsistency(game.board, 1, white), "");
 }
@@ -58,8 +58,8 @@ TEST(HashKeys, StartPositionRecord) {
 TEST(HashKeys, OnlyKingsAndEmptyBoard) {
   ASSERT_TRUE(setUp("8/8/3k4/8/8/4K3/8/8 b - - 0 1"));
   EXPECT_EQ(game.board.plyStack[1].materialBalance, 0);
-  EXPECT_EQ(game.board.plyStack[1].whiteMaterial, 0);
-  EXPECT_EQ(game.board.plyStack[1].blackMaterial, 0);
+  EXPECT_EQ(game.board.plyStack[1].material[white], 0);
+  EXPECT_EQ(game.board.plyStack[1].material[black], 0);
   EXPECT_EQ(computePawnKey(game.board.position), 0u);
   const Position saved = game.board.position;
   game.board.position = Position();
@@ -105,7 +105,7 @@ TEST(MakeMove, ShortCastling) {
   EXPECT_EQ(pieceAt(game.board.position, sq("h1")), 0);
   EXPECT_EQ(pieceAt(game.board.position, sq("e1")), 0);
   EXPECT_EQ(game.board.plyStack[2].castleRights, 12);
-  EXPECT_EQ(game.board.plyStack[2].whiteKingSquare, sq("g1"));
+  EXPECT_EQ(game.board.plyStack[2].kingSquare[white], sq("g1"));
   EXPECT_EQ(game.board.plyStack[2].hashKey, computeHashKey(game.board.position, black, 0));
   EXPECT_EQ(positionInconsistency(game.board, 2, black), "");
   unmakeMove(game.board, white, whiteShortCastle, 1);
@@ -148,8 +148,8 @@ TEST(MakeMove, CapturePromotionMaterial) {
   const Move bxa8n = generated("b7a8n", white, 1);
   ASSERT_EQ(makeMove(game.board, white, bxa8n, 1), 1);
   EXPECT_EQ(game.board.plyStack[2].materialBalance, game.board.plyStack[1].materialBalance + 900);
-  EXPECT_EQ(game.board.plyStack[2].whiteMaterial, game.board.plyStack[1].whiteMaterial + 3);
-  EXPECT_EQ(game.board.plyStack[2].blackMaterial, game.board.plyStack[1].blackMaterial - 5);
+  EXPECT_EQ(game.board.plyStack[2].material[white], game.board.plyStack[1].material[white] + 3);
+  EXPECT_EQ(game.board.plyStack[2].material[black], game.board.plyStack[1].material[black] - 5);
   EXPECT_EQ(pieceAt(game.board.position, sq("a8")), 2);
   EXPECT_EQ(positionInconsistency(game.board, 2, black), "");
   unmakeMove(game.board, white, bxa8n, 1);

@@ -178,9 +178,7 @@ TEST(MoveGen, ManyQueensFitTheRow) {
   EXPECT_EQ(game.board.moveList[1][0], 218u);
   const unsigned long long expected[] = {218, 99, 19073};
   for (int depth = 1; depth <= 3; depth++) {
-    perftNodes = 0;
-    perftNode(game.board, white, depth, 1);
-    EXPECT_EQ(perftNodes, expected[depth - 1]) << "depth " << depth;
+    EXPECT_EQ(perftCount(game.board, white, depth, 1, nullptr), expected[depth - 1]) << "depth " << depth;
   }
 }
 
@@ -198,13 +196,13 @@ TEST(MoveGen, GeneratorsStopAtTheRowLimit) {
   rebuildDerivedSets(game.board.position);
   game.board.plyStack[1].epSquare = 0;
   game.board.plyStack[1].castleRights = 0;
-  game.board.plyStack[1].whiteKingSquare = sq("a1");
-  game.board.plyStack[1].blackKingSquare = sq("h8");
+  game.board.plyStack[1].kingSquare[white] = sq("a1");
+  game.board.plyStack[1].kingSquare[black] = sq("h8");
   game.board.plyStack[1].hashKey = computeHashKey(game.board.position, white, 0);
   game.board.plyStack[1].pawnKey = 0;
   game.board.plyStack[1].materialBalance = materialBalanceOf(game.board.position);
-  game.board.plyStack[1].whiteMaterial = nonPawnMaterial(game.board.position, white);
-  game.board.plyStack[1].blackMaterial = nonPawnMaterial(game.board.position, black);
+  game.board.plyStack[1].material[white] = nonPawnMaterial(game.board.position, white);
+  game.board.plyStack[1].material[black] = nonPawnMaterial(game.board.position, black);
 
   int queenMoves = 0;
   for (Bitboard q = game.board.position.whiteQueens; q; q = clearFirst(q))
@@ -232,13 +230,10 @@ TEST(MoveGen, GeneratorsStopAtTheRowLimit) {
   // Perft runs on the truncated lists and leaves the board as it was (every
   // white move leaves black mated, so depth 2 counts nothing).
   const Position before = game.board.position;
-  perftNodes = 0;
-  perftNode(game.board, white, 1, 1);
-  EXPECT_GT(perftNodes, 200u);
-  EXPECT_LE(perftNodes, (uint64_t)maxMovesPerPly);
-  perftNodes = 0;
-  perftNode(game.board, white, 2, 1);
-  EXPECT_EQ(perftNodes, 0u);
+  const uint64_t moves = perftCount(game.board, white, 1, 1, nullptr);
+  EXPECT_GT(moves, 200u);
+  EXPECT_LE(moves, (uint64_t)maxMovesPerPly);
+  EXPECT_EQ(perftCount(game.board, white, 2, 1, nullptr), 0u);
   EXPECT_TRUE(samePosition(game.board.position, before));
 
   game.board.position = saved;

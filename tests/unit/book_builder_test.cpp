@@ -113,8 +113,8 @@ TEST(BookBuilder, FixtureGamesGiveTheFixtureBook) {
   EXPECT_EQ(probeBook(0), 3);
   setPosition("startpos moves h2h4 a7a5 a2a4 h7h5");
   EXPECT_EQ(probeBook(4), 3);
-  EXPECT_EQ(bookCandidates[0].count, 2);   // b1c3
-  EXPECT_EQ(bookCandidates[1].count, 1);   // g1f3
+  EXPECT_EQ(session.book.candidates[0].count, 2);   // b1c3
+  EXPECT_EQ(session.book.candidates[1].count, 1);   // g1f3
   remove(ownFile(".bk").c_str());
 }
 

@@ -71,11 +71,11 @@ TEST(BookProbe, ThreeLineBook) {
   ASSERT_TRUE(loadBookFile(fixturePath("book_three_lines.bk")));
   setPosition("startpos");
   EXPECT_EQ(probeBook(0), 3);
-  EXPECT_EQ(bookCandidates[0].key, keyOf("e2e4"));
-  EXPECT_EQ(bookCandidates[0].count, 2);
-  EXPECT_EQ(bookCandidates[1].key, keyOf("d2d4"));
-  EXPECT_EQ(bookCandidates[1].count, 1);
-  EXPECT_EQ(bookCandidates[2].key, 0);
+  EXPECT_EQ(session.book.candidates[0].key, keyOf("e2e4"));
+  EXPECT_EQ(session.book.candidates[0].count, 2);
+  EXPECT_EQ(session.book.candidates[1].key, keyOf("d2d4"));
+  EXPECT_EQ(session.book.candidates[1].count, 1);
+  EXPECT_EQ(session.book.candidates[2].key, 0);
   EXPECT_EQ(bookCandidateAt(0), keyOf("e2e4"));
   EXPECT_EQ(bookCandidateAt(1), keyOf("e2e4"));
   EXPECT_EQ(bookCandidateAt(2), keyOf("d2d4"));
@@ -86,8 +86,8 @@ TEST(BookProbe, ThreeLineBook) {
   EXPECT_EQ(probeBook(1), 2);
   EXPECT_EQ(bookCandidateAt(0), keyOf("e7e5"));
   EXPECT_EQ(bookCandidateAt(1), keyOf("c7c5"));
-  EXPECT_EQ(bookCandidates[0].count, 1);
-  EXPECT_EQ(bookCandidates[1].count, 1);
+  EXPECT_EQ(session.book.candidates[0].count, 1);
+  EXPECT_EQ(session.book.candidates[1].count, 1);
 
   // Past the end of every line nothing matches.
   setPosition("startpos moves e2e4 e7e5");
@@ -134,8 +134,8 @@ TEST(BookProbe, InvalidContinuationsAreNotCounted) {
                             lineBytes({"g1f3"}) + lineBytes({"g1f3"})));
   setPosition("startpos");
   EXPECT_EQ(probeBook(0), 2);
-  EXPECT_EQ(bookCandidates[0].key, keyOf("g1f3"));
-  EXPECT_EQ(bookCandidates[1].key, 0);
+  EXPECT_EQ(session.book.candidates[0].key, keyOf("g1f3"));
+  EXPECT_EQ(session.book.candidates[1].key, 0);
 }
 
 // Damaged books: the probe never reads past the image and counts only moves
@@ -177,7 +177,7 @@ TEST(BookProbe, MissingOrUnreadableBook) {
   EXPECT_FALSE(loadBookFile("."));   // a folder
   setPosition("startpos");
   EXPECT_EQ(probeBook(0), 0);
-  EXPECT_EQ(bookCandidates[0].key, 0);
+  EXPECT_EQ(session.book.candidates[0].key, 0);
 }
 
 // More different continuations than slots: the rest are dropped.
@@ -193,7 +193,7 @@ TEST(BookProbe, CandidateSlotsNeverOverflow) {
     }
   ASSERT_TRUE(loadBookBytes(bytes));
   EXPECT_EQ(probeBook(0), bookCandidateSlots);
-  for (int i = 0; i < bookCandidateSlots; i++) EXPECT_EQ(bookCandidates[i].count, 1);
+  for (int i = 0; i < bookCandidateSlots; i++) EXPECT_EQ(session.book.candidates[i].count, 1);
 }
 
 TEST(BookProbe, MoveFromKey) {
@@ -272,7 +272,7 @@ TEST(BookProbe, RandomBooksStayInsideTheImage) {
     for (int n = 0; n <= 6; n++) {
       const int total = probeBook(n);
       int sum = 0;
-      for (const BookCandidate& slot : bookCandidates) sum += slot.count;
+      for (const BookCandidate& slot : session.book.candidates) sum += slot.count;
       EXPECT_EQ(total, sum);
     }
   }

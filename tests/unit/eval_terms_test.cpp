@@ -72,14 +72,14 @@ TEST(EvalDriver, OppositeBishopsHalveUpToAPawnDifferenceOfTwo) {
 }
 
 TEST(EvalDriver, DivisionsTruncateTowardZero) {
-  gameEval().whiteScale = 64;
-  gameEval().blackScale = 8;
+  gameEval().scale[white] = 64;
+  gameEval().scale[black] = 8;
   EXPECT_EQ(applyDrawScales(gameEval(), -3), 0);
   EXPECT_EQ(applyDrawScales(gameEval(), -100), -12);
   EXPECT_EQ(applyDrawScales(gameEval(), 7), 7);
-  gameEval().whiteScale = 0;
+  gameEval().scale[white] = 0;
   EXPECT_EQ(applyDrawScales(gameEval(), 7), 0);
-  gameEval().whiteScale = 8;
+  gameEval().scale[white] = 8;
   EXPECT_EQ(applyDrawScales(gameEval(), 100), 12);
   EXPECT_EQ(interpolate(-25, 0, 1), -1);
   EXPECT_EQ(interpolate(0, -25, 23), -1);
@@ -117,8 +117,8 @@ TEST(EvalPawns, StructureExamples) {
     const ScorePair score = computePawnStructure(gameEval());
     EXPECT_EQ(score.mg, c.mg) << c.fen;
     EXPECT_EQ(score.eg, c.eg) << c.fen;
-    EXPECT_EQ(gameEval().whitePassedFiles, c.whitePassed) << c.fen;
-    EXPECT_EQ(gameEval().blackPassedFiles, c.blackPassed) << c.fen;
+    EXPECT_EQ(gameEval().passedFiles[white], c.whitePassed) << c.fen;
+    EXPECT_EQ(gameEval().passedFiles[black], c.blackPassed) << c.fen;
   }
 }
 
@@ -140,37 +140,37 @@ TEST(EvalPawns, ShelterValues) {
   for (const ShelterCase& c : cases) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
     computePawnStructure(gameEval());
-    EXPECT_EQ(gameEval().whiteShelter[shelterKingside], c.whiteKingside) << c.fen;
-    EXPECT_EQ(gameEval().blackShelter[shelterKingside], c.blackKingside) << c.fen;
+    EXPECT_EQ(gameEval().shelter[white][shelterKingside], c.whiteKingside) << c.fen;
+    EXPECT_EQ(gameEval().shelter[black][shelterKingside], c.blackKingside) << c.fen;
   }
   // No pawns at all: every value is 2 * 40 + 40 + 40.
   ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
   computePawnStructure(gameEval());
-  for (int i = 0; i < 4; i++) EXPECT_EQ(gameEval().whiteShelter[i], 160);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(gameEval().shelter[white][i], 160);
 }
 
 TEST(EvalPawns, ShelterPenaltyOfAKingOnTheEFile) {
   initTestEngine();
   const int ply = 10;
-  gameEval().whiteKingSq = sq("e1");
-  gameEval().whiteShelter[shelterKingside] = 20;
-  gameEval().whiteShelter[shelterQueenside] = 60;
-  gameEval().whiteShelter[shelterEFile] = 100;
-  gameEval().whiteShelter[shelterDFile] = 0;
+  gameEval().kingSq[white] = sq("e1");
+  gameEval().shelter[white][shelterKingside] = 20;
+  gameEval().shelter[white][shelterQueenside] = 60;
+  gameEval().shelter[white][shelterEFile] = 100;
+  gameEval().shelter[white][shelterDFile] = 0;
   game.board.plyStack[ply].castleRights = 1 | 2;
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 60);
   game.board.plyStack[ply].castleRights = 2;
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 80);
   game.board.plyStack[ply].castleRights = 0;
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 100);
-  gameEval().whiteKingSq = sq("g1");
+  gameEval().kingSq[white] = sq("g1");
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 20);
-  gameEval().whiteKingSq = sq("d1");
+  gameEval().kingSq[white] = sq("d1");
   EXPECT_EQ(shelterPenalty(gameEval(), white, ply), 0);
-  gameEval().blackKingSq = sq("e8");
-  gameEval().blackShelter[shelterKingside] = 21;
-  gameEval().blackShelter[shelterQueenside] = 60;
-  gameEval().blackShelter[shelterEFile] = 100;
+  gameEval().kingSq[black] = sq("e8");
+  gameEval().shelter[black][shelterKingside] = 21;
+  gameEval().shelter[black][shelterQueenside] = 60;
+  gameEval().shelter[black][shelterEFile] = 100;
   game.board.plyStack[ply].castleRights = 4 | 1;
   EXPECT_EQ(shelterPenalty(gameEval(), black, ply), 60);   // (100 + 21) / 2
 }
@@ -182,20 +182,20 @@ TEST(EvalPawns, HashHitGivesWhatAMissComputes) {
     ASSERT_TRUE(setUp(fen));
     if (!(game.board.position.whitePawns | game.board.position.blackPawns)) continue;
     const ScorePair fresh = computePawnStructure(gameEval());
-    const int passed[2] = {gameEval().whitePassedFiles, gameEval().blackPassedFiles};
+    const int passed[2] = {gameEval().passedFiles[white], gameEval().passedFiles[black]};
     int shelter[8];
-    for (int i = 0; i < 4; i++) shelter[i] = gameEval().whiteShelter[i], shelter[4 + i] = gameEval().blackShelter[i];
+    for (int i = 0; i < 4; i++) shelter[i] = gameEval().shelter[white][i], shelter[4 + i] = gameEval().shelter[black][i];
     for (int round = 0; round < 2; round++) {   // the first may miss, the second hits
-      gameEval().whitePassedFiles = gameEval().blackPassedFiles = -1;
-      for (int i = 0; i < 4; i++) gameEval().whiteShelter[i] = gameEval().blackShelter[i] = -1;
+      gameEval().passedFiles[white] = gameEval().passedFiles[black] = -1;
+      for (int i = 0; i < 4; i++) gameEval().shelter[white][i] = gameEval().shelter[black][i] = -1;
       const ScorePair cached = evaluatePawns(gameEval(), 1);
       EXPECT_EQ(cached.mg, fresh.mg) << fen;
       EXPECT_EQ(cached.eg, fresh.eg) << fen;
-      EXPECT_EQ(gameEval().whitePassedFiles, passed[0]) << fen;
-      EXPECT_EQ(gameEval().blackPassedFiles, passed[1]) << fen;
+      EXPECT_EQ(gameEval().passedFiles[white], passed[0]) << fen;
+      EXPECT_EQ(gameEval().passedFiles[black], passed[1]) << fen;
       for (int i = 0; i < 4; i++) {
-        EXPECT_EQ(gameEval().whiteShelter[i], shelter[i]) << fen;
-        EXPECT_EQ(gameEval().blackShelter[i], shelter[4 + i]) << fen;
+        EXPECT_EQ(gameEval().shelter[white][i], shelter[i]) << fen;
+        EXPECT_EQ(gameEval().shelter[black][i], shelter[4 + i]) << fen;
       }
     }
   }
@@ -222,8 +222,8 @@ TEST(EvalPawns, TableSizesAlwaysGiveAUsableTable) {
 // driver would have set before them.
 static ScorePair pieceTerms(const std::string& fen) {
   EXPECT_TRUE(setUpForTerms(fen)) << fen;
-  gameEval().whiteKingZone = kingAttacks[gameEval().whiteKingSq] | squareMask[gameEval().whiteKingSq];
-  gameEval().blackKingZone = kingAttacks[gameEval().blackKingSq] | squareMask[gameEval().blackKingSq];
+  gameEval().kingZone[white] = kingAttacks[gameEval().kingSq[white]] | squareMask[gameEval().kingSq[white]];
+  gameEval().kingZone[black] = kingAttacks[gameEval().kingSq[black]] | squareMask[gameEval().kingSq[black]];
   evaluatePieces(gameEval(), 1);
   return {gameEval().mgScore, gameEval().egScore};
 }
@@ -311,27 +311,27 @@ TEST(EvalPassedPawns, RoadExamples) {
   // a7 with a6 king, black king h1: k = 780 - 20 + 210 = 970, 20 + 970 = 990.
   for (Side side : {white, black}) {
     ASSERT_TRUE(setUpForTerms("8/P7/K7/8/8/8/8/7k w - - 0 1"));
-    gameEval().whitePassedFiles = 1;
+    gameEval().passedFiles[white] = 1;
     evaluatePassedPawns(gameEval(), side, 1);
     EXPECT_EQ(gameEval().mgScore, 75);
     EXPECT_EQ(gameEval().egScore, 990);
   }
   // Relative ranks 2 and 3: exactly 20 and 10.
   ASSERT_TRUE(setUpForTerms("7k/8/8/8/8/1P6/P7/K7 w - - 0 1"));
-  gameEval().whitePassedFiles = 1 | 2;
+  gameEval().passedFiles[white] = 1 | 2;
   evaluatePassedPawns(gameEval(), white, 1);
   EXPECT_EQ(gameEval().mgScore, 20);
   EXPECT_EQ(gameEval().egScore, 40);
   // Doubled passers: only the front one (e5) counts.
   ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/4P3/K7 w - - 0 1"));
-  gameEval().whitePassedFiles = 16;
+  gameEval().passedFiles[white] = 16;
   evaluatePassedPawns(gameEval(), white, 1);
   EXPECT_EQ(gameEval().mgScore, 30);
   // A black piece on the stop square: no 40, 50 or 600.
   // e5, stop e6 (black knight), white king a1 (d = 5 to e6), black king h8 (d = 3):
   // k = 80 + 10 - 50 + 90 = 130, scale 30: 20 + (30 * 130 + 32) / 64 = 81.
   ASSERT_TRUE(setUpForTerms("7k/8/4n3/4P3/8/8/8/K7 w - - 0 1"));
-  gameEval().whitePassedFiles = 16;
+  gameEval().passedFiles[white] = 16;
   evaluatePassedPawns(gameEval(), white, 1);
   EXPECT_EQ(gameEval().egScore, 81);
 }
@@ -340,14 +340,14 @@ TEST(EvalPassedPawns, RuleOfTheSquare) {
   ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/8/K7 w - - 0 1"));
   EXPECT_TRUE(kingInSquare(gameEval(), black, black, sq("e5")));   // 3 <= 4
   EXPECT_TRUE(kingInSquare(gameEval(), black, white, sq("e5")));   // 3 <= 3
-  gameEval().blackKingSq = sq("a2");
+  gameEval().kingSq[black] = sq("a2");
   EXPECT_FALSE(kingInSquare(gameEval(), black, black, sq("e5")));  // 6 > 4
   ASSERT_TRUE(setUpForTerms("k7/8/8/8/4p3/8/8/7K w - - 0 1"));
   EXPECT_TRUE(kingInSquare(gameEval(), white, white, sq("e4")));
   EXPECT_TRUE(kingInSquare(gameEval(), white, black, sq("e4")));
-  gameEval().whiteKingSq = sq("a7");
+  gameEval().kingSq[white] = sq("a7");
   EXPECT_FALSE(kingInSquare(gameEval(), white, white, sq("e4")));
-  gameEval().whiteKingSq = sq("a4");   // d(a4, e1) = 4: inside only when white is to move
+  gameEval().kingSq[white] = sq("a4");   // d(a4, e1) = 4: inside only when white is to move
   EXPECT_TRUE(kingInSquare(gameEval(), white, white, sq("e4")));
   EXPECT_FALSE(kingInSquare(gameEval(), white, black, sq("e4")));
 }
@@ -395,8 +395,8 @@ TEST(EvalEndgame, DrawScales) {
   for (const ScaleCase& c : cases) {
     ASSERT_TRUE(setUpForTerms(c.fen)) << c.fen;
     setDrawScales(gameEval(), game.board.position.sideToMove, 1);
-    EXPECT_EQ(gameEval().whiteScale, c.whiteScale) << c.fen;
-    EXPECT_EQ(gameEval().blackScale, c.blackScale) << c.fen;
+    EXPECT_EQ(gameEval().scale[white], c.whiteScale) << c.fen;
+    EXPECT_EQ(gameEval().scale[black], c.blackScale) << c.fen;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/masks.h"
 #include "board/movegen.h"
@@ -10,38 +11,6 @@
 #include "eval/evalstate.h"
 #include "eval/evaluate.h"
 #include "test_support.h"
-
-std::string fenOfPly(int ply) {
-  static const char pieceLetters[] = "pnbrqk";
-  std::string fen;
-  for (int rank = 7; rank >= 0; rank--) {
-    int empty = 0;
-    for (int file = 0; file < 8; file++) {
-      const PieceCode piece = pieceAt(game.board.position, 8 * rank + file);
-      if (piece == 0) {
-        empty++;
-        continue;
-      }
-      if (empty) fen += char('0' + empty);
-      empty = 0;
-      const char letter = pieceLetters[(piece > 0 ? piece : -piece) - 1];
-      fen += piece > 0 ? char(std::toupper(letter)) : letter;
-    }
-    if (empty) fen += char('0' + empty);
-    if (rank) fen += '/';
-  }
-  const PlyState& ps = game.board.plyStack[ply];
-  fen += game.board.position.sideToMove == white ? " w " : " b ";
-  std::string rights;
-  if (ps.castleRights & 1) rights += 'K';
-  if (ps.castleRights & 2) rights += 'Q';
-  if (ps.castleRights & 4) rights += 'k';
-  if (ps.castleRights & 8) rights += 'q';
-  fen += rights.empty() ? "-" : rights;
-  fen += ' ';
-  fen += ps.epSquare ? std::string(squareNames[ps.epSquare]) : "-";
-  return fen + " 0 1";
-}
 
 std::string mirrorFen(const std::string& fen) {
   std::istringstream in(fen);
@@ -108,7 +77,7 @@ std::vector<std::string> variedPositions(std::vector<int>* treeScores) {
         makeMove(game.board, side, m, ply);
         game.board.position.sideToMove = side ^ 1;
         played[ply] = m;
-        fens.push_back(fenOfPly(ply + 1));
+        fens.push_back(writeFen(game.board, ply + 1));
         if (treeScores) treeScores->push_back(evaluate(gameEval(), white, ply + 1, -32700, 32700));
       }
       for (int back = ply - 1; back >= 1; back--) {
@@ -123,12 +92,12 @@ std::vector<std::string> variedPositions(std::vector<int>* treeScores) {
 bool setUpForTerms(const std::string& fen) {
   if (!setUp(fen)) return false;
   gameEval().mgScore = gameEval().egScore = 0;
-  gameEval().whiteScale = gameEval().blackScale = 64;
-  gameEval().whiteKingSq = game.board.plyStack[1].whiteKingSquare;
-  gameEval().blackKingSq = game.board.plyStack[1].blackKingSquare;
+  gameEval().scale[white] = gameEval().scale[black] = 64;
+  gameEval().kingSq[white] = game.board.plyStack[1].kingSquare[white];
+  gameEval().kingSq[black] = game.board.plyStack[1].kingSquare[black];
   gameEval().allPawns = game.board.position.whitePawns | game.board.position.blackPawns;
-  gameEval().whitePassedFiles = gameEval().blackPassedFiles = 0;
-  gameEval().whiteKingZone = gameEval().blackKingZone = 0;
-  gameEval().whiteAttackOn = gameEval().blackAttackOn = false;
+  gameEval().passedFiles[white] = gameEval().passedFiles[black] = 0;
+  gameEval().kingZone[white] = gameEval().kingZone[black] = 0;
+  gameEval().attackOn[white] = gameEval().attackOn[black] = false;
   return true;
 }

@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-// FEN of the global position as described by record ply (men, side to move,
-// castling rights, en-passant square; clocks written as 0 1).
-std::string fenOfPly(int ply);
 // The colour-flipped FEN: ranks mirrored, colours exchanged, the other side
 // to move, castling rights and en-passant square mirrored.
 std::string mirrorFen(const std::string& fen);

@@ -15,6 +15,7 @@
 #include "board/plystate.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -151,7 +152,7 @@ TEST(SearchPlay, ThinkReturnsItsResultAndReportsOnlyThroughTheReporter) {
   for (const Case& c : cases) {
     ASSERT_TRUE(setUp(c.fen));
     clearSearchLimits();
-    searchLimits.depth = 6;
+    searchPool.limits.depth = 6;
     session.time = {fixedTimePerMove, 0, 0, 0, 0, 60000, 0};
     timeBudget(session.time);
     std::string out;
@@ -204,7 +205,7 @@ TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   SearchThread& t = rootThread();
   t.board.nodeCount = 0;
   prepareRootMoves(t, black);
-  EXPECT_TRUE(stopSearch);
+  EXPECT_TRUE(searchPool.stop);
   EXPECT_LT(t.board.nodeCount, 2u * (uint64_t)nodesPerCheck);
   std::vector<Move> kept(t.board.moveList[1] + 1, t.board.moveList[1] + 1 + t.board.moveList[1][0]);
   std::sort(kept.begin(), kept.end());

@@ -7,6 +7,7 @@
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/pool.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/scores.h"
@@ -377,7 +378,7 @@ TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
 }
 
 TEST(Quiescence, MateAndCheckEdgeCases) {
-  stopSearch = false;
+  searchPool.stop = false;
   // Black to move, checkmated: at ply 3 the node scores 3 - 32701.
   ASSERT_TRUE(setUp("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"));
   SearchThread& t = rootThread();
@@ -399,7 +400,7 @@ TEST(Quiescence, MateAndCheckEdgeCases) {
 TEST(Quiescence, StandPatAndCapturesOnly) {
   // White can win a rook with a pawn: quiescence sees it; with the stand pat
   // already above beta it returns at once.
-  stopSearch = false;
+  searchPool.stop = false;
   ASSERT_TRUE(setUp("4k3/8/8/3r4/4P3/8/8/4K3 w - - 0 1"));
   SearchThread& t = rootThread();
   Board& b = t.board;

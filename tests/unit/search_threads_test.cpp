@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/output.h"
+#include "search/pool.h"
 #include "search/search.h"
 #include "shell/engineturn.h"
 #include "shell/gamemove.h"
@@ -40,7 +41,7 @@ TEST(SearchThreads, TwoThreadsFindKnownMates) {
   };
   runCommand("uci");
   runCommand("setoption name Threads value 2");
-  ASSERT_EQ(searchThreadCount, 2);
+  ASSERT_EQ(searchPool.threadCount, 2);
   for (const Case& c : cases) {
     const std::string out = playMove(std::string("position fen ") + c.fen, "go depth 8");
     EXPECT_EQ(bestMoveOf(out), c.move) << c.fen << "\n" << out;
@@ -80,7 +81,7 @@ TEST(SearchThreads, ThreadCountAndHashChangeBetweenAndDuringSearches) {
   runCommand("uci");
   for (const int n : {4, 1, 3, 2}) {
     runCommand("setoption name Threads value " + std::to_string(n));
-    EXPECT_EQ(searchThreadCount, n);
+    EXPECT_EQ(searchPool.threadCount, n);
     runCommand("setoption name Hash value " + std::to_string(n));
     const std::string out = playMove("position startpos moves e2e4", "go depth 6");
     EXPECT_TRUE(legalIn("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", bestMoveOf(out))) << out;
@@ -89,7 +90,7 @@ TEST(SearchThreads, ThreadCountAndHashChangeBetweenAndDuringSearches) {
   for (const char* line : {"setoption name Threads value 0", "setoption name Threads value 257",
                            "setoption name Threads value x"})
     runCommand(line);
-  EXPECT_EQ(searchThreadCount, 2);
+  EXPECT_EQ(searchPool.threadCount, 2);
   // During a search the change waits in the queue for the search to end.
   runCommand("position startpos");
   runCommand("go infinite");
@@ -100,10 +101,10 @@ TEST(SearchThreads, ThreadCountAndHashChangeBetweenAndDuringSearches) {
   outputCapture = &out;
   playEngineMove();
   outputCapture = nullptr;
-  EXPECT_EQ(searchThreadCount, 2);
+  EXPECT_EQ(searchPool.threadCount, 2);
   std::string line;
   ASSERT_TRUE(nextInputLine(line));
   EXPECT_EQ(line, "setoption name Threads value 4");
   runCommand(line);
-  EXPECT_EQ(searchThreadCount, 4);
+  EXPECT_EQ(searchPool.threadCount, 4);
 }

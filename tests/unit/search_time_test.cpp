@@ -6,6 +6,7 @@
 #include "board/plystate.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/search.h"
@@ -75,15 +76,15 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   session.time = {movesPerPeriod, 40, 0, 300000, 0, 0, 30};
   timeBudget(session.time);
   EXPECT_EQ(session.time.movesToGo, 39);
-  EXPECT_EQ(timeLimits.soft, 299820 / 40);
+  EXPECT_EQ(searchPool.time.soft, 299820 / 40);
   extendTime();
-  EXPECT_TRUE(timeLimits.extended);
-  EXPECT_EQ(timeLimits.soft, 2 * (299820 / 40));
+  EXPECT_TRUE(searchPool.time.extended);
+  EXPECT_EQ(searchPool.time.soft, 2 * (299820 / 40));
   extendTime();   // already extended: nothing changes
-  EXPECT_EQ(timeLimits.soft, 2 * (299820 / 40));
+  EXPECT_EQ(searchPool.time.soft, 2 * (299820 / 40));
   endTimeExtension();
-  EXPECT_FALSE(timeLimits.extended);
-  EXPECT_EQ(timeLimits.soft, 299820 / 40);
+  EXPECT_FALSE(searchPool.time.extended);
+  EXPECT_EQ(searchPool.time.soft, 299820 / 40);
   // The clock check: not up at once, up past the hard limit.
   SearchThread& t = mainThread();
   session.time = {fixedTimePerMove, 0, 0, 0, 0, 230, 30};
@@ -93,12 +94,12 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   EXPECT_FALSE(timeUp());
   checkSearchLimits(t);
   EXPECT_EQ(t.board.nodesToTimeCheck, nodesPerCheck);
-  EXPECT_FALSE(stopSearch);
+  EXPECT_FALSE(searchPool.stop);
   const int64_t start = nowMilliseconds();
   while (nowMilliseconds() - start < 210) {}
   EXPECT_TRUE(timeUp());
   checkSearchLimits(t);
-  EXPECT_TRUE(stopSearch);
+  EXPECT_TRUE(searchPool.stop);
 }
 
 // Prints one info line for a root line of the given moves after t centiseconds.
@@ -116,12 +117,12 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
   std::string out;
   for (int attempt = 0; attempt < 100; attempt++) {
     out.clear();
-    searchStartMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
+    searchPool.startMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
     outputCapture = &out;
     t.reporter = protocolReporter();
     reportIteration(t, 7, score);
     outputCapture = nullptr;
-    if (nowMilliseconds() - searchStartMs < centisecondEnd) break;
+    if (nowMilliseconds() - searchPool.startMs < centisecondEnd) break;
   }
   return out;
 }

@@ -55,11 +55,11 @@ TEST(Fen, StartPositionState) {
   EXPECT_EQ(game.board.position.sideToMove, white);
   EXPECT_EQ(ps.castleRights, 15);
   EXPECT_EQ(ps.epSquare, 0);
-  EXPECT_EQ(ps.whiteKingSquare, 4);
-  EXPECT_EQ(ps.blackKingSquare, 60);
+  EXPECT_EQ(ps.kingSquare[white], 4);
+  EXPECT_EQ(ps.kingSquare[black], 60);
   EXPECT_EQ(ps.materialBalance, 0);
-  EXPECT_EQ(ps.whiteMaterial, 31);
-  EXPECT_EQ(ps.blackMaterial, 31);
+  EXPECT_EQ(ps.material[white], 31);
+  EXPECT_EQ(ps.material[black], 31);
   EXPECT_EQ(ps.inCheck, 0);
   EXPECT_EQ(pieceAt(game.board.position, 4), 6);
   EXPECT_EQ(pieceAt(game.board.position, 59), -5);
@@ -73,11 +73,11 @@ TEST(Fen, StartPositionState) {
 TEST(Fen, MaterialKingsAndCheck) {
   ASSERT_TRUE(setUp("6k1/5ppp/8/8/8/8/1q6/K2R4 w - - 0 1"));
   const PlyState& ps = game.board.plyStack[1];
-  EXPECT_EQ(ps.whiteKingSquare, 0);
-  EXPECT_EQ(ps.blackKingSquare, 62);
+  EXPECT_EQ(ps.kingSquare[white], 0);
+  EXPECT_EQ(ps.kingSquare[black], 62);
   EXPECT_EQ(ps.materialBalance, 600 - 1200 - 300);
-  EXPECT_EQ(ps.whiteMaterial, 5);
-  EXPECT_EQ(ps.blackMaterial, 9);
+  EXPECT_EQ(ps.material[white], 5);
+  EXPECT_EQ(ps.material[black], 9);
   EXPECT_EQ(ps.inCheck, 1);
   EXPECT_NE(ps.hashKey, 0u);
 }

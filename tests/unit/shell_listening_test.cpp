@@ -11,6 +11,7 @@
 
 #include "board/output.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/timecontrol.h"
 #include "shell/engineturn.h"
 #include "shell/input.h"
@@ -78,7 +79,7 @@ TEST(Listening, UciWordsDuringTheSearch) {
   queueInputLine("stop");
   runCommand("position startpos");
   runCommand("go infinite");
-  searchLimits.infinite = false;   // let the first search end by itself
+  searchPool.limits.infinite = false;   // let the first search end by itself
   session.depthLimited = true;
   session.depthLimit = 3;
   std::string first;

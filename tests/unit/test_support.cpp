@@ -13,6 +13,7 @@
 #include "eval/pawnhash.h"
 #include "search/init.h"
 #include "search/limits.h"
+#include "search/pool.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
@@ -29,7 +30,7 @@ void initTestEngine() {
   if (done) return;
   done = true;
   initTables();
-  pollInput = serviceSearchInput;
+  searchPool.pollInput = serviceSearchInput;
   std::string sink;
   outputCapture = &sink;
   newGame();
@@ -58,11 +59,11 @@ EngineStateGuard::EngineStateGuard() : saved(new Saved) {
   s.searchGeneration = searchGeneration;
   s.pawnHashEntries = pawnHashEntries;
   s.pawnHashMask = pawnHashMask;
-  s.searchThreadCount = searchThreadCount;
+  s.searchThreadCount = searchPool.threadCount;
   s.egtbPath = egtbPath;
   s.distanceTablesPresent = distanceTablesPresent;
-  s.searchLimits = searchLimits;
-  s.stopSearch = stopSearch;
+  s.searchLimits = searchPool.limits;
+  s.stopSearch = searchPool.stop;
   s.session = session;
   s.game = game;
   s.outputCapture = outputCapture;
@@ -72,7 +73,7 @@ EngineStateGuard::~EngineStateGuard() {
   const Saved& s = *saved;
   outputCapture = s.outputCapture;
   resetInput();
-  stopSearch = s.stopSearch;
+  searchPool.stop = s.stopSearch;
   // Tables are reallocated only when their size changed: a resize clears them.
   if (transTableBuckets != s.transTableBuckets || transTableMask != s.transTableMask) {
     transTableBuckets = s.transTableBuckets;
@@ -91,7 +92,7 @@ EngineStateGuard::~EngineStateGuard() {
   egtbPath = s.egtbPath;
   distanceTablesPresent = s.distanceTablesPresent;
   releaseEndgameClasses();
-  searchLimits = s.searchLimits;
+  searchPool.limits = s.searchLimits;
   session = s.session;
   game = s.game;
 }
@@ -116,7 +117,7 @@ bool setUp(const std::string& fen) {
   initTestEngine();
   std::string sink;
   outputCapture = &sink;
-  bool ok = setPositionFromFen(fen);
+  bool ok = setUpGamePosition(fen);
   outputCapture = nullptr;
   return ok;
 }
@@ -209,12 +210,11 @@ std::vector<PerftCase> loadPerftSuite() {
 
 unsigned long long perftFrom(const std::string& fen, int depth, bool verify) {
   EXPECT_TRUE(setUp(fen)) << fen;
+  std::string failure;
   const bool checksBefore = fullChecks;
-  fullChecks = verify;
-  perftFailure.clear();
-  perftNodes = 0;
-  perftNode(game.board, game.board.position.sideToMove, depth, 1);
+  fullChecks = false;
+  const uint64_t nodes = perftCount(game.board, game.board.position.sideToMove, depth, 1, verify ? &failure : nullptr);
   fullChecks = checksBefore;
-  EXPECT_EQ(perftFailure, "") << fen;
-  return perftNodes;
+  EXPECT_EQ(failure, "") << fen;
+  return nodes;
 }

@@ -71,7 +71,7 @@ static int skipBeforeMoves(const PgnGame& pgn, const BookOptions& options) {
 // book bytes; false (with the reason in err) when a move cannot be played.
 static bool bookLineOfGame(const PgnGame& pgn, int maxPlies, const std::string& where,
                            long gameNumber, std::string& bytes, std::ostream& err) {
-  setPositionFromFen(startPositionFen);
+  setUpGamePosition(startPositionFen);
   game.moveHistory.clear();
   bytes.clear();
   const size_t plies = pgn.moves.size() < (size_t)maxPlies ? pgn.moves.size() : (size_t)maxPlies;

@@ -69,7 +69,7 @@ static bool manAttacks(int type, Side colour, Square from, Square t, Bitboard oc
   switch (type) {
     case king: return kingAttacks[from] & bit;
     case knight: return knightAttacks[from] & bit;
-    case pawn: return (colour == white ? whitePawnAttacks[from] : blackPawnAttacks[from]) & bit;
+    case pawn: return (pawnAttacks[colour][from]) & bit;
     case bishop: return (bishopRays[from] & bit) && !(between[from][t] & occ);
     case rook: return (rookRays[from] & bit) && !(between[from][t] & occ);
     case queen: return ((bishopRays[from] | rookRays[from]) & bit) && !(between[from][t] & occ);
@@ -128,7 +128,7 @@ static void removeMan(TableBoard& b, int i) {
 
 // Whether a pawn of side can take en passant on ep (a pawn of side beside the target).
 static bool enPassantPossible(const TableBoard& b, Square ep, Side side) {
-  Bitboard from = side == white ? blackPawnAttacks[ep] : whitePawnAttacks[ep];
+  Bitboard from = pawnAttacks[side ^ 1][ep];
   for (int i = 2; i < b.n; i++)
     if (b.colour[i] == side && b.type[i] == pawn && (from & (1ull << b.sq[i]))) return true;
   return false;
@@ -166,7 +166,7 @@ int successors(const TableBoard& b, TableBoard* out, bool conversionsOnly) {
       int step = us == white ? 8 : -8;
       int lastRank = us == white ? 7 : 0, startRank = us == white ? 1 : 6;
       Square ahead = from + step;
-      Bitboard captures = (us == white ? whitePawnAttacks[from] : blackPawnAttacks[from]);
+      Bitboard captures = (pawnAttacks[us][from]);
       for (Bitboard t = captures; t; t &= t - 1) {
         Square to = firstSquare(t);
         bool ep = to == b.epSquare;
