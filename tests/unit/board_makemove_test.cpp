@@ -81,7 +81,7 @@ TEST(MakeMove, DoubleStepSetsEnPassantSquareAndKey) {
   const Move e4 = generated("e2e4", white, 1);
   EXPECT_EQ(makeMove(game.board, white, e4, 1), 1);
   const PlyState& n = game.board.plyStack[2];
-  EXPECT_EQ(n.epSquare, 20);   // e3, though no black pawn can take
+  EXPECT_EQ(n.epSquare, sq("e3"));   // e3, though no black pawn can take
   EXPECT_EQ(n.hashKey, computeHashKey(game.board.position, black, 20));
   EXPECT_EQ(n.hashKey ^ pieceKeys[12][sq("e3")] ^ sideKey, computeHashKey(game.board.position, white, 0));
   EXPECT_EQ(n.pawnKey, computePawnKey(game.board.position));

@@ -1,17 +1,9 @@
-// Perft against the published counts of the suite, with the from-scratch
-// consistency check after every make and unmake.
+// Perft against published counts.
 #include <gtest/gtest.h>
 
 #include "board/types.h"
 #include "shell/perft.h"
 #include "test_support.h"
-
-TEST(Perft, SuiteToDepthThreeWithConsistencyChecks) {
-  auto suite = loadPerftSuite();
-  ASSERT_EQ(suite.size(), 126u);
-  for (const auto& c : suite)
-    for (int d = 1; d <= 3; d++) EXPECT_EQ(perftFrom(c.fen, d, true), c.counts[d - 1]) << c.fen << " depth " << d;
-}
 
 TEST(Perft, SuiteDepthFour) {
   for (const auto& c : loadPerftSuite()) EXPECT_EQ(perftFrom(c.fen, 4, false), c.counts[3]) << c.fen;

@@ -198,11 +198,11 @@ TEST(BookProbe, CandidateSlotsNeverOverflow) {
 
 TEST(BookProbe, MoveFromKey) {
   setUp("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
-  EXPECT_EQ(bookMoveFromKey(keyOf("b7b8")), makeMoveWord(49, 57, pawn, 0, queen) | promotionFlag);
+  EXPECT_EQ(bookMoveFromKey(keyOf("b7b8")), makeMoveWord(sq("b7"), sq("b8"), pawn, 0, queen) | promotionFlag);
   EXPECT_EQ(bookMoveFromKey(keyOf("e5d6")),
-            makeMoveWord(36, 43, pawn, 0, 0) | captureFlag | enPassantFlag);
-  EXPECT_EQ(bookMoveFromKey(keyOf("e1g1")), makeMoveWord(4, 6, king, 0, 0) | castleFlag);
-  EXPECT_EQ(bookMoveFromKey(keyOf("a1a8")), makeMoveWord(0, 56, rook, rook, 0) | captureFlag);
+            makeMoveWord(sq("e5"), sq("d6"), pawn, 0, 0) | captureFlag | enPassantFlag);
+  EXPECT_EQ(bookMoveFromKey(keyOf("e1g1")), makeMoveWord(sq("e1"), sq("g1"), king, 0, 0) | castleFlag);
+  EXPECT_EQ(bookMoveFromKey(keyOf("a1a8")), makeMoveWord(sq("a1"), sq("a8"), rook, rook, 0) | captureFlag);
   EXPECT_EQ(bookMoveFromKey(0), 0u);
   EXPECT_EQ(bookMoveFromKey(-5), 0u);
   EXPECT_EQ(bookMoveFromKey(64 + 256 * 3), 0u);

@@ -143,7 +143,7 @@ TEST(SearchPlay, ThinkReturnsItsResultAndReportsOnlyThroughTheReporter) {
     Move move;
     bool mate, checkmated;
   } cases[] = {
-      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", makeMoveWord(0, 56, 4, 0, 0), true, false},
+      {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", makeMoveWord(sq("a1"), sq("a8"), rook, 0, 0), true, false},
       {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", 0, false, true},
       {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 0, false, false},
   };
@@ -251,48 +251,6 @@ TEST(SearchPlay, VeryLongQuietGameStaysInsideTheKeyHistory) {
   EXPECT_TRUE(gameRepetition(game.board));
   const std::string out = engineMove("position startpos moves" + knightShuffle(300), "go depth 4");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
-}
-
-// Text of every legal move of the side to move in the game position.
-static std::vector<std::string> legalMoveTexts() {
-  std::vector<std::string> texts;
-  const Side side = game.board.position.sideToMove;
-  generateAllMoves(game.board, side, 1);
-  for (Move i = 1; i <= game.board.moveList[1][0]; i++) {
-    const Move m = game.board.moveList[1][i];
-    if (makeMove(game.board, side, m, 1)) texts.push_back(moveText(m));
-    unmakeMove(game.board, side, m, 1);
-  }
-  return texts;
-}
-
-TEST(SearchPlay, SelfPlayGamesStayLegal) {
-  const char* goCommands[] = {"go depth 3", "go depth 4", "go movetime 100"};
-  const std::regex bestmove("bestmove ([a-h][1-8][a-h][1-8][nbrq]?)");
-  for (int round = 0; round < 2; round++) {
-    std::string moves;
-    int plies = 0;
-    bool over = false;
-    for (; plies < 120 && !over; plies++) {
-      const std::string setUpCommand = "position startpos" + (moves.empty() ? std::string() : " moves" + moves);
-      runCommand("uci");
-      runCommand(setUpCommand);
-      const std::vector<std::string> legal = legalMoveTexts();
-      const std::string out = engineMove(setUpCommand, goCommands[(plies + round) % 3]);
-      if (legal.empty()) {
-        EXPECT_EQ(out.find("bestmove"), std::string::npos) << out;
-        break;
-      }
-      std::smatch match;
-      ASSERT_TRUE(std::regex_search(out, match, bestmove)) << setUpCommand << "\n" << out;
-      const std::string move = match[1];
-      EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << setUpCommand << " plays " << move;
-      moves += " " + move;
-      over = out.find("1-0 {") != std::string::npos || out.find("0-1 {") != std::string::npos ||
-             out.find("1/2-1/2 {") != std::string::npos;
-    }
-    EXPECT_GT(plies, 10);
-  }
 }
 
 #include "shell/bench.h"

@@ -46,7 +46,7 @@ class TransTableTest : public ::testing::Test {
 };
 
 TEST_F(TransTableTest, LowerBoundCutsOnlyAtItsDepthButAlwaysGivesTheMove) {
-  const Move move = makeMoveWord(12, 28, 1, 0, 0);
+  const Move move = makeMoveWord(sq("e2"), sq("e4"), pawn, 0, 0);
   at(bucketKey(0));
   storeLower(game.board, white, 5, probePly, move, 120);
   EXPECT_EQ(probeKey(bucketKey(0), 5, 50, 100), 120);
@@ -120,7 +120,7 @@ TEST_F(TransTableTest, CaptureSearchEntriesAndStoredEvaluations) {
 }
 
 TEST_F(TransTableTest, DeeperInformationSurvivesAShallowerStore) {
-  const Move deepMove = makeMoveWord(1, 18, 2, 0, 0), shallowMove = makeMoveWord(6, 21, 2, 0, 0);
+  const Move deepMove = makeMoveWord(sq("b1"), sq("c3"), knight, 0, 0), shallowMove = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0);
   at(bucketKey(3));
   storeLower(game.board, white, 9, probePly, deepMove, 300);
   searchGeneration = 8;
@@ -193,7 +193,7 @@ TEST_F(TransTableTest, ClearedTableMatchesKeyZeroWithoutInformation) {
 // stores: such an entry fails its check and reads as another position's.
 TEST_F(TransTableTest, TornEntryIsIgnored) {
   at(bucketKey(5));
-  storeExact(game.board, white, 6, probePly, makeMoveWord(12, 28, 1, 0, 0), 77);
+  storeExact(game.board, white, 6, probePly, makeMoveWord(sq("e2"), sq("e4"), pawn, 0, 0), 77);
   ASSERT_EQ(probeKey(bucketKey(5), 6, -100, 100), 77);
   TransEntry* bucket = transTable[white] + (0x1234u & (unsigned long)transTableMask) * bucketEntries;
   TransEntry* entry = nullptr;
@@ -214,7 +214,8 @@ TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
   for (int i = 0; i < 20000; i++) {
     at((HashKey)i * 0x9E3779B97F4A7C15ull);
     storeExact(game.board, white, 1 + i % 20, probePly, 0, i % 200);
-    EXPECT_NE(probeKey((HashKey)i * 0x9E3779B97F4A7C15ull, 1, -1000, 1000), 50001);
+    // The entry just stored answers its own probe.
+    EXPECT_EQ(probeKey((HashKey)i * 0x9E3779B97F4A7C15ull, 1, -1000, 1000), i % 200) << i;
   }
   transTableBuckets = 0;
   resizeTransTable();
@@ -292,7 +293,7 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   SearchThread& t = mainThread();
   t.board.plyStack[2].pickStage = 0;
   t.board.plyStack[2].inCheck = 0;
-  const Move earlier = makeMoveWord(60, 59, king, 0, 0);   // black's e8d8 before the node
+  const Move earlier = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0);   // black's e8d8 before the node
   t.pieceTo[1] = pieceToOf(black, earlier);
   const Move first = nextMove(t, white, 2), second = nextMove(t, white, 2), third = nextMove(t, white, 2);
   const Move searched[] = {first, second};

@@ -134,8 +134,8 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   session.showThinking = true;
   setProtocolMode(true, false);
   mainThread().tableHits = 0;
-  const Move g1f3 = makeMoveWord(6, 21, 2, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
-             f3g1 = makeMoveWord(21, 6, 2, 0, 0), d8e8 = makeMoveWord(59, 60, 6, 0, 0);
+  const Move g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0), e8d8 = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0),
+             f3g1 = makeMoveWord(sq("f3"), sq("g1"), knight, 0, 0), d8e8 = makeMoveWord(sq("d8"), sq("e8"), king, 0, 0);
   const char* start = "4k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
   // Back to the start position: a repetition.
   EXPECT_EQ(infoFor(0.5, 9, 0, {g1f3, e8d8, f3g1, d8e8, g1f3}, start),
@@ -165,9 +165,9 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
 
 TEST(InfoLine, UciAndXboardForms) {
   initTestEngine();
-  const Move e2e4 = makeMoveWord(12, 28, 1, 0, 0), e8d8 = makeMoveWord(60, 59, 6, 0, 0),
-             g1f3 = makeMoveWord(6, 21, 2, 0, 0);
-  const Move a7a8r = makeMoveWord(48, 56, 1, 0, 4) | promotionFlag;
+  const Move e2e4 = makeMoveWord(sq("e2"), sq("e4"), pawn, 0, 0), e8d8 = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0),
+             g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0);
+  const Move a7a8r = makeMoveWord(sq("a7"), sq("a8"), pawn, 0, rook) | promotionFlag;
   session.showThinking = true;
   setProtocolMode(true, false);
   mainThread().tableHits = 0;

@@ -55,15 +55,15 @@ TEST(Fen, StartPositionState) {
   EXPECT_EQ(game.board.position.sideToMove, white);
   EXPECT_EQ(ps.castleRights, 15);
   EXPECT_EQ(ps.epSquare, 0);
-  EXPECT_EQ(ps.kingSquare[white], 4);
-  EXPECT_EQ(ps.kingSquare[black], 60);
+  EXPECT_EQ(ps.kingSquare[white], sq("e1"));
+  EXPECT_EQ(ps.kingSquare[black], sq("e8"));
   EXPECT_EQ(ps.materialBalance, 0);
   EXPECT_EQ(ps.material[white], 31);
   EXPECT_EQ(ps.material[black], 31);
   EXPECT_EQ(ps.inCheck, 0);
-  EXPECT_EQ(pieceAt(game.board.position, 4), 6);
-  EXPECT_EQ(pieceAt(game.board.position, 59), -5);
-  EXPECT_EQ(pieceAt(game.board.position, 28), 0);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e1")), king);
+  EXPECT_EQ(pieceAt(game.board.position, sq("d8")), -queen);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e4")), 0);
   EXPECT_EQ(game.board.plyStack[1].halfmoveClock, 0);
   EXPECT_EQ(game.board.keyHistory[0], ps.hashKey);
   EXPECT_EQ(game.recordTop, 0);
@@ -73,8 +73,8 @@ TEST(Fen, StartPositionState) {
 TEST(Fen, MaterialKingsAndCheck) {
   ASSERT_TRUE(setUp("6k1/5ppp/8/8/8/8/1q6/K2R4 w - - 0 1"));
   const PlyState& ps = game.board.plyStack[1];
-  EXPECT_EQ(ps.kingSquare[white], 0);
-  EXPECT_EQ(ps.kingSquare[black], 62);
+  EXPECT_EQ(ps.kingSquare[white], sq("a1"));
+  EXPECT_EQ(ps.kingSquare[black], sq("g8"));
   EXPECT_EQ(ps.materialBalance, 600 - 1200 - 300);
   EXPECT_EQ(ps.material[white], 5);
   EXPECT_EQ(ps.material[black], 9);

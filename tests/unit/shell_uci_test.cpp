@@ -99,17 +99,17 @@ TEST(Uci, GoFields) {
 TEST(Uci, PositionMovesAndPromotions) {
   enterUci();
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8");
-  EXPECT_EQ(pieceAt(game.board.position, 60), 5);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e8")), queen);
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8n");
-  EXPECT_EQ(pieceAt(game.board.position, 60), 2);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e8")), knight);
   // An unknown promotion letter names no move: nothing is played.
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x");
-  EXPECT_EQ(pieceAt(game.board.position, 52), 1);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e7")), pawn);
   EXPECT_EQ(game.board.position.sideToMove, white);
   // Tokens that are not move texts are skipped; an illegal move ends the list.
   runCommand("position startpos moves e2e4 junk e7e5 e1e3 g1f3");
-  EXPECT_EQ(pieceAt(game.board.position, 36), -1);
-  EXPECT_EQ(pieceAt(game.board.position, 6), 2);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e5")), -pawn);
+  EXPECT_EQ(pieceAt(game.board.position, sq("g1")), knight);
   EXPECT_EQ(game.board.position.sideToMove, white);
   EXPECT_EQ(game.moveHistory.size(), 2u);
   // Square names that are not squares.
@@ -124,8 +124,8 @@ TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
   EXPECT_FALSE(applyMoveText("e1e3"));
   EXPECT_FALSE(applyMoveText("z1e3"));
   EXPECT_TRUE(applyMoveText("e1g1"));
-  EXPECT_EQ(pieceAt(game.board.position, 6), 6);
-  EXPECT_EQ(pieceAt(game.board.position, 5), 4);
+  EXPECT_EQ(pieceAt(game.board.position, sq("g1")), king);
+  EXPECT_EQ(pieceAt(game.board.position, sq("f1")), rook);
   EXPECT_EQ(game.board.position.sideToMove, black);
 }
 

@@ -84,20 +84,20 @@ TEST(Xboard, EditModeSetsSideAndCastling) {
   EXPECT_FALSE(session.editMode);
   EXPECT_EQ(game.board.position.sideToMove, black);
   EXPECT_EQ(game.board.plyStack[1].castleRights, 1);
-  EXPECT_EQ(pieceAt(game.board.position, 4), 6);
-  EXPECT_EQ(pieceAt(game.board.position, 7), 4);
-  EXPECT_EQ(pieceAt(game.board.position, 60), -6);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e1")), king);
+  EXPECT_EQ(pieceAt(game.board.position, sq("h1")), rook);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e8")), -king);
   EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove));
   // Words that name no square place nothing; a man on an occupied square
   // replaces it. Here the result has no white king, so the edit is refused and
   // the position from before it stays.
   runCommand("edit");
   for (const char* line : {"Px9", "Zd4", "K", "Qe1x", "Ph2"}) runCommand(line);
-  EXPECT_EQ(pieceAt(game.board.position, 4), 5);
-  EXPECT_EQ(pieceAt(game.board.position, 15), 1);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e1")), queen);
+  EXPECT_EQ(pieceAt(game.board.position, sq("h2")), pawn);
   runCommand(".");
-  EXPECT_EQ(pieceAt(game.board.position, 4), 6);
-  EXPECT_EQ(pieceAt(game.board.position, 15), 0);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e1")), king);
+  EXPECT_EQ(pieceAt(game.board.position, sq("h2")), 0);
   EXPECT_TRUE(positionIsPlayable(game.board));
 }
 
@@ -106,7 +106,7 @@ TEST(Xboard, EditedPositionThatCannotBePlayedIsRefused) {
   runCommand("setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   for (const char* line : {"edit", "#", "Ke1", "Pe8", "."}) runCommand(line);
   EXPECT_TRUE(positionIsPlayable(game.board));
-  EXPECT_EQ(pieceAt(game.board.position, 60), -6);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e8")), -king);
   EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove));
 }
 
@@ -118,7 +118,7 @@ TEST(Xboard, TakeBack) {
   runCommand("e2e4");
   runCommand("remove");
   EXPECT_EQ(game.recordTop, 1);
-  EXPECT_EQ(pieceAt(game.board.position, 28), 1);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e4")), pawn);
   runCommand("e7e5");
   runCommand("g1f3");
   const HashKey afterE4 = game.records[1].pieces[0];
@@ -126,7 +126,7 @@ TEST(Xboard, TakeBack) {
   EXPECT_EQ(game.recordTop, 1);
   EXPECT_EQ(game.board.position.whitePawns, afterE4);
   EXPECT_EQ(game.board.position.sideToMove, black);
-  EXPECT_EQ(game.board.plyStack[1].epSquare, 20);
+  EXPECT_EQ(game.board.plyStack[1].epSquare, sq("e3"));
   EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove));
   EXPECT_EQ(game.moveHistory.size(), 1u);
   runCommand("undo");
@@ -177,6 +177,6 @@ TEST(Xboard, EditInsideEditModeKeepsTheSavedPosition) {
   for (const char* line : {"edit", "#", "Ke1", "Rh1", "edit", "Qe1", "Ph8", "."}) runCommand(line);
   EXPECT_TRUE(positionIsPlayable(game.board));
   EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove));
-  EXPECT_EQ(pieceAt(game.board.position, 4), 6);
-  EXPECT_EQ(pieceAt(game.board.position, 60), -6);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e1")), king);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e8")), -king);
 }

@@ -252,7 +252,7 @@ TEST(EgtbTables, BothSidesCanWinReadOrder) {
   EXPECT_LT(probeIn(dir, queenToMove), 0);
   // The win score: 1200 - 2 x king distance - centrality of the losing king.
   files(1, 0, 0, 0);
-  Square wk = 0, bk = 35;
+  Square wk = sq("a1"), bk = sq("d5");
   EXPECT_EQ(probeIn(dir, queenToMove), 1200 - 2 * kingDistance[wk][bk] - kingCentrality[bk]);
   egtbPath = "\\";
 }
@@ -273,7 +273,7 @@ TEST(EgtbTables, PawnClassHalvesAndWinScores) {
   // KRKN: the knight's distance from its king counts.
   writeFile(dir + "/KRKN.bbw", fourManBytes, 0xff);
   writeFile(dir + "/KRKN.bbb", fourManBytes, 0);
-  Square wk = 0, bk = 35, bn = 11;
+  Square wk = sq("a1"), bk = sq("d5"), bn = sq("d2");
   EXPECT_EQ(probeIn(dir, "8/8/8/3k4/8/8/3n4/KR6 w - - 0 1"),
             1200 + 5 * kingDistance[bk][bn] - 2 * kingDistance[wk][bk] - kingCentrality[bk]);
   EXPECT_EQ(probeIn(dir, "8/8/8/3k4/8/8/3n4/KR6 b - - 0 1"), 0);
