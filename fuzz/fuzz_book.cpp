@@ -1,5 +1,6 @@
-// Book files of any bytes: loaded and probed along a short game, with the
-// weighted choice and the move built from every candidate.
+// Book files of any bytes, as book.bk and as a Polyglot book: loaded and
+// probed along a short game, with the weighted choice and the move built
+// from every candidate.
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "shell/book.h"
 #include "shell/fen.h"
 #include "shell/interpreter.h"
+#include "shell/polyglot.h"
 #include "shell/shellstate.h"
 
 // The book file of every run, in the temporary folder, removed at exit.
@@ -53,6 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (sum != total) abort();
     if (total > 0 && pickBookCandidate(total) == 0) abort();
+    if (n < 5 && !applyMoveText(line[n])) abort();
+  }
+  // The same bytes as a Polyglot book: whatever the entries say, only legal
+  // moves come out, for the positions of the line and for every entry's move.
+  std::vector<PolyglotEntry> entries;
+  std::string why;
+  if (readPolyglotBook(name, entries, why) == entries.empty()) abort();
+  setUpGamePosition(startPositionFen);
+  for (int n = 0; n <= 5; n++) {
+    Move moves[256];
+    int weights[256];
+    const int count = polyglotBookMoves(entries, moves, weights, 256);
+    for (int i = 0; i < count; i++)
+      if (weights[i] <= 0 || !validateMove(game.board, game.board.position.sideToMove, moves[i], 1)) abort();
+    for (const PolyglotEntry& e : entries) {
+      const Move m = polyglotMoveOnBoard(e.move);
+      if (m != 0 && !validateMove(game.board, game.board.position.sideToMove, m, 1)) abort();
+    }
     if (n < 5 && !applyMoveText(line[n])) abort();
   }
   return 0;

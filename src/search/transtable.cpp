@@ -1,5 +1,8 @@
 #include "search/transtable.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +14,7 @@ long transTableMask = defaultTransTableBuckets - 1;
 int searchGeneration = 0;
 
 // Buckets per side table are kept within this, whatever the settings ask.
-static const long maxBuckets = 1L << 24;
+static const long maxBuckets = 1L << 32;
 // A bucket fills one 128-byte line pair; align it to a cache line.
 static const size_t bucketAlignment = 64;
 static const int ageWeight = 256;
@@ -236,6 +239,42 @@ void resizeTransTable() {
   transTableBuckets = allocatedBuckets;
   transTableMask = (long)allocatedMask;
   clearTransTable();
+}
+
+// Bytes of memory the system can still give without swapping, from
+// /proc/meminfo (MemAvailable), else its free pages.
+static unsigned long long availableMemory() {
+  FILE* f = fopen("/proc/meminfo", "r");
+  if (f) {
+    char line[128];
+    unsigned long long kilobytes = 0;
+    bool found = false;
+    while (!found && fgets(line, sizeof line, f)) found = sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1;
+    fclose(f);
+    if (found) return kilobytes * 1024;
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? (unsigned long long)pages * (unsigned long long)pageSize : 0;
+}
+
+// Bytes of both side tables of the given buckets per side.
+static unsigned long long tableBytes(long buckets) {
+  return 2ULL * (unsigned long long)(buckets + 1) * bucketEntries * sizeof(TransEntry);
+}
+
+bool replaceTransTable(long buckets) {
+  if (buckets < 1) buckets = 1;
+  const unsigned long long held = transTable[0] == fallbackTable[0] ? 0 : tableBytes(allocatedBuckets);
+  if (buckets > maxBuckets || tableBytes(buckets) > availableMemory() + held) return false;
+  // The new tables are had before the old ones go, so that a failure keeps them.
+  TransEntry* const oldTables[2] = {transTable[0], transTable[1]};
+  if (!allocateTables(buckets)) return false;
+  for (int side = 0; side < 2; side++)
+    if (oldTables[side] != fallbackTable[side]) free(oldTables[side]);
+  transTableBuckets = allocatedBuckets;
+  transTableMask = (long)allocatedMask;
+  clearTransTable();
+  return true;
 }
 
 void clearTransTable() {

@@ -70,7 +70,12 @@ void storeLower(const Board& b, Side side, int depth, int ply, Move move, int sc
 void storeUpper(const Board& b, Side side, int depth, int ply, int score, int staticEval = noEvaluation);
 // A node cut off by the null move, its verification or its static evaluation.
 void storeNullLower(const Board& b, Side side, int depth, int ply, int score, int staticEval = noEvaluation);
-// Reallocates both side tables, cleared, to transTableBuckets.
+// Reallocates both side tables, cleared, to transTableBuckets (or the
+// largest half of it that can be had).
 void resizeTransTable();
+// Replaces both side tables by cleared ones of the given buckets per side;
+// false, with the tables as they were, when the system cannot give that much
+// memory without swapping.
+bool replaceTransTable(long buckets);
 // Empties both side tables.
 void clearTransTable();

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "board/validate.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
@@ -82,7 +81,7 @@ static int addCandidate(int key) {
       return 1;
     }
     if (slot.key == 0) {
-      if (!validateMove(game.board, game.board.position.sideToMove, bookMoveFromKey(key), 1)) return 0;
+      if (bookMoveFromKey(key) == 0) return 0;
       slot.key = key;
       slot.count = 1;
       return 1;
@@ -140,7 +139,32 @@ Move bookMoveFromKey(int key) {
   if (key <= 0) return 0;
   const Square from = key % 256, to = key / 256;
   if (from > 63 || to > 63) return 0;
-  return moveFromSquares(from, to, queen);
+  return findLegalMove(from, to, queen);
 }
 
 void seedBookRandom(unsigned seed) { session.book.random.seed(seed); }
+
+// Most moves one position can have.
+static const int maxBookMoves = 256;
+
+Move chooseBookMove() {
+  BookState& book = session.book;
+  if (book.polyglotChosen) {
+    Move moves[maxBookMoves];
+    int weights[maxBookMoves];
+    const int n = polyglotBookMoves(book.polyglot, moves, weights, maxBookMoves);
+    long total = 0;
+    for (int i = 0; i < n; i++) total += weights[i];
+    if (total == 0) return 0;
+    long r = std::uniform_int_distribution<long>(0, total - 1)(book.random);
+    for (int i = 0; i < n; i++) {
+      if (r < weights[i]) return moves[i];
+      r -= weights[i];
+    }
+    return 0;
+  }
+  const int total = session.bookActive ? probeBook((int)game.moveHistory.size()) : 0;
+  const Move move = total > 1 ? bookMoveFromKey(pickBookCandidate(total)) : 0;
+  if (move == 0) session.bookActive = false;
+  return move;
+}

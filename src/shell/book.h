@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "shell/polyglot.h"
 
 // The book the engine reads at start-up, in the working folder.
 const char* const bookFileName = "book.bk";
@@ -28,6 +29,8 @@ struct BookState {
   long length = -1;                               // highest index the scan looks at (file size + 50); -1 when none
   std::mt19937 random;                            // the generator behind the book choice
   BookCandidate candidates[bookCandidateSlots] = {};   // the continuations of the last probe
+  bool polyglotChosen = false;                    // "Book File" names a Polyglot book: it replaces book.bk
+  std::vector<PolyglotEntry> polyglot;            // its entries; empty when it could not be read
 };
 
 // Reads "book.bk" into memory; false when it does not exist.
@@ -42,8 +45,14 @@ int probeBook(int n);
 int pickBookCandidate(int total);
 // The candidate that a draw r of 0 .. total - 1 selects; 0 when r is beyond them.
 int bookCandidateAt(int r);
-// The move word of a book key on the current board (promotions to a queen).
+// The legal move a book key names on the game board (promotions to a
+// queen), 0 when it names none: a book, whatever it holds, only offers
+// legal moves.
 Move bookMoveFromKey(int key);
+// The book's move for the engine in the game position, 0 for none: from the
+// Polyglot book when one is chosen (in proportion to the weights), else from
+// book.bk while it is active (which a miss switches off).
+Move chooseBookMove();
 // Seeds the generator behind the book choice.
 void seedBookRandom(unsigned seed);
 // The square of a book byte (10 * file + rank, file and rank 1..8); -1 otherwise.

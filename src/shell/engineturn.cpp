@@ -6,7 +6,6 @@
 #include "board/consistency.h"
 #include "board/output.h"
 #include "board/plystate.h"
-#include "board/validate.h"
 #include "search/limits.h"
 #include "search/pool.h"
 #include "search/pv.h"
@@ -89,18 +88,11 @@ void playEngineMove() {
   Move move = 0, reply = 0;
   // A position the GUI gave that could not be set up gets no move at all.
   if (!(session.uciMode && session.positionRefused)) {
-    const int total = session.bookActive ? probeBook((int)game.moveHistory.size()) : 0;
-    if (total > 1) {
+    move = chooseBookMove();
+    if (move != 0) {
+      // A book move counts against the period like any other.
       if (session.time.movesToGo <= 0) session.time.movesToGo = session.time.movesPerControl;
-      move = bookMoveFromKey(pickBookCandidate(total));
       session.time.movesToGo--;
-      if (move == 0 || !validateMove(game.board, side, move, 1)) {
-        move = 0;
-        session.time.movesToGo++;
-        session.bookActive = false;
-      }
-    } else {
-      session.bookActive = false;
     }
     // A position that cannot be searched (set up by hand with a king
     // missing, or with the side not to move in check) gets no move.

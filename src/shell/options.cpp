@@ -7,22 +7,35 @@
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/search.h"
+#include "shell/book.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
+#include "shell/thinking.h"
 
 // Transposition-table buckets per megabyte of "Hash", and pawn-hash entries
 // per unit of "Phash"; the advertised defaults are the engine's.
 static const long bucketsPerMegabyte = 4096;
 static const long pawnEntriesPerUnit = 65536;
+// The value GUIs show and send for an empty string.
+static const char* const emptyText = "<empty>";
+// The largest "Hash" in megabytes (32 TB, as strong engines offer).
+static const int maxHashMegabytes = 33554432;
 static_assert(32 * bucketsPerMegabyte == defaultTransTableBuckets, "Hash default");
 static_assert(4 * pawnEntriesPerUnit == defaultPawnHashEntries, "Phash default");
 
+// A size the machine cannot give keeps the table it had, and the user is told.
 static void changeHash(const std::string& value) {
   int megabytes = 0;
   parseInt(value, megabytes);
-  transTableBuckets = megabytes * bucketsPerMegabyte;
-  transTableMask = transTableBuckets - 1;
-  resizeTransTable();
+  if (!replaceTransTable(megabytes * bucketsPerMegabyte))
+    tellUser("Hash " + value + " MB cannot be allocated on this machine; the table keeps its size");
+}
+
+// Empties the transposition table, the pawn tables and every thread's
+// histories: the next search starts as a fresh engine's would.
+static void clearHash(const std::string&) {
+  clearHashTables();
+  clearSearchTables();
 }
 
 static void changePawnHash(const std::string& value) {
@@ -46,6 +59,17 @@ static void changePonder(const std::string&) {}
 
 static void changeOverhead(const std::string& value) { parseInt(value, session.time.overhead); }
 
+// A Polyglot book in place of book.bk; "<empty>" goes back to book.bk. A
+// file that cannot be used leaves the engine without a book, and says why.
+static void changeBookFile(const std::string& value) {
+  BookState& book = session.book;
+  book.polyglot.clear();
+  book.polyglotChosen = value != emptyText;
+  if (!book.polyglotChosen) return;
+  std::string why;
+  if (!readPolyglotBook(value, book.polyglot, why)) tellUser("Book File " + value + ": " + why + "; playing without a book");
+}
+
 static void changeThreads(const std::string& value) {
   int count = 1;
   parseInt(value, count);
@@ -55,12 +79,14 @@ static void changeThreads(const std::string& value) {
 // The options in the order GUIs see them. Hash's default is advertised with
 // two spaces, as it always has been.
 static const EngineOption engineOptions[] = {
-    {"Hash", "hash", spinOption, " 32", 1, 256, changeHash},
+    {"Hash", "hash", spinOption, " 32", 1, maxHashMegabytes, changeHash},
     {"Phash", "PHash", spinOption, "4", 1, 8, changePawnHash},
     {"kalvoegtbpath", nullptr, stringOption, "\\", 0, 0, changeTablePath},
     {"Ponder", nullptr, checkOption, "false", 0, 0, changePonder},
     {"Move Overhead", nullptr, spinOption, "30", 0, maxMoveOverhead, changeOverhead},
     {"Threads", nullptr, spinOption, "1", 1, maxSearchThreads, changeThreads},
+    {"Clear Hash", nullptr, buttonOption, "", 0, 0, clearHash},
+    {"Book File", nullptr, stringOption, emptyText, 0, 0, changeBookFile},
 };
 
 static const char* const typeNames[] = {"spin", "check", "string", "button"};

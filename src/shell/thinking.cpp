@@ -101,3 +101,5 @@ const SearchReporter* protocolReporter() {
   if (session.xboardMode) return &xboardReporter;
   return session.uciMode ? &uciReporter : &consoleReporter;
 }
+
+void tellUser(const std::string& text) { sendLine((session.xboardMode ? "telluser " : "info string ") + text); }

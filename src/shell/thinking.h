@@ -9,6 +9,9 @@
 // under UCI, xboard lines under xboard, UCI lines alone in the console;
 // thinking lines only while the session shows them.
 const SearchReporter* protocolReporter();
+// A message for the user in the protocol's form: "telluser" under xboard,
+// "info string" under UCI and in the console.
+void tellUser(const std::string& text);
 // One thinking line in the UCI form (also the console's), without its line feed.
 std::string uciThinkingLine(const IterationReport& r);
 // One thinking line in the xboard form, without its line feed.

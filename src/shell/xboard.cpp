@@ -27,7 +27,7 @@ void protoverCommand() {
   sendLine("feature setboard=1");
   sendLine("feature ping=1");
   sendLine("feature myname=\"" + engineName + " " + engineVersion + "\"");
-  sendLine("feature analyze=1 colors=0 sigint=0 smp=1");
+  sendLine("feature analyze=1 colors=0 sigint=0 smp=1 memory=1");
   sendLine("feature done=1");
 }
 
@@ -117,6 +117,12 @@ void timeCommand(const std::string& word, const std::string& line) {
     if (!parseInt(t[1], n)) return;
     session.time.clock = (int64_t)n * 10;
   }
+}
+
+// "memory N": the megabytes the tables may take, given to the hash option.
+void memoryCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() >= 2) setOption("Hash", t[1]);
 }
 
 void coresCommand(const std::string& line) {

@@ -181,31 +181,56 @@ TEST(BookProbe, MissingOrUnreadableBook) {
 }
 
 // More different continuations than slots: the rest are dropped.
-TEST(BookProbe, CandidateSlotsNeverOverflow) {
-  ASSERT_TRUE(setUp("k7/8/8/8/8/8/8/NNNNKNNN w - - 0 1"));
+// Only legal moves are candidates: a book of every pair of squares, in the
+// position with the most legal moves known (218), gives each of them once.
+TEST(BookProbe, EveryLegalMoveAndNothingElseIsACandidate) {
+  ASSERT_TRUE(setUp("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1"));
   game.moveHistory.clear();
   std::string bytes(1, '\0');
-  for (const char* from : {"a1", "b1", "c1", "d1", "f1", "g1", "h1"})
-    for (Square to = 8; to < 56; to++) {
-      bytes += (char)bookSquareCode(squareFromName(from));
+  for (Square from = 0; from < 64; from++)
+    for (Square to = 0; to < 64; to++) {
+      if (from == to) continue;
+      bytes += (char)bookSquareCode(from);
       bytes += (char)bookSquareCode(to);
       bytes += '\0';
     }
   ASSERT_TRUE(loadBookBytes(bytes));
-  EXPECT_EQ(probeBook(0), bookCandidateSlots);
-  for (int i = 0; i < bookCandidateSlots; i++) EXPECT_EQ(session.book.candidates[i].count, 1);
+  EXPECT_EQ(probeBook(0), 218);
+  for (int i = 0; i < 218; i++) EXPECT_EQ(session.book.candidates[i].count, 1);
+  EXPECT_EQ(session.book.candidates[218].key, 0);
 }
 
 TEST(BookProbe, MoveFromKey) {
   setUp("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
   EXPECT_EQ(bookMoveFromKey(keyOf("b7b8")), makeMoveWord(sq("b7"), sq("b8"), pawn, 0, queen) | promotionFlag);
   EXPECT_EQ(bookMoveFromKey(keyOf("e5d6")),
-            makeMoveWord(sq("e5"), sq("d6"), pawn, 0, 0) | captureFlag | enPassantFlag);
+            makeMoveWord(sq("e5"), sq("d6"), pawn, pawn, 0) | captureFlag | enPassantFlag);
   EXPECT_EQ(bookMoveFromKey(keyOf("e1g1")), makeMoveWord(sq("e1"), sq("g1"), king, 0, 0) | castleFlag);
   EXPECT_EQ(bookMoveFromKey(keyOf("a1a8")), makeMoveWord(sq("a1"), sq("a8"), rook, rook, 0) | captureFlag);
   EXPECT_EQ(bookMoveFromKey(0), 0u);
   EXPECT_EQ(bookMoveFromKey(-5), 0u);
   EXPECT_EQ(bookMoveFromKey(64 + 256 * 3), 0u);
+  // Squares that name no legal move: a knight's impossible jump, a king's
+  // two-square step without castling, a pawn capturing onto an empty square.
+  setUp(startPositionFen);
+  EXPECT_EQ(bookMoveFromKey(keyOf("b1b5")), 0u);
+  EXPECT_EQ(bookMoveFromKey(keyOf("e1e3")), 0u);
+  EXPECT_EQ(bookMoveFromKey(keyOf("e2d3")), 0u);
+}
+
+// A corrupt line (a knight from b1 to b5) is never played: the search moves.
+TEST(BookInPlay, CorruptBookLinesGiveASearchMove) {
+  initTestEngine();
+  session.bookLoaded = loadBookBytes(std::string(1, '\0') + lineBytes({"b1b5"}) + lineBytes({"b1b5"}) +
+                                     lineBytes({"g1g4"}));
+  ASSERT_TRUE(session.bookLoaded);
+  setPosition("startpos");
+  EXPECT_EQ(probeBook(0), 0);
+  const std::string out = playEngineMoveOutput();
+  EXPECT_EQ(out.find("bestmove b1b5"), std::string::npos) << out;
+  EXPECT_EQ(out.find("bestmove g1g4"), std::string::npos) << out;
+  EXPECT_NE(out.find("info depth 3"), std::string::npos) << out;
+  EXPECT_FALSE(session.bookActive);
 }
 
 // The book in the engine's move.

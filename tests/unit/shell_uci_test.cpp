@@ -26,9 +26,9 @@ TEST(Uci, HashOptionSizes) {
   runCommand("setoption name hash value 3");
   EXPECT_EQ(transTableBuckets, 12288);
   EXPECT_EQ(transTableMask, 12287);
-  // Ignored: an unknown id, values outside 1..256, values that are not numbers.
+  // Ignored: an unknown id, values outside 1..33554432, values that are not numbers.
   for (const char* line : {"setoption name HASH value 8", "setoption name Hash value 0",
-                           "setoption name Hash value -4", "setoption name Hash value 257",
+                           "setoption name Hash value -4", "setoption name Hash value 33554433",
                            "setoption name Hash value 12abc", "setoption name Hash value",
                            "setoption name Hash", "setoption Hash value 8",
                            "setoption name Hash value 99999999999999999999"}) {
@@ -46,6 +46,42 @@ TEST(Uci, HashOptionSizes) {
   EXPECT_EQ(transTableBuckets, 131072);
   EXPECT_EQ(pawnHashEntries, 262144);
   EXPECT_EQ(egtbPath, "\\");
+}
+
+// A table the machine cannot give keeps the one there is, with one line
+// saying so; the engine plays on with it.
+TEST(Uci, HashTooLargeForTheMachineKeepsTheTable) {
+  enterUci();
+  runCommand("setoption name Hash value 64");
+  EXPECT_EQ(runCommand("setoption name Hash value 1000000"),
+            "info string Hash 1000000 MB cannot be allocated on this machine; the table keeps its size\n");
+  EXPECT_EQ(transTableBuckets, 262144);
+  EXPECT_NE(engineMove("position startpos", "go depth 4").find("bestmove "), std::string::npos);
+  runCommand("xboard");
+  EXPECT_EQ(runCommand("memory 1000000"),
+            "telluser Hash 1000000 MB cannot be allocated on this machine; the table keeps its size\n");
+  runCommand("memory 16");
+  EXPECT_EQ(transTableBuckets, 65536);
+}
+
+// Nodes of the last thinking line.
+static long lastNodes(const std::string& out) {
+  const size_t at = out.rfind(" nodes ");
+  return at == std::string::npos ? -1 : std::stol(out.substr(at + 7));
+}
+
+// After "Clear Hash" a search takes as many nodes as a fresh engine's: the
+// table, the pawn tables and the histories are all empty again.
+TEST(Uci, ClearHashMakesTheNextSearchAFreshOne) {
+  enterUci();
+  const std::string position = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+  runCommand("ucinewgame");
+  const long fresh = lastNodes(playMove(position, "go depth 7"));
+  const long warm = lastNodes(playMove(position, "go depth 7"));
+  EXPECT_GT(fresh, 0);
+  EXPECT_LT(warm, fresh);
+  EXPECT_EQ(runCommand("setoption name Clear Hash"), "");
+  EXPECT_EQ(lastNodes(playMove(position, "go depth 7")), fresh);
 }
 
 TEST(Uci, GoFields) {
