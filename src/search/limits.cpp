@@ -8,5 +8,6 @@ void clearSearchLimits() {
   searchPool.limits.depth = maxPly;
   searchPool.limits.nodes = 0;
   searchPool.limits.mateMoves = 0;
+  searchPool.limits.multiPv = 1;
   searchPool.limits.searchMoveCount = 0;
 }

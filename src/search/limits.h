@@ -14,6 +14,7 @@ struct SearchLimits {
   int depth = maxPly;                // the deepest iteration, at most maxPly
   uint64_t nodes = 0;                // stop after about this many nodes; 0: no limit
   int mateMoves = 0;                 // stop once a mate in this many moves is proven; 0: none
+  int multiPv = 1;                   // lines to search and show (at most the root moves)
   int searchMoveCount = 0;           // above 0: only searchMoves[0 .. count) are searched at the root
   Move searchMoves[maxSearchMoves];
 };

@@ -55,15 +55,18 @@ Move ponderMove(SearchThread& t, Move best) {
   return playablePvLength(t) >= 2 ? t.rootLine[2] : 0;
 }
 
-void reportIteration(SearchThread& t, int depth, int score) {
-  // The line is kept whether or not it is shown: the move played and the
-  // reply expected come from it.
-  t.rootLineLength = t.pvLength[1];
-  if (t.rootLineLength >= pvRows) t.rootLineLength = pvRows - 1;
-  for (int j = 1; j <= t.rootLineLength; j++) t.rootLine[j] = t.pvTable[1][j];
+// The root line becomes the given moves[1 .. length].
+static void takeRootLine(SearchThread& t, const Move* moves, int length) {
+  t.rootLineLength = length < pvRows ? length : pvRows - 1;
+  for (int j = 1; j <= t.rootLineLength; j++) t.rootLine[j] = moves[j];
+}
+
+// Hands the root line with its score to the reporter as line multiPv.
+static void reportRootLine(SearchThread& t, int depth, int score, int multiPv) {
   if (!t.reporter || !t.reporter->iteration) return;
   IterationReport r;
   r.depth = depth;
+  r.multiPv = multiPv;
   r.score = score;
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
@@ -71,4 +74,30 @@ void reportIteration(SearchThread& t, int depth, int score) {
   r.line = t.rootLine;
   r.length = playablePvLength(t);
   t.reporter->iteration(r);
+}
+
+void keepLine(SearchThread& t, int index, int score) {
+  RootLine& l = t.lines[index];
+  l.score = score;
+  l.depth = t.iterationDepth;
+  l.length = t.pvLength[1] < pvRows ? t.pvLength[1] : pvRows - 1;
+  for (int j = 1; j <= l.length; j++) l.moves[j] = t.pvTable[1][j];
+}
+
+void reportLines(SearchThread& t) {
+  for (int i = 0; i < t.multiPv; i++) {
+    const RootLine& l = t.lines[i];
+    if (l.length == 0) continue;
+    takeRootLine(t, l.moves, l.length);
+    reportRootLine(t, l.depth, l.score, i + 1);
+  }
+  // The move played and the reply expected come from the first line.
+  takeRootLine(t, t.lines[0].moves, t.lines[0].length);
+}
+
+void reportIteration(SearchThread& t, int depth, int score) {
+  // The line is kept whether or not it is shown: the move played and the
+  // reply expected come from it.
+  takeRootLine(t, t.pvTable[1], t.pvLength[1]);
+  reportRootLine(t, depth, score, 0);
 }

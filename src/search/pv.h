@@ -17,3 +17,9 @@ Move ponderMove(SearchThread& t, Move best);
 // Takes the thread's root line as the one to show and hands it, with the
 // nodes of every thread, to the thread's reporter when it has one.
 void reportIteration(SearchThread& t, int depth, int score);
+// Line index of several becomes the thread's root line of this iteration
+// with its score.
+void keepLine(SearchThread& t, int index, int score);
+// Reports every one of several lines, best first, each with its place, its
+// iteration and its score; the first becomes the root line.
+void reportLines(SearchThread& t);

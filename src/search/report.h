@@ -9,6 +9,7 @@
 // One thinking line: an iteration's score and line with the search's counts.
 struct IterationReport {
   int depth;            // the iteration
+  int multiPv;          // the line's place from 1 when several are shown, 0 when one is
   int score;            // for the side to move, mate scores as the search keeps them
   int64_t elapsedMs;    // since the search's clock started
   uint64_t nodes;       // over every thread

@@ -108,13 +108,13 @@ void prepareRootMoves(SearchThread& t, Side side) {
   t.easyMove = kept >= 2 && score[1] > score[2] + easyMoveMargin;
 }
 
-void moveToFront(SearchThread& t, Move move) {
+void moveToPlace(SearchThread& t, Move move, int place) {
   Move* row = t.board.moveList[1];
   const int n = (int)row[0];
-  for (int i = 1; i <= n; i++)
+  for (int i = place; i <= n; i++)
     if (row[i] == move) {
-      for (int j = i; j > 1; j--) row[j] = row[j - 1];
-      row[1] = move;
+      for (int j = i; j > place; j--) row[j] = row[j - 1];
+      row[place] = move;
       return;
     }
 }
@@ -140,9 +140,11 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   bool firstDone = false;
   const Move* row = b.moveList[1];
   const int n = (int)row[0];
+  // Several lines: the moves before this line's place belong to better lines.
+  const bool firstLine = t.pvIndex == 0;
 
-  // Every root move.
-  for (int k = 1; k <= n; k++) {
+  // Every root move from the line's place on.
+  for (int k = t.pvIndex + 1; k <= n; k++) {
     const Move m = row[k];
     // Pawn to the seventh rank.
     int ext = safePawnToSeventh(p, side, m) ? 1 : 0;
@@ -185,14 +187,16 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       if (firstDone) {
         v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, true, false);
         if (v > alpha && !searchPool.stop) {
-          t.rootResearched = true;
-          t.easyMove = false;
-          if (main) extendTime();
+          if (firstLine) {
+            t.rootResearched = true;
+            t.easyMove = false;
+            if (main) extendTime();
+          }
           v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
         }
       } else {
         v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
-        if (v < t.rootScore - failLowMargin && !searchPool.stop) {
+        if (firstLine && v < t.rootScore - failLowMargin && !searchPool.stop) {
           t.rootFailLow = true;
           t.easyMove = false;
           if (main) extendTime();
@@ -206,7 +210,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       b.plyStack[1].bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
-      if (main && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
+      if (main && t.multiPv == 1 && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
       // Above the window: the iteration is searched again with a wider one.
       if (v >= beta) break;
     }
@@ -241,15 +245,25 @@ static void keepSearchMoves(SearchThread& t) {
 // an interrupted iteration still counts when it found one; a score below the
 // window buys more time as a fail low of the first move does.
 static int aspirationSearch(SearchThread& t, Side side, int depth) {
+  // The first line is the move to play: its score and failures steer the
+  // time; a later line only finds its own move and score.
+  const bool firstLine = t.pvIndex == 0;
+  const RootLine& line = t.lines[t.pvIndex];
+  const int center = firstLine ? t.rootScore : line.score;
   int delta = aspirationWindow;
-  const bool narrow = depth >= aspirationMinDepth && t.rootScore > -mateZone && t.rootScore < mateZone;
-  int alpha = narrow ? t.rootScore - delta : -infinityScore;
-  int beta = narrow ? t.rootScore + delta : infinityScore;
+  const bool narrow = depth >= aspirationMinDepth && center > -mateZone && center < mateZone &&
+                      (firstLine || line.length > 0);
+  int alpha = narrow ? center - delta : -infinityScore;
+  int beta = narrow ? center + delta : infinityScore;
   for (;;) {
     const int s = rootSearch(t, side, depth, alpha, beta);
-    if (t.board.plyStack[1].bestMove != 0) {
-      t.rootBestMove = t.board.plyStack[1].bestMove;
-      t.rootScore = s;
+    const Move found = t.board.plyStack[1].bestMove;
+    if (found != 0) {
+      if (firstLine) {
+        t.rootBestMove = found;
+        t.rootScore = s;
+      }
+      if (t.multiPv > 1) keepLine(t, t.pvIndex, s);
     }
     if (searchPool.stop || (s > alpha && s < beta)) return s;
     t.windowFailures++;
@@ -257,13 +271,15 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
       // Below the window: the lower side opens, the upper side comes down.
       beta = (alpha + beta) / 2;
       alpha = s - delta > -infinityScore ? s - delta : -infinityScore;
-      t.rootFailLow = true;
-      t.easyMove = false;
-      if (t.id == 0) extendTime();
+      if (firstLine) {
+        t.rootFailLow = true;
+        t.easyMove = false;
+        if (t.id == 0) extendTime();
+      }
     } else {
       // Above it: the upper side opens, the move that got there goes first.
       beta = s + delta < infinityScore ? s + delta : infinityScore;
-      moveToFront(t, t.rootBestMove);
+      moveToPlace(t, found, t.pvIndex + 1);
     }
     delta += delta / 2;
     if (delta > aspirationWideWindow) {
@@ -271,6 +287,35 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
       beta = infinityScore;
     }
   }
+}
+
+// One iteration of several lines: each line searches the root moves after
+// the better lines' places and puts its best move in its own place; a
+// finished iteration sorts the lines, best first. Returns the first line's
+// score.
+static int searchLines(SearchThread& t, Side side, int depth) {
+  int first = 0;
+  for (t.pvIndex = 0; t.pvIndex < t.multiPv; t.pvIndex++) {
+    const int s = aspirationSearch(t, side, depth);
+    if (t.pvIndex == 0) first = s;
+    if (searchPool.stop) break;
+    moveToPlace(t, t.lines[t.pvIndex].moves[1], t.pvIndex + 1);
+  }
+  const bool finished = t.pvIndex == t.multiPv;
+  t.pvIndex = 0;
+  if (!finished) return first;
+  // Later lines may have scored above earlier ones: a stable sort by score.
+  for (int i = 1; i < t.multiPv; i++)
+    for (int j = i; j > 0 && t.lines[j].score > t.lines[j - 1].score; j--) {
+      const RootLine l = t.lines[j];
+      t.lines[j] = t.lines[j - 1];
+      t.lines[j - 1] = l;
+    }
+  Move* row = t.board.moveList[1];
+  for (int i = 0; i < t.multiPv; i++) row[i + 1] = t.lines[i].moves[1];
+  t.rootBestMove = t.lines[0].moves[1];
+  t.rootScore = t.lines[0].score;
+  return t.rootScore;
 }
 
 // Root score of a mate in the given number of moves.
@@ -304,6 +349,17 @@ static void startIterations(SearchThread& t) {
   t.lastIterationFailLow = false;
   t.bestMoveStability = 0;
   t.finishedDepth = 0;
+  t.pvIndex = 0;
+  for (int i = 0; i < t.multiPv; i++) t.lines[i].length = 0;
+}
+
+// The thinking lines of a finished iteration: its one line, or every line
+// best first.
+static void reportDepth(SearchThread& t, int score) {
+  if (t.multiPv > 1)
+    reportLines(t);
+  else
+    reportIteration(t, t.iterationDepth, score);
 }
 
 // Iterative deepening from firstDepth on. The main thread prints, keeps the
@@ -319,14 +375,19 @@ static void iterate(SearchThread& t, int firstDepth) {
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
     const int previousScore = t.rootScore;
-    const int s = aspirationSearch(t, side, t.iterationDepth);
+    const int s = t.multiPv > 1 ? searchLines(t, side, t.iterationDepth) : aspirationSearch(t, side, t.iterationDepth);
     t.bestMoveStability = t.rootBestMove == previousBest ? t.bestMoveStability + 1 : 0;
     // The last thinking line always shows the move played: an
     // interrupted iteration that changed it without saying so prints it now,
     // and so does a search stopped before its first line.
     if (searchPool.stop) {
       if (!main) break;
-      if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth)
+      if (t.multiPv > 1) {
+        // The lines as they stand; a search stopped before its first line
+        // shows the move it plays as that line.
+        if (t.lines[0].length == 0) keepLine(t, 0, t.rootScore);
+        reportLines(t);
+      } else if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth)
         reportIteration(t, t.iterationDepth, s);
       else if (t.rootLineLength == 0)
         reportIteration(t, t.iterationDepth, t.rootScore);
@@ -336,7 +397,7 @@ static void iterate(SearchThread& t, int firstDepth) {
     // A mate score ends the search once it has been printed.
     if (s == mateInOneScore) t.mateFound = true;
     if (t.iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) {
-      if (main) reportIteration(t, t.iterationDepth, s);
+      if (main) reportDepth(t, s);
       break;
     }
     // Back to the normal allowance after an iteration without a fail low.
@@ -344,8 +405,8 @@ static void iterate(SearchThread& t, int firstDepth) {
     t.rootFailLow = false;
     if (main && !t.lastIterationFailLow && searchPool.time.extended) endTimeExtension();
     // The line of the iteration; its best move goes first.
-    if (main) reportIteration(t, t.iterationDepth, s);
-    moveToFront(t, t.rootBestMove);
+    if (main) reportDepth(t, s);
+    moveToPlace(t, t.rootBestMove, 1);
     if (!main) continue;
     // A "go mate N" ends when a mate that short is proven.
     if (searchPool.limits.mateMoves > 0 && s >= mateInMovesScore(searchPool.limits.mateMoves)) break;
@@ -376,6 +437,9 @@ void takeRootFromMain(SearchThread& t) {
 }
 
 void helperSearch(SearchThread& t) {
+  // Helpers search one line: they fill the table for every line the main
+  // thread shows.
+  t.multiPv = 1;
   t.easyMove = false;
   t.rootLineLength = 0;
   startIterations(t);
@@ -412,6 +476,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
     return result;
   }
   // The state of a new search; a single legal move is played at once.
+  t.multiPv = searchPool.limits.multiPv < 1 ? 1 : searchPool.limits.multiPv < n ? searchPool.limits.multiPv : n;
   startIterations(t);
   if (n == 1) {
     result.move = b.moveList[1][1];

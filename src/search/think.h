@@ -13,8 +13,9 @@ void prepareRootMoves(SearchThread& t, Side side);
 // score, alpha when no move rises above it (its best move stays 0), or a
 // score at or above beta as soon as a move reaches it.
 int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta);
-// Moves a root move to the first place, keeping the order of the others.
-void moveToFront(SearchThread& t, Move move);
+// Moves a root move to the given place (from 1), keeping the order of the
+// others; a move before that place is left where it is.
+void moveToPlace(SearchThread& t, Move move, int place);
 // Chooses the move for the side to move in the game position; the main
 // thread searches, with the helpers when there are any, and reports to
 // reporter (nullptr: to nobody). The game board is not changed.

@@ -21,6 +21,17 @@ const int pvRows = maxPly + 2;
 const int noPieceTo = -1;
 // Most threads the Threads option takes.
 const int maxSearchThreads = 256;
+// Most lines one search shows (MultiPV).
+const int maxMultiPv = 256;
+
+// One of the lines a search shows when it shows several: its score, the
+// iteration that found it and its moves from the root.
+struct RootLine {
+  int score;
+  int depth;
+  int length;                                // moves[1 .. length]; 0 before the line is first found
+  Move moves[pvRows];
+};
 
 struct SearchThread {
   int id;                                    // 0 for the main thread
@@ -48,6 +59,9 @@ struct SearchThread {
   int rootLineLength;
 
   // Root search (think.cpp).
+  int multiPv;                               // lines searched and shown: 1, or up to the root moves (main thread)
+  int pvIndex;                               // the line being searched; the root moves before its place are the better lines'
+  RootLine lines[maxMultiPv];                // the lines when there are several, best first after each iteration
   int iterationDepth;                        // depth of the iteration in progress
   int finishedDepth;                         // the deepest iteration that ran to its end, 0 for none
   Move rootBestMove;                         // the move of the last iteration that found one

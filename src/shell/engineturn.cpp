@@ -49,6 +49,7 @@ static const int maxSearchGeneration = 100;
 ThinkResult searchGamePosition() {
   searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
   searchPool.limits.depth = session.depthLimited ? session.depthLimit : maxPly;
+  searchPool.limits.multiPv = session.uciMode && !session.xboardMode ? session.multiPv : 1;
   const ThinkResult r = think(game.board, protocolReporter());
   session.lastScore = r.score;
   session.mateFound = r.mateFound;

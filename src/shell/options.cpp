@@ -70,6 +70,8 @@ static void changeBookFile(const std::string& value) {
   if (!readPolyglotBook(value, book.polyglot, why)) tellUser("Book File " + value + ": " + why + "; playing without a book");
 }
 
+static void changeMultiPv(const std::string& value) { parseInt(value, session.multiPv); }
+
 static void changeThreads(const std::string& value) {
   int count = 1;
   parseInt(value, count);
@@ -85,6 +87,7 @@ static const EngineOption engineOptions[] = {
     {"Ponder", nullptr, checkOption, "false", 0, 0, changePonder},
     {"Move Overhead", nullptr, spinOption, "30", 0, maxMoveOverhead, changeOverhead},
     {"Threads", nullptr, spinOption, "1", 1, maxSearchThreads, changeThreads},
+    {"MultiPV", nullptr, spinOption, "1", 1, maxMultiPv, changeMultiPv},
     {"Clear Hash", nullptr, buttonOption, "", 0, 0, clearHash},
     {"Book File", nullptr, stringOption, emptyText, 0, 0, changeBookFile},
 };

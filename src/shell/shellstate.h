@@ -58,6 +58,7 @@ struct Session {
   bool uciMode = false;                  // "uci" was received
   bool xboardMode = false;               // "xboard" was received
   bool showThinking = true;              // thinking lines are printed (xboard post / nopost)
+  int multiPv = 1;                       // lines a UCI search shows (MultiPV); xboard shows one
 
   // What the engine is to do.
   bool searchRequested = false;          // the engine is to move now

@@ -47,8 +47,14 @@ std::string uciThinkingLine(const IterationReport& r) {
   const int s = displayScore(r.score);
   const long elapsed = shownCentiseconds(r.elapsedMs);
   char buffer[160];
-  snprintf(buffer, sizeof buffer, "info depth %d time %ld nodes %" PRIu64 " ", r.depth, elapsed * 10, r.nodes);
+  snprintf(buffer, sizeof buffer, "info depth %d ", r.depth);
   std::string line = buffer;
+  if (r.multiPv > 0) {
+    snprintf(buffer, sizeof buffer, "multipv %d ", r.multiPv);
+    line += buffer;
+  }
+  snprintf(buffer, sizeof buffer, "time %ld nodes %" PRIu64 " ", elapsed * 10, r.nodes);
+  line += buffer;
   if (elapsed > minSpeedTime) {
     snprintf(buffer, sizeof buffer, "nps %" PRIu64 " ", r.nodes * 100 / (uint64_t)elapsed);
     line += buffer;

@@ -106,6 +106,57 @@ TEST(SearchPlay, WindowResearchesEndWithTheMoveShown) {
 
 // Iterations go on past a depth of fifty plies: the lines are longer than
 // the old ply limit, and a node at the limit ends on its evaluation.
+// The lines of several: per iteration the lines 1..k with different first
+// moves, scores best first; the move played is the last first line's.
+struct ShownLine {
+  int depth, multiPv, score;
+  std::string move;
+};
+static std::vector<ShownLine> shownLines(const std::string& out) {
+  std::vector<ShownLine> lines;
+  const std::regex form("info depth (\\d+) multipv (\\d+) time \\d+ nodes \\d+ (nps \\d+ )?score cp (-?\\d+) (tbhits \\d+ )?pv (\\S+) .*");
+  std::smatch m;
+  for (const std::string& line : linesOf(out))
+    if (std::regex_match(line, m, form)) lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[4]), m[6]});
+  return lines;
+}
+
+TEST(SearchPlay, SeveralLinesEachIterationBestFirst) {
+  runCommand("uci");
+  runCommand("setoption name MultiPV value 3");
+  const std::string out = playMove("position startpos", "go depth 6");
+  const std::vector<ShownLine> lines = shownLines(out);
+  ASSERT_EQ(lines.size(), 12u) << out;   // depths 3 to 6, three lines each
+  for (size_t i = 0; i < lines.size(); i += 3) {
+    EXPECT_EQ(lines[i].depth, (int)(3 + i / 3)) << out;
+    for (int k = 0; k < 3; k++) EXPECT_EQ(lines[i + k].multiPv, k + 1) << out;
+    EXPECT_GE(lines[i].score, lines[i + 1].score) << out;
+    EXPECT_GE(lines[i + 1].score, lines[i + 2].score) << out;
+    EXPECT_NE(lines[i].move, lines[i + 1].move) << out;
+    EXPECT_NE(lines[i].move, lines[i + 2].move) << out;
+    EXPECT_NE(lines[i + 1].move, lines[i + 2].move) << out;
+  }
+  EXPECT_NE(out.find("bestmove " + lines[9].move), std::string::npos) << out;
+  // No more lines than legal moves: two here.
+  runCommand("setoption name MultiPV value 4");
+  const std::vector<ShownLine> two = shownLines(playMove("position fen 7k/8/8/8/8/8/8/K6R b - - 0 1", "go depth 4"));
+  ASSERT_EQ(two.size(), 4u);
+  EXPECT_EQ(two[3].multiPv, 2);
+  // Stopped at any time, one move is played, the first line's.
+  runCommand("setoption name MultiPV value 3");
+  for (const char* go : {"go nodes 5000", "go nodes 60000", "go nodes 400000", "go infinite"}) {
+    const bool infinite = std::string(go) == "go infinite";
+    const std::string stopped =
+        playMove("position startpos", go, infinite ? std::vector<std::string>{"stop"} : std::vector<std::string>{});
+    const std::vector<ShownLine> shown = shownLines(stopped);
+    ASSERT_FALSE(shown.empty()) << stopped;
+    std::string first;
+    for (const ShownLine& l : shown)
+      if (l.multiPv == 1) first = l.move;
+    EXPECT_NE(stopped.find("bestmove " + first), std::string::npos) << go << "\n" << stopped;
+  }
+}
+
 TEST(SearchPlay, IterationsGoBeyondFiftyPlies) {
   const std::string out = engineMove("position fen 8/8/4k3/8/8/4K3/8/8 w - - 0 1", "go depth 100");
   EXPECT_NE(out.find("info depth 100 "), std::string::npos) << out;
