@@ -7,6 +7,7 @@ JOBS ?= $(shell nproc)
 all: build
 
 build:
+	@bash .ci/install-deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 

@@ -10,6 +10,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/plystate.h"
+#include "egtb/syzygy.h"
 #include "egtb/tables.h"
 #include "eval/evaltables.h"
 #include "eval/evaluate.h"
@@ -181,12 +182,37 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval);
   if (!pvNode && hashScore != noTransCutoff) return hashScore;
 
-  // Endgame tables with few men left.
-  if (distanceTablesPresent && popCount(p.occupied) <= tableMenLimit) {
+  // Endgame tables with few men left: the engine's own first (they know the
+  // distance to mate), then Syzygy's, which know win, draw or loss and are
+  // exact only after a capture or pawn move; a bound that does not decide
+  // the window leaves the node to the search.
+  const int men = popCount(p.occupied);
+  if (distanceTablesPresent && men <= tableMenLimit) {
     const int r = probeEndgameTables(p, side, ply);
     if (r != noIndex) {
       t.tableHits++;
       return side == white ? r : -r;
+    }
+  }
+  if (men <= syzygyMen() && ps.halfmoveClock == 0 && depth >= syzygySettings.probeDepth) {
+    const SyzygyOutcome outcome = probeSyzygyWdl(b, side, ply);
+    if (outcome != syzygyFailed) {
+      t.tableHits++;
+      const int v = tableOutcomeScore(outcome, ply, syzygySettings.fiftyMoveRule);
+      if (v >= tableWinScore - maxPly) {
+        if (v >= beta) {
+          storeLower(b, side, depth + 6, ply, 0, v);
+          return v;
+        }
+      } else if (v <= -tableWinScore + maxPly) {
+        if (v <= alpha) {
+          storeUpper(b, side, depth + 6, ply, v);
+          return v;
+        }
+      } else {
+        storeExact(b, side, depth + 6, ply, 0, v);
+        return v;
+      }
     }
   }
 

@@ -67,7 +67,10 @@ static void reportRootLine(SearchThread& t, int depth, int score, int multiPv) {
   IterationReport r;
   r.depth = depth;
   r.multiPv = multiPv;
-  r.score = score;
+  // A root the Syzygy tables hold shows their outcome, unless the search
+  // has found a mate.
+  const bool tableRoot = t.rootTableScore != noEvaluation && score < mateZone && score > -mateZone;
+  r.score = tableRoot ? t.rootTableScore : score;
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
   r.tableHits = t.tableHits;

@@ -12,6 +12,19 @@ const int mateInOneScore = mateScore - 2;
 const int mateZone = 32000;
 static_assert(mateScore - maxPly - 2 * longestDistance - 1 > mateZone, "a mate score falls below the mate zone");
 const int drawScore = 0;
+// A win the Syzygy tables prove, less the ply where they prove it: above
+// every evaluation, below every mate.
+const int tableWinScore = mateZone - 2 * maxPly;
+
+// The score of a Syzygy outcome (0 loss .. 4 win, 1 and 3 the losses and
+// wins the fifty-move rule draws) for the side to move at ply; with the rule
+// on, those two count as draws (a point either way, so that the side keeps
+// its chances).
+inline int tableOutcomeScore(int outcome, int ply, bool fiftyMoveRule) {
+  if (outcome == 4 || (outcome == 3 && !fiftyMoveRule)) return tableWinScore - ply;
+  if (outcome == 0 || (outcome == 1 && !fiftyMoveRule)) return -tableWinScore + ply;
+  return drawScore + (outcome - 2);
+}
 // A node in check has no static evaluation, nor has an entry without one.
 const int noEvaluation = -infinityScore - 2;
 

@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/plystate.h"
+#include "egtb/syzygy.h"
 #include "egtb/tables.h"
 #include "eval/evaluate.h"
 #include "search/alphabeta.h"
@@ -236,6 +237,50 @@ static void keepSearchMoves(SearchThread& t) {
   if (kept == 0) return;
   row[0] = (Move)kept;
   t.easyMove = false;
+}
+
+// A root the Syzygy tables hold, and the engine's own tables do not: only
+// the moves of the best outcome stay (a win the fifty-move rule still allows
+// when that option is on, else a draw, else the longest defence), and the
+// lines show that outcome's score. The engine's own tables, where present,
+// answer first: they know the distance to mate.
+static void keepTableMoves(SearchThread& t, Side side) {
+  Board& b = t.board;
+  t.rootTableScore = noEvaluation;
+  const int men = popCount(b.position.occupied);
+  if (men > syzygyMen() || (distanceTablesPresent && men <= tableMenLimit)) return;
+  SyzygyRootMove verdicts[maxMovesPerPly];
+  const int count = probeSyzygyRoot(b, side, verdicts, maxMovesPerPly);
+  if (count <= 0) return;
+  // The rank of a move: its outcome, the rule's wins and losses as draws
+  // when the rule counts.
+  auto rank = [](const SyzygyRootMove& v) {
+    if (!syzygySettings.fiftyMoveRule) return v.outcome == syzygyCursedWin ? (int)syzygyWin : v.outcome == syzygyBlessedLoss ? (int)syzygyLoss : (int)v.outcome;
+    return v.outcome == syzygyCursedWin || v.outcome == syzygyBlessedLoss ? (int)syzygyDraw : (int)v.outcome;
+  };
+  int best = -1;
+  for (int i = 0; i < count; i++)
+    if (rank(verdicts[i]) > best) best = rank(verdicts[i]);
+  Move* row = b.moveList[1];
+  int* score = b.tacticalScore[1];
+  const int n = (int)row[0];
+  int kept = 0;
+  for (int i = 1; i <= n; i++) {
+    const Move m = row[i];
+    const int promotion = (m & promotionFlag) ? movePromotion(m) : 0;
+    bool keep = false;
+    for (int k = 0; k < count && !keep; k++)
+      keep = verdicts[k].from == moveFrom(m) && verdicts[k].to == moveTo(m) && verdicts[k].promotion == promotion &&
+             rank(verdicts[k]) == best;
+    if (!keep) continue;
+    kept++;
+    row[kept] = row[i];
+    score[kept] = score[i];
+  }
+  if (kept == 0) return;
+  row[0] = (Move)kept;
+  t.easyMove = false;
+  t.rootTableScore = tableOutcomeScore(best, 1, true);
 }
 
 // One iteration in a window around the last score, widened on the side
@@ -470,6 +515,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   // The root list; no legal move ends the game.
   prepareRootMoves(t, side);
   if (searchPool.limits.searchMoveCount > 0) keepSearchMoves(t);
+  keepTableMoves(t, side);
   const int n = (int)b.moveList[1][0];
   if (n == 0) {
     result.checkmated = b.plyStack[1].inCheck != 0;

@@ -75,6 +75,7 @@ struct SearchThread {
   bool easyMove;                             // the quiescence order showed one clearly best root move
   bool rootTableWin;                         // a distance-table probe at the root found a win
   bool rootTableResolved;                    // a quiet root move was scored by the distance tables
+  int rootTableScore;                        // the Syzygy outcome of the root as a score, noEvaluation when none
   uint64_t tableHits;                        // successful endgame-table probes
   const SearchReporter* reporter;            // where the main thread reports, nullptr for nowhere
 

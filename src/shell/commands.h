@@ -27,6 +27,7 @@ void pingCommand(const std::string& line);
 void xboardNewCommand();
 void coresCommand(const std::string& line);
 void memoryCommand(const std::string& line);
+void egtpathCommand(const std::string& line);
 void editCommand();
 void editModeCommand(const std::string& word);
 void placePieceCommand(const std::string& word);

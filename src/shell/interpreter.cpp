@@ -81,6 +81,7 @@ void interpretLine(const std::string& line) {
   }
   if (word == "cores" && session.xboardMode) return coresCommand(line);
   if (word == "memory" && session.xboardMode) return memoryCommand(line);
+  if (word == "egtpath" && session.xboardMode) return egtpathCommand(line);
   if (word == "analyze" && session.xboardMode) {
     session.analyzeMode = true;
     return;

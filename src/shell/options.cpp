@@ -4,6 +4,7 @@
 
 #include "board/numbers.h"
 #include "board/output.h"
+#include "egtb/syzygy.h"
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/search.h"
@@ -72,6 +73,21 @@ static void changeBookFile(const std::string& value) {
 
 static void changeMultiPv(const std::string& value) { parseInt(value, session.multiPv); }
 
+// Syzygy tables in the folders of the path (':' between them); a path with
+// none says so.
+static void changeSyzygyPath(const std::string& value) {
+  const std::string path = value == emptyText ? std::string() : value;
+  std::string problem;
+  if (initSyzygy(path, problem) == 0 && !path.empty())
+    tellUser("SyzygyPath " + path + ": " + problem + "; playing without Syzygy tables");
+}
+
+static void changeSyzygyProbeDepth(const std::string& value) { parseInt(value, syzygySettings.probeDepth); }
+
+static void changeSyzygyFiftyMoveRule(const std::string& value) { syzygySettings.fiftyMoveRule = value == "true"; }
+
+static void changeSyzygyProbeLimit(const std::string& value) { parseInt(value, syzygySettings.probeLimit); }
+
 static void changeThreads(const std::string& value) {
   int count = 1;
   parseInt(value, count);
@@ -90,6 +106,10 @@ static const EngineOption engineOptions[] = {
     {"MultiPV", nullptr, spinOption, "1", 1, maxMultiPv, changeMultiPv},
     {"Clear Hash", nullptr, buttonOption, "", 0, 0, clearHash},
     {"Book File", nullptr, stringOption, emptyText, 0, 0, changeBookFile},
+    {"SyzygyPath", nullptr, stringOption, emptyText, 0, 0, changeSyzygyPath},
+    {"SyzygyProbeDepth", nullptr, spinOption, "1", 1, 100, changeSyzygyProbeDepth},
+    {"Syzygy50MoveRule", nullptr, checkOption, "true", 0, 0, changeSyzygyFiftyMoveRule},
+    {"SyzygyProbeLimit", nullptr, spinOption, "7", 0, 7, changeSyzygyProbeLimit},
 };
 
 static const char* const typeNames[] = {"spin", "check", "string", "button"};

@@ -27,7 +27,7 @@ void protoverCommand() {
   sendLine("feature setboard=1");
   sendLine("feature ping=1");
   sendLine("feature myname=\"" + engineName + " " + engineVersion + "\"");
-  sendLine("feature analyze=1 colors=0 sigint=0 smp=1 memory=1");
+  sendLine("feature analyze=1 colors=0 sigint=0 smp=1 memory=1 egt=\"syzygy\"");
   sendLine("feature done=1");
 }
 
@@ -117,6 +117,13 @@ void timeCommand(const std::string& word, const std::string& line) {
     if (!parseInt(t[1], n)) return;
     session.time.clock = (int64_t)n * 10;
   }
+}
+
+// "egtpath syzygy PATH": the Syzygy folders, given to their option; other
+// kinds of tables are not the engine's.
+void egtpathCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() >= 3 && t[1] == "syzygy") setOption("SyzygyPath", restOfLine(restOfLine(line)));
 }
 
 // "memory N": the megabytes the tables may take, given to the hash option.

@@ -9,6 +9,7 @@
 
 #include "board/consistency.h"
 #include "board/output.h"
+#include "egtb/syzygy.h"
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/init.h"
@@ -44,6 +45,7 @@ struct EngineStateGuard::Saved {
   int searchThreadCount;
   std::string egtbPath;
   bool distanceTablesPresent;
+  SyzygySettings syzygy;
   SearchLimits searchLimits;
   bool stopSearch;
   Session session;
@@ -62,6 +64,7 @@ EngineStateGuard::EngineStateGuard() : saved(new Saved) {
   s.searchThreadCount = searchPool.threadCount;
   s.egtbPath = egtbPath;
   s.distanceTablesPresent = distanceTablesPresent;
+  s.syzygy = syzygySettings;
   s.searchLimits = searchPool.limits;
   s.stopSearch = searchPool.stop;
   s.session = session;
@@ -74,6 +77,10 @@ EngineStateGuard::~EngineStateGuard() {
   outputCapture = s.outputCapture;
   resetInput();
   searchPool.stop = s.stopSearch;
+  // Every test starts without Syzygy tables.
+  syzygySettings = s.syzygy;
+  std::string none;
+  if (syzygyMen() > 0) initSyzygy("", none);
   // Tables are reallocated only when their size changed: a resize clears them.
   if (transTableBuckets != s.transTableBuckets || transTableMask != s.transTableMask) {
     transTableBuckets = s.transTableBuckets;
