@@ -1,6 +1,7 @@
 #include "egtb/cityhash.h"
 
 #include <cstring>
+#include <vector>
 
 // CityHash's primes between 2^63 and 2^64.
 static const uint64_t k0 = 0xc3a5c85c97cb3127ULL;
@@ -259,11 +260,10 @@ void cityHashCrc128(const unsigned char* s, size_t len, uint64_t result[2]) {
 void tableChecksum(const unsigned char* data, size_t size, uint64_t result[2]) {
   const size_t piece = size_t(1) << 24;
   const size_t pieces = (size + piece - 1) / piece;
-  uint64_t* hashes = new uint64_t[4 * (pieces > 0 ? pieces : 1)];
+  std::vector<uint64_t> hashes(4 * pieces + 4);
   for (size_t k = 0; k < pieces; k++) {
     const size_t start = k * piece;
-    cityHashCrc256(data + start, size - start < piece ? size - start : piece, hashes + 4 * k);
+    cityHashCrc256(data + start, size - start < piece ? size - start : piece, &hashes[4 * k]);
   }
-  cityHashCrc128((const unsigned char*)hashes, 32 * pieces, result);
-  delete[] hashes;
+  cityHashCrc128((const unsigned char*)hashes.data(), 32 * pieces, result);
 }

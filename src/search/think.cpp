@@ -219,24 +219,42 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   return alpha;
 }
 
-// Keeps only the root moves that a "searchmoves" list names, in their order;
-// a list that names none of them leaves the root list whole.
-static void keepSearchMoves(SearchThread& t) {
+// Keeps the root moves accept takes, in their order; when it takes none the
+// list stays whole. Returns whether the list was cut down.
+template <typename Accept>
+static bool keepRootMoves(SearchThread& t, Accept accept) {
   Move* row = t.board.moveList[1];
   int* score = t.board.tacticalScore[1];
   const int n = (int)row[0];
   int kept = 0;
   for (int i = 1; i <= n; i++) {
-    bool named = false;
-    for (int k = 0; k < searchPool.limits.searchMoveCount && !named; k++) named = searchPool.limits.searchMoves[k] == row[i];
-    if (!named) continue;
+    if (!accept(row[i])) continue;
     kept++;
     row[kept] = row[i];
     score[kept] = score[i];
   }
-  if (kept == 0) return;
+  if (kept == 0) return false;
   row[0] = (Move)kept;
   t.easyMove = false;
+  return true;
+}
+
+// Keeps only the root moves that a "searchmoves" list names, in their order;
+// a list that names none of them leaves the root list whole.
+static void keepSearchMoves(SearchThread& t) {
+  keepRootMoves(t, [](Move m) {
+    for (int k = 0; k < searchPool.limits.searchMoveCount; k++)
+      if (searchPool.limits.searchMoves[k] == m) return true;
+    return false;
+  });
+}
+
+// The rank of a Syzygy outcome: with the fifty-move rule on, the wins and
+// losses it draws rank as draws; off, as wins and losses.
+static int outcomeRank(SyzygyOutcome outcome) {
+  if (outcome == syzygyCursedWin) return syzygySettings.fiftyMoveRule ? syzygyDraw : syzygyWin;
+  if (outcome == syzygyBlessedLoss) return syzygySettings.fiftyMoveRule ? syzygyDraw : syzygyLoss;
+  return outcome;
 }
 
 // A root the Syzygy tables hold, and the engine's own tables do not: only
@@ -252,35 +270,17 @@ static void keepTableMoves(SearchThread& t, Side side) {
   SyzygyRootMove verdicts[maxMovesPerPly];
   const int count = probeSyzygyRoot(b, side, verdicts, maxMovesPerPly);
   if (count <= 0) return;
-  // The rank of a move: its outcome, the rule's wins and losses as draws
-  // when the rule counts.
-  auto rank = [](const SyzygyRootMove& v) {
-    if (!syzygySettings.fiftyMoveRule) return v.outcome == syzygyCursedWin ? (int)syzygyWin : v.outcome == syzygyBlessedLoss ? (int)syzygyLoss : (int)v.outcome;
-    return v.outcome == syzygyCursedWin || v.outcome == syzygyBlessedLoss ? (int)syzygyDraw : (int)v.outcome;
-  };
   int best = -1;
   for (int i = 0; i < count; i++)
-    if (rank(verdicts[i]) > best) best = rank(verdicts[i]);
-  Move* row = b.moveList[1];
-  int* score = b.tacticalScore[1];
-  const int n = (int)row[0];
-  int kept = 0;
-  for (int i = 1; i <= n; i++) {
-    const Move m = row[i];
+    if (outcomeRank(verdicts[i].outcome) > best) best = outcomeRank(verdicts[i].outcome);
+  const bool cut = keepRootMoves(t, [&](Move m) {
     const int promotion = (m & promotionFlag) ? movePromotion(m) : 0;
-    bool keep = false;
-    for (int k = 0; k < count && !keep; k++)
-      keep = verdicts[k].from == moveFrom(m) && verdicts[k].to == moveTo(m) && verdicts[k].promotion == promotion &&
-             rank(verdicts[k]) == best;
-    if (!keep) continue;
-    kept++;
-    row[kept] = row[i];
-    score[kept] = score[i];
-  }
-  if (kept == 0) return;
-  row[0] = (Move)kept;
-  t.easyMove = false;
-  t.rootTableScore = tableOutcomeScore(best, 1, true);
+    for (int k = 0; k < count; k++)
+      if (verdicts[k].from == moveFrom(m) && verdicts[k].to == moveTo(m) && verdicts[k].promotion == promotion)
+        return outcomeRank(verdicts[k].outcome) == best;
+    return false;
+  });
+  if (cut) t.rootTableScore = tableOutcomeScore(best, 1, true);
 }
 
 // One iteration in a window around the last score, widened on the side
