@@ -101,7 +101,7 @@ inline int attackedBySide(const Position& p, Side side, Square s) {
   const Bitboard rooksQueens = w ? p.whiteRooksQueens : p.blackRooksQueens;
   if ((bishopRays[s] & bishopsQueens) && (bishopAttacks(p, s) & bishopsQueens)) return 1;
   if ((rookRays[s] & rooksQueens) && (rookAttacks(p, s) & rooksQueens)) return 1;
-  if ((w ? pawnAttacks[black][s] & p.whitePawns : pawnAttacks[white][s] & p.blackPawns)) return 1;
+  if (pawnAttacks[side ^ 1][s] & (w ? p.whitePawns : p.blackPawns)) return 1;
   if (knightAttacks[s] & (w ? p.whiteKnights : p.blackKnights)) return 1;
   if (kingAttacks[s] & (w ? p.whiteKing : p.blackKing)) return 1;
   return 0;

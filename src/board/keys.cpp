@@ -8,7 +8,6 @@ HashKey pieceKeys[13][64];
 HashKey sideKey;
 uint32_t pawnKeys[2][64];
 
-
 void initHashKeys() {
   int next = 0;
   for (Square s = 0; s < 64; s++)

@@ -147,10 +147,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
     const int row = keyRow(piece, side);
     key ^= pieceKeys[row][from] ^ pieceKeys[row][to];
     if (piece == king) {
-      if (side == white)
-        n.kingSquare[white] = to;
-      else
-        n.kingSquare[black] = to;
+      n.kingSquare[side] = to;
       if (move & castleFlag) {
         Square rookFrom, rookTo;
         castlingRookSquares(from, to, rookFrom, rookTo);

@@ -12,7 +12,6 @@ bool parseInteger(const std::string& text, int64_t& value) {
     if (text[i] < '0' || text[i] > '9') return false;
     v = v < largestReadNumber / 10 ? v * 10 + (text[i] - '0') : largestReadNumber;
   }
-  if (v > largestReadNumber) v = largestReadNumber;
   value = negative ? -v : v;
   return true;
 }

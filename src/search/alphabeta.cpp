@@ -117,9 +117,7 @@ bool safePawnToSeventh(const Position& p, Side side, Move m) {
 }
 
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
-  if (pieceType != pawn) return false;
-  if (side == white) return (passedMasks[white][to] & p.blackPawns) == 0;
-  return (passedMasks[black][to] & p.whitePawns) == 0;
+  return pieceType == pawn && (passedMasks[side][to] & pieceSet(p, side ^ 1, pawn)) == 0;
 }
 
 // True when the table holds an upper bound below beta from a search at least

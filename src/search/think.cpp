@@ -124,9 +124,7 @@ void moveToPlace(SearchThread& t, Move move, int place) {
 // can take, a position the distance tables do not describe.
 static bool enPassantPossible(const Board& b, Side side) {
   const Square ep = b.plyStack[2].epSquare;
-  if (ep == 0) return false;
-  if (side == white) return (pawnAttacks[white][ep] & b.position.blackPawns) != 0;
-  return (pawnAttacks[black][ep] & b.position.whitePawns) != 0;
+  return ep != 0 && (pawnAttacks[side][ep] & pieceSet(b.position, side ^ 1, pawn)) != 0;
 }
 
 int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {

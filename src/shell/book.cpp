@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "board/board.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
@@ -144,15 +145,12 @@ Move bookMoveFromKey(int key) {
 
 void seedBookRandom(unsigned seed) { session.book.random.seed(seed); }
 
-// Most moves one position can have.
-static const int maxBookMoves = 256;
-
 Move chooseBookMove() {
   BookState& book = session.book;
   if (book.polyglotChosen) {
-    Move moves[maxBookMoves];
-    int weights[maxBookMoves];
-    const int n = polyglotBookMoves(book.polyglot, moves, weights, maxBookMoves);
+    Move moves[maxMovesPerPly];
+    int weights[maxMovesPerPly];
+    const int n = polyglotBookMoves(book.polyglot, moves, weights, maxMovesPerPly);
     long total = 0;
     for (int i = 0; i < n; i++) total += weights[i];
     if (total == 0) return 0;

@@ -88,8 +88,12 @@ bool readPolyglotBook(const std::string& path, std::vector<PolyglotEntry>& entri
   const bool failed = ferror(f) != 0;
   fclose(f);
   if (failed || (long long)entries.size() * entryBytes != size || !sorted) {
-    why = failed || !sorted ? (sorted ? "cannot be read" : "not a Polyglot book (its keys are not sorted)")
-                            : "changed while it was read";
+    if (!sorted)
+      why = "not a Polyglot book (its keys are not sorted)";
+    else if (failed)
+      why = "cannot be read";
+    else
+      why = "changed while it was read";
     entries.clear();
     return false;
   }
