@@ -74,6 +74,15 @@ static const int exchangeCaptureMargin = 20;
 static const int historyMaxDepth = 6;
 static const int historyMoveMargin = 2;
 
+// Singular extension: from this depth on, a table move whose own score gave
+// the lower bound, searched at most singularDepthSlack plies shallower, is
+// extended when every other move fails below that bound less singularMargin
+// per ply, searched to half the depth; when they reach beta even so, a node
+// off the principal variation returns what they reached (multi-cut).
+static const int singularMinDepth = 8;
+static const int singularDepthSlack = 3;
+static const int singularMargin = 2;
+
 // Searched quiet moves and captures remembered per node for the history malus.
 static const int maxSearchedMoves = 64;
 
@@ -156,12 +165,18 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (searchPool.stop) return beta;
   // No node is expanded at the ply limit: the line ends on its evaluation.
   if (ply >= maxPly) return evaluate(t.eval, side, ply, alpha, beta);
+  // A search of the node without its table move (the singularity test):
+  // neither the table nor the endgame tables answer it, nothing prunes it
+  // before the moves, and it stores nothing.
+  const Move excluded = t.excludedMoves[ply];
   // The line is emptied before the draw exits below, so that a parent taking
   // a draw score never copies a line left over from an earlier node.
   clearPv(t, ply);
   // Draws by the fifty-move rule and by repetition, and the mate distance.
-  const int early = earlyNodeScore(b, ply, alpha);
-  if (early != searchTheNode) return early;
+  if (!excluded) {
+    const int early = earlyNodeScore(b, ply, alpha);
+    if (early != searchTheNode) return early;
+  }
 
   // Node set-up.
   PlyState& ps = b.plyStack[ply];
@@ -178,21 +193,21 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // Transposition table.
   int tableEval = noEvaluation;
   const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval);
-  if (!pvNode && hashScore != noTransCutoff) return hashScore;
+  if (!pvNode && !excluded && hashScore != noTransCutoff) return hashScore;
 
   // Endgame tables with few men left: the engine's own first (they know the
   // distance to mate), then Syzygy's, which know win, draw or loss and are
   // exact only after a capture or pawn move; a bound that does not decide
   // the window leaves the node to the search.
   const int men = popCount(p.occupied);
-  if (distanceTablesPresent && men <= tableMenLimit) {
+  if (distanceTablesPresent && men <= tableMenLimit && !excluded) {
     const int r = probeEndgameTables(p, side, ply);
     if (r != noIndex) {
       t.tableHits++;
       return side == white ? r : -r;
     }
   }
-  if (men <= syzygyMen() && ps.halfmoveClock == 0 && depth >= syzygySettings.probeDepth) {
+  if (men <= syzygyMen() && ps.halfmoveClock == 0 && depth >= syzygySettings.probeDepth && !excluded) {
     const SyzygyOutcome outcome = probeSyzygyWdl(b, side, ply);
     if (outcome != syzygyFailed) {
       t.tableHits++;
@@ -227,13 +242,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 
   // Reverse futility: far enough above beta that no quiet move of the
   // opponent's can bring the score back.
-  if (!pvNode && !inCheck && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
+  if (!pvNode && !inCheck && !excluded && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
       staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta)
     return staticEval;
 
   // Null move with verification.
   const bool nullTried =
-      !inCheck && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
+      !inCheck && !excluded && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
   if (nullTried && !tableRefutesNull(b, side, ply, nullDepth, beta)) {
@@ -260,7 +275,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   }
 
   // Razoring.
-  if (!nullTried && !pvNode && !inCheck && depth <= razorMaxDepth && staticEval <= alpha &&
+  if (!nullTried && !pvNode && !inCheck && !excluded && depth <= razorMaxDepth && staticEval <= alpha &&
       ownUnits >= razorMinUnits) {
     if (depth <= 1 && staticEval + razorMarginShallow <= alpha)
       return quiesce(t, side, alpha, beta, ply, true, staticEval);
@@ -276,6 +291,33 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     const int v = search(t, side, alpha, beta, ply, shallow, true, pvNode);
     if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, true, pvNode);
     ps.hashMove = ps.bestMove;
+  }
+
+  // Singularity of the table move: when every other move, searched to half
+  // the depth, fails below the move's lower bound less a margin, the move is
+  // extended; when they reach beta all the same, a node off the principal
+  // variation returns their score. A null move's bound says nothing of the
+  // table move, so only a bound the move itself reached is tested.
+  Move singularMove = 0;
+  if (!excluded && depth >= singularMinDepth && ps.hashMove != 0 && ply < 2 * t.iterationDepth) {
+    const Move tableMove = ps.hashMove;
+    TransFields f;
+    if (lookUpTransEntry(side, ps.hashKey, f) && f.move == tableMove && f.lowerByMove &&
+        f.lowerDepth >= depth - singularDepthSlack) {
+      const int tableScore = scoreFromTable(f.lowerBound, ply);
+      if (tableScore > -tableWinScore && tableScore < tableWinScore) {
+        const int singularBeta = tableScore - singularMargin * depth;
+        t.excludedMoves[ply] = tableMove;
+        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, false, false);
+        t.excludedMoves[ply] = 0;
+        ps.hashMove = tableMove;
+        if (searchPool.stop) return beta;
+        if (v < singularBeta)
+          singularMove = tableMove;
+        else if (!pvNode && v >= beta && v < tableWinScore)
+          return v;
+      }
+    }
   }
 
   // Move loop set-up.
@@ -300,6 +342,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   int quietCount = 0, captureCount = 0;
 
   for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
+    if (m == excluded) continue;
     // Extensions decided before the move: pawn to the seventh, recapture.
     // None beyond twice the iteration's depth, so that no line grows without end.
     const bool mayExtend = ply < 2 * t.iterationDepth;
@@ -335,7 +378,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     t.pieceTo[ply] = pieceToOf(side, m);
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
     b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
-    if ((givesCheck || singleEvasion) && mayExtend) ext = 1;
+    if ((givesCheck || singleEvasion || m == singularMove) && mayExtend) ext = 1;
     int newDepth = depth - 1 + ext;
     int v = -infinityScore;
     bool searched = true;
@@ -402,7 +445,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (v > alpha) {
       if (v >= beta) {
         if (!searchPool.stop) {
-          storeLower(b, side, depth, ply, m, v, staticEval);
+          if (!excluded) storeLower(b, side, depth, ply, m, v, staticEval);
           recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
         return v;
@@ -421,8 +464,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 
   // Node exit: stalemate, or the result stored. A search cut short by the
   // clock stores nothing, since its unsearched moves make the bounds wrong.
-  if (legalMoves == 0) return drawScore;
-  if (searchPool.stop) return best;
+  if (legalMoves == 0) return excluded ? alpha : drawScore;
+  if (searchPool.stop || excluded) return best;
   if (!alphaRaised)
     storeUpper(b, side, depth, ply, best, staticEval);
   else

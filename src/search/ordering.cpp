@@ -190,6 +190,7 @@ bool historyPrunable(const SearchThread& t, Move move, int depth) {
 
 void clearKillers(SearchThread& t) {
   memset(t.killers, 0, sizeof t.killers);
+  memset(t.excludedMoves, 0, sizeof t.excludedMoves);
   for (int ply = 0; ply < orderingPlies; ply++) t.board.plyStack[ply].hashMove = 0;
   for (int ply = 0; ply <= orderingPlies; ply++) t.pieceTo[ply] = noPieceTo;
 }

@@ -37,8 +37,8 @@ void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth, con
                   const Move* captures, int captureCount);
 // True when moves of this kind fail so often that they may be skipped.
 bool historyPrunable(const SearchThread& t, Move move, int depth);
-// Clears the thread's killers, hash moves and line of moves: what one search
-// learns of its plies.
+// Clears the thread's killers, hash moves, excluded moves and line of moves:
+// what one search learns of its plies.
 void clearKillers(SearchThread& t);
 // Halves the histories and cutoff statistics: a new search of the same game
 // keeps what they learnt, with less weight.

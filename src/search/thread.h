@@ -51,6 +51,7 @@ struct SearchThread {
   int triedCount[orderingPlies];             // entries of triedMoves in use: [ply]
   int pickNext[orderingPlies];               // first row entry the picker has not handed out: [ply]
   int staticEvals[orderingPlies];            // full static evaluation of each node on the line, noEvaluation in check: [ply]
+  Move excludedMoves[orderingPlies];         // the move a singularity search leaves out, 0 for none: [ply]
 
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]

@@ -39,15 +39,17 @@ static inline uint8_t depthByte(int depth) {
 }
 
 static const uint64_t evalPresent = 1ULL << 48;
+static const uint64_t lowerByMoveFlag = 1ULL << 49;
 
 static inline uint64_t packData(Move move, uint8_t stored, uint8_t lower, uint8_t moveDepth, uint8_t upper) {
   return (uint64_t)move | (uint64_t)stored << 32 | (uint64_t)lower << 40 | (uint64_t)moveDepth << 48 |
          (uint64_t)upper << 56;
 }
 
-static inline uint64_t packBounds(int lower, int upper, int staticEval) {
+static inline uint64_t packBounds(int lower, int upper, int staticEval, bool lowerByMove) {
   uint64_t w = (uint64_t)(uint16_t)(int16_t)lower | (uint64_t)(uint16_t)(int16_t)upper << 16;
   if (staticEval != noEvaluation) w |= (uint64_t)(uint16_t)(int16_t)staticEval << 32 | evalPresent;
+  if (lowerByMove) w |= lowerByMoveFlag;
   return w;
 }
 
@@ -61,6 +63,7 @@ static inline TransFields unpack(uint64_t data, uint64_t bounds) {
   f.lowerBound = (int16_t)(uint16_t)bounds;
   f.upperBound = (int16_t)(uint16_t)(bounds >> 16);
   f.staticEval = (bounds & evalPresent) ? (int16_t)(uint16_t)(bounds >> 32) : noEvaluation;
+  f.lowerByMove = (bounds & lowerByMoveFlag) != 0;
   f.age = 0;
   return f;
 }
@@ -68,7 +71,7 @@ static inline TransFields unpack(uint64_t data, uint64_t bounds) {
 static inline void writeEntry(TransEntry& e, HashKey key, const TransFields& f) {
   const uint64_t data = packData(f.move, depthByte(f.storedDepth), (uint8_t)(f.lowerDepth + 1),
                                  (uint8_t)(f.moveDepth + 1), (uint8_t)(f.upperDepth + 1));
-  const uint64_t bounds = packBounds(f.lowerBound, f.upperBound, f.staticEval);
+  const uint64_t bounds = packBounds(f.lowerBound, f.upperBound, f.staticEval, f.lowerByMove);
   e.check.store(key ^ data ^ bounds, std::memory_order_relaxed);
   e.data.store(data, std::memory_order_relaxed);
   e.bounds.store(bounds, std::memory_order_relaxed);
@@ -129,6 +132,7 @@ static void store(StoreKind kind, const Board& b, Side side, int depth, int ply,
     if (writesLower && d >= f.lowerDepth) {
       f.lowerBound = score;
       f.lowerDepth = d;
+      f.lowerByMove = writesMove && move != 0 && f.move == move;
     }
     if (writesUpper && d >= f.upperDepth) {
       f.upperBound = score;
@@ -144,6 +148,7 @@ static void store(StoreKind kind, const Board& b, Side side, int depth, int ply,
   f.moveDepth = writesMove ? d : -1;
   f.lowerBound = writesLower ? score : 0;
   f.lowerDepth = writesLower ? d : -1;
+  f.lowerByMove = writesMove && move != 0;
   f.upperBound = writesUpper ? score : 0;
   f.upperDepth = writesUpper ? d : -1;
   f.staticEval = staticEval;

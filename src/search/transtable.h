@@ -28,6 +28,7 @@ const int bucketEntries = 4;
 //   data   move (bits 0-31) | storedDepth | lowerDepth | moveDepth | upperDepth (8 bits each)
 //   bounds lowerBound (bits 0-15) | upperBound (bits 16-31) | static evaluation
 //          (bits 32-47), two's complement, | bit 48 set when the evaluation is there
+//          | bit 49 set when the lower bound is the score of the entry's move
 //   age    searchGeneration at the last store or probe hit (a replacement hint only)
 // Depth bytes hold the depth plus one, so that the quiescence search (depth
 // 0) stores at 1; 0 means no such bound. An all-zero entry is empty.
@@ -49,6 +50,7 @@ struct TransFields {
   int storedDepth, lowerDepth, moveDepth, upperDepth;
   int lowerBound, upperBound;
   int staticEval;   // noEvaluation when none was stored
+  bool lowerByMove; // the lower bound is what the entry's move scored (not a null move's)
   uint8_t age;
 };
 

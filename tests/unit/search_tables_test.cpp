@@ -132,17 +132,25 @@ TEST_F(TransTableTest, DeeperInformationSurvivesAShallowerStore) {
   EXPECT_EQ(e.move, deepMove);
   EXPECT_EQ(e.storedDepth, 9);
   EXPECT_EQ(e.age, 8);
+  EXPECT_TRUE(e.lowerByMove);
   // An upper bound joins the entry without touching its move.
   storeUpper(game.board, white, 2, probePly, 500);
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
   EXPECT_EQ(e.upperBound, 500);
   EXPECT_EQ(e.upperDepth, 2);
   EXPECT_EQ(e.move, deepMove);
+  EXPECT_TRUE(e.lowerByMove);
+  // A null move's bound keeps the move but is not what the move scored.
   storeNullLower(game.board, white, 12, probePly, 400);
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
   EXPECT_EQ(e.lowerBound, 400);
   EXPECT_EQ(e.move, deepMove);
   EXPECT_EQ(e.storedDepth, 12);
+  EXPECT_FALSE(e.lowerByMove);
+  storeLower(game.board, white, 12, probePly, shallowMove, 350);
+  ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
+  EXPECT_EQ(e.move, shallowMove);
+  EXPECT_TRUE(e.lowerByMove);
   // Negative bounds keep their sign through the packed words.
   storeUpper(game.board, white, 20, probePly, -31000);
   ASSERT_TRUE(lookUpTransEntry(white, bucketKey(3), e));
