@@ -1,8 +1,10 @@
-// A FEN text through the reader, then every generator, make and unmake of
-// every move with the board checked, the evaluation and a shallow search.
+// A FEN text through the reader, then the evaluation's trace against the
+// evaluation, every generator, make and unmake of every move with the board
+// checked, the evaluation and a shallow search.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "board/consistency.h"
@@ -13,6 +15,7 @@
 #include "board/output.h"
 #include "board/plystate.h"
 #include "eval/evaluate.h"
+#include "eval/trace.h"
 #include "fuzz_support.h"
 #include "search/limits.h"
 #include "search/pool.h"
@@ -36,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   copyRootPosition(t.board, game.board);
   Board& b = t.board;
   const Position& p = b.position;
+  // The trace of the evaluation gives it exactly, for either side to move.
+  for (Side s : {white, black}) {
+    EvalTrace trace;
+    const int v = traceEvaluation(game.board, s, 1, trace);
+    if (v != evaluate(t.eval, s, 1, -32700, 32700) || traceScore(trace, evalWeights) != trace.score) abort();
+  }
   generateAllMoves(b, side, 1);
   for (Move i = 1; i <= b.moveList[1][0]; i++) {
     const Move m = b.moveList[1][i];

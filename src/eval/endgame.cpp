@@ -7,15 +7,7 @@
 #include "egtb/tables.h"
 #include "eval/evalstate.h"
 #include "eval/evaltables.h"
-
-static const int drawnScale = 0;
-static const int nearlyDrawnScale = 4;
-static const int drawishScale = 8;
-static const int hardToWinScale = 16;
-static const int cornerWeight = 2;            // mating-corner table factor
-static const int kingsApartWeight = 10;       // per step between the kings when mating
-static const int rookBishopDivisor = 4;       // rook and bishop against rook
-static const int mopUpDistanceWeight = 3;
+#include "eval/weights.h"
 
 // Number of men of each type of both sides.
 struct MaterialCount {

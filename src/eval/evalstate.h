@@ -7,6 +7,8 @@
 #include "board/board.h"
 #include "board/types.h"
 #include "eval/pawnhash.h"
+#include "eval/trace.h"
+#include "eval/weights.h"
 
 struct EvalState {
   const Board* board;                    // the board evaluated: the thread's own
@@ -24,6 +26,7 @@ struct EvalState {
   uint32_t pawnHashIndexMask;            // entry-number mask of the allocated table
   long pawnHashAllocated;                // entries behind pawnHash
   PawnHashEntry singleEntry;             // the table until the first resize
+  EvalTrace* trace;                      // where a traced evaluation records its weights, else nullptr
 };
 
 // Readies a state to evaluate board: no pawn hash beyond its single entry.
@@ -52,6 +55,25 @@ inline void addScore(EvalState& e, Side side, int mg, int eg) {
   e.mgScore += side == white ? mg : -mg;
   e.egScore += side == white ? eg : -eg;
 }
+// Adds n times weight w to acc, a score seen from side us; a traced
+// evaluation counts it for us in the trace.
+template <bool traced>
+inline void addWeight(EvalState& e, ScorePair& acc, Side us, int w, int n = 1) {
+  acc.mg += n * evalWeights[w].mg;
+  acc.eg += n * evalWeights[w].eg;
+  if constexpr (traced) e.trace->coef[w] += (int16_t)(us == white ? n : -n);
+}
+// Adds a part of the score that is not linear in the weights to acc, seen
+// from side us; a traced evaluation keeps it apart in the trace.
+template <bool traced>
+inline void addFixed(EvalState& e, ScorePair& acc, Side us, int mg, int eg) {
+  acc.mg += mg;
+  acc.eg += eg;
+  if constexpr (traced) {
+    e.trace->fixedMg += us == white ? mg : -mg;
+    e.trace->fixedEg += us == white ? eg : -eg;
+  }
+}
 
 // Shelter value slots.
 const int shelterKingside = 0;
@@ -66,8 +88,12 @@ int interpolate(int mg, int eg, int phase);
 // True when the lazy value s, seen from the side asked for, lies so far outside
 // the window that the evaluation may stop.
 bool lazyCutoff(int s, int alpha, int beta);
+// r scaled by whiteScale (in 64ths) when positive, by blackScale when negative.
+int applyScales(int r, int whiteScale, int blackScale);
 // r scaled by white's scale when positive, by black's when negative.
 int applyDrawScales(const EvalState& e, int r);
-// r halved when each side has one bishop only, on opposite colours, and the
-// pawn counts differ by at most two.
+// Whether each side has one bishop only, on opposite colours, and the pawn
+// counts differ by at most two: the score is halved.
+bool oppositeBishopsHalve(const Position& p, int whiteUnits, int blackUnits);
+// r halved when oppositeBishopsHalve says so.
 int oppositeBishopCorrection(const Position& p, int r, int whiteUnits, int blackUnits);

@@ -18,43 +18,6 @@ Bitboard rookTrapMasks[2][8];
 
 const int fileBit[9] = {0, 1, 2, 4, 8, 16, 32, 64, 128};
 
-// Relative rank:                    1   2   3   4   5   6    7  8
-const int pawnShelterPenalty[9] = {0, 0, 0, 10, 22, 28, 34, 38, 0};
-const int pawnStormPenalty[9] = {0, 0, 0, 0, 8, 20, 30, 25, 0};
-const int candidateBonusMg[9] = {0, 0, 5, 5, 10, 20, 35, 55, 0};
-const int candidateBonusEg[9] = {0, 0, 10, 10, 20, 40, 70, 110, 0};
-const int passedPawnMg[9] = {0, 0, 10, 10, 18, 30, 50, 75, 0};
-const int passedPawnEgScale[9] = {0, 0, 0, 0, 10, 30, 45, 64, 0};
-
-constexpr SquareTable knightOutpostBonus = fromBoard({
-    0, 0, 0,  0,  0, 0, 0, 0,
-    0, 0, 0,  0,  0, 0, 0, 0,
-    0, 0, 8, 16, 16, 8, 0, 0,
-    0, 0, 8, 16, 16, 8, 0, 0,
-    0, 0, 4,  8,  8, 4, 0, 0,
-    0, 0, 0,  0,  0, 0, 0, 0,
-    0, 0, 0,  0,  0, 0, 0, 0,
-    0, 0, 0,  0,  0, 0, 0, 0,
-});
-
-// Attackers:                  0  1    2    3    4    5    6    7    8    9   10 .. 16
-const int kingAttackScale[17] = {0, 0, 128, 192, 224, 240, 248, 252, 254, 255,
-                                 256, 256, 256, 256, 256, 256, 256};
-
-// 100 in the light corners h1 and a8.
-constexpr SquareTable kbnLightCorner = fromBoard({
-    100, 80, 70, 60, 50, 40, 30,  20,
-     80, 70, 60, 50, 40, 30, 20,  30,
-     70, 60, 50, 40, 30, 20, 30,  40,
-     60, 50, 40, 30, 20, 30, 40,  50,
-     50, 40, 30, 20, 30, 40, 50,  60,
-     40, 30, 20, 30, 40, 50, 60,  70,
-     30, 20, 30, 40, 50, 60, 70,  80,
-     20, 30, 40, 50, 60, 70, 80, 100,
-});
-// 100 in the dark corners a1 and h8.
-constexpr SquareTable kbnDarkCorner = mirrorFiles(kbnLightCorner);
-
 static Bitboard squareSet(std::initializer_list<Square> squares) {
   Bitboard b = 0;
   for (Square s : squares) b |= squareMask[s];

@@ -1,26 +1,7 @@
-// Masks and constant weight tables of the evaluation.
+// Masks of the evaluation.
 #pragma once
 
-#include <array>
-
 #include "board/types.h"
-
-// A table of 64 values indexed by square (a1 = 0).
-typedef std::array<int, 64> SquareTable;
-
-// Turns a table written as a board (rank 8 first, files a..h) into a table
-// indexed by square.
-constexpr SquareTable fromBoard(const SquareTable& rows) {
-  SquareTable t{};
-  for (int s = 0; s < 64; s++) t[s] = rows[s ^ 56];
-  return t;
-}
-// The table mirrored left to right (file a <-> file h).
-constexpr SquareTable mirrorFiles(const SquareTable& table) {
-  SquareTable t{};
-  for (int s = 0; s < 64; s++) t[s] = table[s ^ 7];
-  return t;
-}
 
 // Ranks 2 to 7, the only ones a pawn can stand on.
 const Bitboard pawnRanks = 0x00FFFFFFFFFFFF00ull;
@@ -58,19 +39,6 @@ inline Bitboard rookTrapMask(Side side, int kingFile) {
 }
 // Bit of a file (1..8) in the 8-bit passed-file sets; entry 0 is 0: [file number].
 extern const int fileBit[9];
-
-// Pawn shelter and pawn storm penalties by relative rank: [1..8].
-extern const int pawnShelterPenalty[9], pawnStormPenalty[9];
-// Candidate passed pawn bonuses by relative rank: [1..8].
-extern const int candidateBonusMg[9], candidateBonusEg[9];
-// Passed pawn middlegame bonus and endgame factor in 64ths by relative rank: [1..8].
-extern const int passedPawnMg[9], passedPawnEgScale[9];
-// Knight outpost bonus per defending pawn, white's view: [square].
-extern const SquareTable knightOutpostBonus;
-// King attack scale in 256ths by the number of attackers: [0..16].
-extern const int kingAttackScale[17];
-// Mating-corner tables for knight and bishop against king, by bishop colour: [square].
-extern const SquareTable kbnLightCorner, kbnDarkCorner;
 
 // Fills the evaluation masks; runs after the attack tables.
 void initEvalMasks();

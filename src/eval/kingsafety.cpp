@@ -7,12 +7,9 @@
 #include "board/plystate.h"
 #include "eval/evalstate.h"
 #include "eval/evaltables.h"
-#include "eval/pstables.h"
+#include "eval/weights.h"
 
 static const int attackMinUnits = 9;         // units a side needs above this for its attack to count
-static const int shutInRookPenalty = 65;
-static const int backRankBonus = 8;
-static const int attackWeightFactor = 20;
 static const int maxAttackerIndex = 16;
 
 int shelterPenalty(EvalState& e, Side side, int ply) {
@@ -36,48 +33,38 @@ int attackBonus(int weight, int attackers) {
   return weight * attackWeightFactor * kingAttackScale[attackers] / 256;
 }
 
-// Endgame king table value of side us's king on k, by where the pawns stand.
-template <Side us>
-static int kingEndgameValue(Square k, bool queensidePawns, bool kingsidePawns) {
-  // Black reads the entry of 63 - k, which also turns the files round: its
-  // king-side table is the queen-side one and the other way about.
-  const SquareTable& kingside = us == white ? pstKingEgKingside : pstKingEgQueenside;
-  const SquareTable& queenside = us == white ? pstKingEgQueenside : pstKingEgKingside;
-  if (!queensidePawns && kingsidePawns) return kingside[pstSquare(us, k)];
-  if (queensidePawns && !kingsidePawns) return queenside[pstSquare(us, k)];
-  return pstKingEgBothWings[pstSquare(us, k)];
-}
-
 // The king terms of side us's king: its tables, its shelter against an
 // attack that counts, a rook it shuts in, and its rooks and queens against
 // an enemy back rank shut by the enemy's own pawns.
-template <Side us>
+template <Side us, bool traced>
 static void kingTermsOf(EvalState& e, int ply, bool queensidePawns, bool kingsidePawns) {
   const Side them = us ^ 1;
   const Position& p = e.board->position;
   const Square k = kingSquareOf(e, us), enemyKing = kingSquareOf(e, them);
-  int mg = 0, eg = 0;
+  ScorePair score = {0, 0};
 
-  // Endgame king tables by where the pawns stand.
-  eg += kingEndgameValue<us>(k, queensidePawns, kingsidePawns);
-
-  // Middlegame king table.
-  mg += pstKingMg[pstSquare(us, k)];
+  // The king table, and with every pawn on one wing the one-wing table,
+  // read for the king side (a queen-side wing is read mirrored).
+  addWeight<traced>(e, score, us, wKingTable + boardEntry(us, k));
+  if (kingsidePawns != queensidePawns)
+    addWeight<traced>(e, score, us, wKingOneWingTable + boardEntry(us, kingsidePawns ? k : k ^ 7));
 
   // Pawn shelter, only against an attack that counts.
-  if (attackOnOf(e, them)) mg -= shelterPenalty(e, us, ply);
+  if (attackOnOf(e, them)) addFixed<traced>(e, score, us, -shelterPenalty(e, us, ply), 0);
 
   // Rook shut in by its own king.
-  if (relativeRank(us, k) == 1 && (rookTrapMask(us, fileOf[k]) & pieceSet(p, us, rook))) mg -= shutInRookPenalty;
+  if (relativeRank(us, k) == 1 && (rookTrapMask(us, fileOf[k]) & pieceSet(p, us, rook)))
+    addWeight<traced>(e, score, us, wShutInRook);
 
   // Back rank shut by the enemy king's own pawns.
   if ((pieceSet(p, us, rook) | pieceSet(p, us, queen)) && relativeRank(them, enemyKing) == 1) {
     const Bitboard front = kingAttacks[enemyKing] & rankMask[rankOf[relativeSquare(them, A2)]];
-    if ((front & pieceSet(p, them, pawn)) == front) mg += backRankBonus;
+    if ((front & pieceSet(p, them, pawn)) == front) addWeight<traced>(e, score, us, wBackRank);
   }
-  addScore(e, us, mg, eg);
+  addScore(e, us, score.mg, score.eg);
 }
 
+template <bool traced>
 void evaluateKings(EvalState& e, int ply) {
   const Position& p = e.board->position;
   const PlyState& ps = e.board->plyStack[ply];
@@ -93,6 +80,8 @@ void evaluateKings(EvalState& e, int ply) {
   // each king.
   const bool queensidePawns = e.allPawns & queensideFiles;
   const bool kingsidePawns = e.allPawns & kingsideFiles;
-  kingTermsOf<white>(e, ply, queensidePawns, kingsidePawns);
-  kingTermsOf<black>(e, ply, queensidePawns, kingsidePawns);
+  kingTermsOf<white, traced>(e, ply, queensidePawns, kingsidePawns);
+  kingTermsOf<black, traced>(e, ply, queensidePawns, kingsidePawns);
 }
+template void evaluateKings<false>(EvalState& e, int ply);
+template void evaluateKings<true>(EvalState& e, int ply);

@@ -4,7 +4,9 @@
 
 #include "eval/evalstate.h"
 
-// King terms of the position at ply; sets the king zones and attack flags.
+// King terms of the position at ply; sets the king zones and attack flags
+// (traced: also counts the weights in e.trace).
+template <bool traced = false>
 void evaluateKings(EvalState& e, int ply);
 // Shelter penalty of the king of side from its shelter values.
 int shelterPenalty(EvalState& e, Side side, int ply);

@@ -7,15 +7,7 @@
 #include "board/plystate.h"
 #include "eval/evalstate.h"
 #include "eval/evaltables.h"
-
-static const int passedBaseEg = 20;        // every passed pawn's endgame bonus
-static const int roadBase = 80;            // starting road value k
-static const int roadNoEnemyMan = 40;      // no enemy man on the path
-static const int roadNoOwnMan = 10;        // no own man on the path
-static const int roadUnstoppable = 600;    // empty path, no enemy pieces, king outside the square
-static const int roadSafePush = 50;
-static const int ownKingDistanceWeight = 10;
-static const int enemyKingDistanceWeight = 30;
+#include "eval/weights.h"
 
 bool kingInSquare(EvalState& e, Side defender, Side side, Square s) {
   const Side attacker = defender ^ 1;
@@ -35,13 +27,13 @@ bool pushUnsafe(const Position& p, Square s, Side colour) {
 static int scaledRoad(int scale, int k) { return (scale * k + 32) / 64; }
 
 // The passed pawns of side us, the most advanced of each file in its passed files.
-template <Side us>
+template <Side us, bool traced>
 static void passedPawnsOf(EvalState& e, Side side, int ply) {
   const Side them = us ^ 1;
   const Position& p = e.board->position;
   const int enemyUnits = pieceUnitsOf(e.board->plyStack[ply], them);
   const Square ownKing = kingSquareOf(e, us), enemyKing = kingSquareOf(e, them);
-  int mg = 0, eg = 0;
+  ScorePair score = {0, 0};
   for (int files = passedFilesOf(e, us); files; files &= files - 1) {
     const Bitboard onFile = pieceSet(p, us, pawn) & pawnRanks & fileMask[firstBit32(files)];
     if (!onFile) continue;   // only after a pawn-key collision
@@ -49,8 +41,8 @@ static void passedPawnsOf(EvalState& e, Side side, int ply) {
     const Square s = frontmostSquare(us, onFile);
     const int r = relativeRank(us, s);
     const Square t = s + pawnStep(us);
-    // Middlegame bonus by rank.
-    mg += passedPawnMg[r];
+    // The bonus by rank.
+    addWeight<traced>(e, score, us, wPassedPawn + r - 1);
     // The road value: what stands in front of the pawn, whether it can be
     // caught or pushed safely, and how near the kings are to its next square.
     int k = roadBase;
@@ -61,13 +53,16 @@ static void passedPawnsOf(EvalState& e, Side side, int ply) {
     if (!pushUnsafe(p, s, us)) k += roadSafePush;
     k -= ownKingDistanceWeight * kingDistance[ownKing][t];
     k += enemyKingDistanceWeight * kingDistance[enemyKing][t];
-    // Endgame bonus: a base plus the rank's bonus scaled by the road value.
-    eg += passedBaseEg + scaledRoad(passedPawnEgScale[r], k);
+    // Endgame bonus: the rank's bonus scaled by the road value.
+    addFixed<traced>(e, score, us, 0, scaledRoad(passedPawnEgScale[r], k));
   }
-  addScore(e, us, mg, eg);
+  addScore(e, us, score.mg, score.eg);
 }
 
+template <bool traced>
 void evaluatePassedPawns(EvalState& e, Side side, int ply) {
-  passedPawnsOf<white>(e, side, ply);
-  passedPawnsOf<black>(e, side, ply);
+  passedPawnsOf<white, traced>(e, side, ply);
+  passedPawnsOf<black, traced>(e, side, ply);
 }
+template void evaluatePassedPawns<false>(EvalState& e, Side side, int ply);
+template void evaluatePassedPawns<true>(EvalState& e, Side side, int ply);

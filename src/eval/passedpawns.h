@@ -6,7 +6,8 @@
 #include "eval/evalstate.h"
 
 // Adds the passed-pawn terms of the files in whitePassedFiles and
-// blackPassedFiles to mgScore and egScore.
+// blackPassedFiles to mgScore and egScore (traced: and to e.trace).
+template <bool traced = false>
 void evaluatePassedPawns(EvalState& e, Side side, int ply);
 // Whether the king of defender catches the enemy pawn on s by the rule of the
 // square, side being the side to move.

@@ -7,16 +7,9 @@
 #include "eval/evalstate.h"
 #include "eval/evaltables.h"
 #include "eval/pawnhash.h"
-#include "eval/pstables.h"
+#include "eval/weights.h"
 
-static const int isolatedPenaltyMg = 10;
-static const int isolatedPenaltyEg = 20;
-static const int backwardPenaltyMg = 8;
-static const int backwardPenaltyEg = 12;
-static const int openFilePenaltyMg = 12;    // isolated or backward with no pawn in front
-static const int doubledPenaltyMg = 8;
-static const int doubledPenaltyEg = 16;
-static const int missingShelterPawn = 40;
+// Shelter values are kept in a byte each.
 static const int maxShelterValue = 255;
 
 int fileShelter(const Position& p, Side side, int file, bool ownFile) {
@@ -46,7 +39,7 @@ static void computeShelter(const Position& p, int shelter[4]) {
 }
 
 // Pawn-structure score of side us, from its own view; sets its passed files.
-template <Side us>
+template <Side us, bool traced>
 static ScorePair pawnStructureOf(EvalState& e) {
   const Side them = us ^ 1;
   const Position& p = e.board->position;
@@ -54,14 +47,14 @@ static ScorePair pawnStructureOf(EvalState& e) {
   const Bitboard enemy = pieceSet(p, them, pawn) & pawnRanks;
   const Bitboard pawns = own | enemy;
   const int step = pawnStep(us);
-  int mg = 0, eg = 0;
+  ScorePair score = {0, 0};
   int& passedFiles = passedFilesOf(e, us);
 
   for (Bitboard b = own; b; b = clearFirst(b)) {
     const Square s = firstSquare(b);
     const int r = relativeRank(us, s);
     const bool freeFront = !(frontSquares(us, s) & pawns);
-    mg += pstPawnMg[pstSquare(us, s)];
+    addWeight<traced>(e, score, us, wPawnTable + boardEntry(us, s));
 
     // Passed.
     const bool passed = !(passedMask(us, s) & enemy);
@@ -69,9 +62,8 @@ static ScorePair pawnStructureOf(EvalState& e) {
 
     if (!(adjacentFiles[s] & own)) {
       // Isolated (never also backward).
-      mg -= isolatedPenaltyMg;
-      if (freeFront) mg -= openFilePenaltyMg;
-      eg -= isolatedPenaltyEg;
+      addWeight<traced>(e, score, us, wIsolatedPawn);
+      if (freeFront) addWeight<traced>(e, score, us, wWeakPawnOpenFile);
     } else if (!(supportMask(us, s) & own)) {
       // Backward, unless a single or double step brings it level with a
       //    supporter without meeting an enemy pawn.
@@ -85,17 +77,13 @@ static ScorePair pawnStructureOf(EvalState& e) {
           backward = false;
       }
       if (backward) {
-        mg -= backwardPenaltyMg;
-        if (freeFront) mg -= openFilePenaltyMg;
-        eg -= backwardPenaltyEg;
+        addWeight<traced>(e, score, us, wBackwardPawn);
+        if (freeFront) addWeight<traced>(e, score, us, wWeakPawnOpenFile);
       }
     }
 
     // Doubled: an own pawn in front.
-    if (frontSquares(us, s) & own) {
-      mg -= doubledPenaltyMg;
-      eg -= doubledPenaltyEg;
-    }
+    if (frontSquares(us, s) & own) addWeight<traced>(e, score, us, wDoubledPawn);
 
     // Candidate passed pawn.
     if (!passed && freeFront) {
@@ -104,23 +92,23 @@ static ScorePair pawnStructureOf(EvalState& e) {
       if (supporters >= sentries) {
         const int attackers = popCount(pawnAttacksFrom(us, s) & enemy);
         const int defenders = popCount(pawnAttacksFrom(them, s) & own);
-        if (defenders >= attackers) {
-          mg += candidateBonusMg[r];
-          eg += candidateBonusEg[r];
-        }
+        if (defenders >= attackers) addWeight<traced>(e, score, us, wCandidatePawn + r - 1);
       }
     }
   }
   computeShelter<us>(p, shelterOf(e, us));
-  return {mg, eg};
+  return score;
 }
 
+template <bool traced>
 ScorePair computePawnStructure(EvalState& e) {
   e.passedFiles[white] = e.passedFiles[black] = 0;
-  const ScorePair w = pawnStructureOf<white>(e);
-  const ScorePair b = pawnStructureOf<black>(e);
+  const ScorePair w = pawnStructureOf<white, traced>(e);
+  const ScorePair b = pawnStructureOf<black, traced>(e);
   return {w.mg - b.mg, w.eg - b.eg};
 }
+template ScorePair computePawnStructure<false>(EvalState& e);
+template ScorePair computePawnStructure<true>(EvalState& e);
 
 static uint32_t packShelter(const int shelter[4]) {
   return (uint32_t)shelter[0] | (uint32_t)shelter[1] << 8 | (uint32_t)shelter[2] << 16 |
@@ -143,7 +131,7 @@ ScorePair evaluatePawns(EvalState& e, int ply) {
     unpackShelter(entry.blackShelterPacked, e.shelter[black]);
     return {entry.mg, entry.eg};
   }
-  const ScorePair score = computePawnStructure(e);
+  const ScorePair score = computePawnStructure<false>(e);
   entry.key = k;
   entry.mg = (int16_t)score.mg;
   entry.eg = (int16_t)score.eg;

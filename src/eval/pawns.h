@@ -4,17 +4,14 @@
 
 #include "board/types.h"
 #include "eval/evalstate.h"
-
-// Middlegame and endgame parts of a score, white's view.
-struct ScorePair {
-  int mg;
-  int eg;
-};
+#include "eval/weights.h"
 
 // Pawn-structure score of the position at ply; also sets whitePassedFiles,
 // blackPassedFiles, whiteShelter and blackShelter.
 ScorePair evaluatePawns(EvalState& e, int ply);
-// The same, always computed afresh (never read from or written to the table).
+// The same, always computed afresh (never read from or written to the table);
+// traced, it also counts its weights in e.trace.
+template <bool traced = false>
 ScorePair computePawnStructure(EvalState& e);
 // Shelter penalty of one file (1..8) for the king of side; ownFile doubles
 // the own-pawn part.

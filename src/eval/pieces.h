@@ -5,5 +5,7 @@
 #include "eval/evalstate.h"
 
 // Adds the piece terms of the position at ply to mgScore and egScore and
-// fills the four king attack counters.
+// fills the four king attack counters (traced: also counts the weights in
+// e.trace).
+template <bool traced = false>
 void evaluatePieces(EvalState& e, int ply);

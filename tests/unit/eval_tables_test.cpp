@@ -5,7 +5,7 @@
 
 #include "board/masks.h"
 #include "eval/evaltables.h"
-#include "eval/pstables.h"
+#include "eval/weights.h"
 #include "test_support.h"
 
 namespace {
@@ -58,22 +58,23 @@ TEST(EvalMasks, FixedMasks) {
 }
 
 TEST(EvalTables, BoardsReadWithRankEightOnTop) {
-  // Spot checks that the tables written as boards land on the right squares.
-  EXPECT_EQ(pstKnightMg[sq("a8")], -120);
-  EXPECT_EQ(pstKnightMg[sq("a1")], -50);
-  EXPECT_EQ(pstPawnMg[sq("d4")], 25);
-  EXPECT_EQ(pstKingMg[sq("g1")], 0);
-  EXPECT_EQ(pstKingMg[sq("d1")], -35);
-  EXPECT_EQ(pstQueenMg[sq("a2")], -5);
-  EXPECT_EQ(pstKingEgKingside[sq("h7")], 30);
-  // The queen-side king table is the king-side one mirrored: its rank 5.
-  const int rank5[8] = {30, 60, 60, 60, 20, -20, -40, -60};
-  for (int f = 0; f < 8; f++) EXPECT_EQ(pstKingEgQueenside[32 + f], rank5[f]);
+  // A table written as a board lands on the squares it shows.
+  SquareTable written{};
+  for (int i = 0; i < 64; i++) written[i] = i;
+  const SquareTable bySquare = fromBoard(written);
+  EXPECT_EQ(bySquare[sq("a8")], 0);
+  EXPECT_EQ(bySquare[sq("h8")], 7);
+  EXPECT_EQ(bySquare[sq("a1")], 56);
+  EXPECT_EQ(mirrorFiles(bySquare)[sq("a1")], 63);
+  // A weight table is read as written from either side's point of view.
+  EXPECT_EQ(boardEntry(white, sq("a8")), 0);
+  EXPECT_EQ(boardEntry(white, sq("h1")), 63);
+  EXPECT_EQ(boardEntry(black, sq("a1")), 0);
+  EXPECT_EQ(boardEntry(black, sq("h8")), 63);
   EXPECT_EQ(kbnLightCorner[sq("h1")], 100);
   EXPECT_EQ(kbnLightCorner[sq("a8")], 100);
   EXPECT_EQ(kbnDarkCorner[sq("a1")], 100);
   EXPECT_EQ(kbnDarkCorner[sq("h8")], 100);
   EXPECT_EQ(kbnDarkCorner[sq("b1")], 80);
-  EXPECT_EQ(knightOutpostBonus[sq("d5")], 16);
-  EXPECT_EQ(knightOutpostBonus[sq("c4")], 4);
+  for (int s = 0; s < 64; s++) EXPECT_EQ(kbnDarkCorner[s], kbnLightCorner[s ^ 7]);
 }
