@@ -14,8 +14,11 @@ const long defaultTransTableBuckets = 131072;
 // resize takes them down to what could be allocated.
 extern long transTableBuckets;
 extern long transTableMask;
-// Age stamp of the entries of the current search, 0..100.
+// Age stamp of the entries of the current search, 0..maxSearchGeneration,
+// raised before each search of a game move.
 extern int searchGeneration;
+// The age stamp wraps from this value to 0.
+const int maxSearchGeneration = 100;
 
 // Probe result when the table gives no score that ends the node.
 const int noTransCutoff = 50000;

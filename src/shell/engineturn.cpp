@@ -43,9 +43,6 @@ static void restoreGame(const GameSnapshot& g) {
   session.time.movesToGo = g.toGo;
 }
 
-// The age stamp of the transposition table wraps after this value.
-static const int maxSearchGeneration = 100;
-
 ThinkResult searchGamePosition() {
   searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
   searchPool.limits.depth = session.depthLimited ? session.depthLimit : maxPly;

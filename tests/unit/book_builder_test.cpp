@@ -27,13 +27,6 @@ static void setPosition(const std::string& arguments) {
   runCommand("position " + arguments);
 }
 
-static std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Book bytes of a line of move texts: two square codes per move and a zero.
 static std::string lineBytes(std::initializer_list<const char*> moves) {
   std::string bytes;
@@ -44,39 +37,11 @@ static std::string lineBytes(std::initializer_list<const char*> moves) {
   return bytes + '\0';
 }
 
-struct BuildRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
 // Path of a file of this test in the temporary folder.
 static std::string ownFile(const std::string& suffix) { return testFilePath("book_builder_", suffix); }
 
-// Runs kalvo-book with these arguments, its output streams caught in files.
-static BuildRun build(std::vector<std::string> args) {
-  args.insert(args.begin(), KALVO_BOOK_TOOL);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  const std::string outPath = ownFile(".out"), errPath = ownFile(".err");
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  int status = 0;
-  EXPECT_EQ(spawned, 0) << "cannot run " << argv[0];
-  EXPECT_EQ(spawned == 0 ? waitpid(pid, &status, 0) : pid, pid);
-  EXPECT_TRUE(WIFEXITED(status));
-  BuildRun r = {WEXITSTATUS(status), fileBytes(outPath), fileBytes(errPath)};
-  remove(outPath.c_str());
-  remove(errPath.c_str());
-  return r;
-}
+// Runs kalvo-book with these arguments.
+static ToolRun build(const std::vector<std::string>& args) { return runTool(KALVO_BOOK_TOOL, args); }
 
 // Paths in the temporary folder that start with the path prefix.
 static std::vector<std::string> filesStartingWith(const std::string& prefix) {
@@ -93,7 +58,7 @@ static std::vector<std::string> filesStartingWith(const std::string& prefix) {
 // The book of the transcript test is exactly what the builder makes of the games.
 TEST(BookBuilder, FixtureGamesGiveTheFixtureBook) {
   remove(ownFile(".bk").c_str());
-  const BuildRun r = build({"-o", ownFile(".bk"), "--results-only", fixturePath("book_games.pgn")});
+  const ToolRun r = build({"-o", ownFile(".bk"), "--results-only", fixturePath("book_games.pgn")});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
             "games read: 6\n"
@@ -121,7 +86,7 @@ TEST(BookBuilder, FixtureGamesGiveTheFixtureBook) {
 TEST(BookBuilder, PliesAndCounts) {
   const std::string games = fixturePath("book_games.pgn");
   // Without --results-only the unfinished game counts too.
-  BuildRun r = build({"-o", ownFile(".bk"), games});
+  ToolRun r = build({"-o", ownFile(".bk"), games});
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("lines written: 4 to " + ownFile(".bk") + "\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("(no result)"), std::string::npos);
@@ -159,7 +124,7 @@ TEST(BookBuilder, BadCommandLines) {
        {std::vector<std::string>{}, {"--max-plies", "0", "x.pgn"}, {"--max-plies", "x", "x.pgn"},
         {"--min-count", "-1", "x.pgn"}, {"--max-plies"}, {"-o"}, {"--bogus", "x.pgn"},
         {"-o", "", "x.pgn"}, {"--max-plies=", "x.pgn"}}) {
-    const BuildRun r = build(args);
+    const ToolRun r = build(args);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("usage: kalvo-book"), std::string::npos);
   }
@@ -183,7 +148,7 @@ TEST(BookBuilder, BadPgnIsReportedAndTheRestUsed) {
       "1. e4 c5 2. Nf3 { never closed\n";         // 12
   const std::string pgn = ownFile(".pgn");
   std::ofstream(pgn, std::ios::binary) << text;
-  const BuildRun r = build({"-o", ownFile(".bk"), pgn, "missing.pgn"});
+  const ToolRun r = build({"-o", ownFile(".bk"), pgn, "missing.pgn"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.err,
             pgn + ":2: tag pair not in the form [Name \"value\"], ignored\n" +
@@ -242,7 +207,7 @@ TEST(BookBuilder, StartFenTagIsAccepted) {
   std::ofstream(ownFile(".pgn"), std::ios::binary)
       << "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n"
          "1. e4 *\n[Variant \"Chess960\"]\n1. e4 *\n";
-  const BuildRun r = build({"-o", ownFile(".bk"), ownFile(".pgn")});
+  const ToolRun r = build({"-o", ownFile(".bk"), ownFile(".pgn")});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "games read: 2\ngames skipped: 1 (not standard chess)\nlines written: 1 to " + ownFile(".bk") + "\n");
 }

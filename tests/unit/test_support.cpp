@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -191,6 +197,37 @@ std::string suitePath(const std::string& name) { return std::string(KALVO_SUITES
 
 std::string testFilePath(const std::string& prefix, const std::string& suffix) {
   return ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+ToolRun runTool(const std::string& program, std::vector<std::string> args) {
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  const std::string outPath = testFilePath("tool_", ".out"), errPath = testFilePath("tool_", ".err");
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  int status = 0;
+  EXPECT_EQ(spawned, 0) << "cannot run " << argv[0];
+  EXPECT_EQ(spawned == 0 ? waitpid(pid, &status, 0) : pid, pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  ToolRun r = {WEXITSTATUS(status), fileBytes(outPath), fileBytes(errPath)};
+  remove(outPath.c_str());
+  remove(errPath.c_str());
+  return r;
 }
 
 std::vector<PerftCase> loadPerftSuite() {

@@ -70,3 +70,13 @@ std::string suitePath(const std::string& name);
 // prefix, the test's name and the suffix: tests may run at the same time, and
 // none leaves a file in the working folder.
 std::string testFilePath(const std::string& prefix, const std::string& suffix);
+// The bytes of a file; empty when it cannot be read.
+std::string fileBytes(const std::string& path);
+// What a program run by runTool did: its exit code and its two output streams.
+struct ToolRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+// Runs program with these arguments, no input and its output streams caught.
+ToolRun runTool(const std::string& program, std::vector<std::string> args);

@@ -1,0 +1,86 @@
+// kalvo-datagen: self-play games at a fixed node count per move, their quiet
+// positions written with the games' results as tuning data.
+//
+//   kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--openings FILE]
+//
+// Exit code: 0 done, 1 an error, 2 bad command line, 130 interrupted.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "board/numbers.h"
+#include "datagen/generate.h"
+#include "search/init.h"
+
+static const char* const usageText =
+    "usage: kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--openings FILE]\n"
+    "  --out FILE        the file written: \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white\n"
+    "  --positions N     positions to write\n"
+    "  --threads T       games played at once (default 1)\n"
+    "  --nodes K         nodes searched per move (default 3000)\n"
+    "  --seed S          the games' seed (default 1); the same seed gives the same file\n"
+    "  --openings FILE   EPD positions the games start from (default tests/data/openings-dev.epd)\n";
+
+// Reads the options; false (with a message in error) on a bad command line.
+static bool readOptions(int argc, char** argv, DatagenOptions& options, std::string& error) {
+  for (int i = 1; i < argc; i++) {
+    const std::string name = argv[i];
+    if (name != "--out" && name != "--positions" && name != "--threads" && name != "--nodes" && name != "--seed" &&
+        name != "--openings") {
+      error = "unknown option " + name;
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error = "option " + name + " needs a value";
+      return false;
+    }
+    const std::string value = argv[++i];
+    int64_t n = 0;
+    const bool number = parseInteger(value, n);
+    bool good = true;
+    if (name == "--out") {
+      options.out = value;
+      good = !value.empty();
+    } else if (name == "--openings") {
+      options.openings = value;
+      good = !value.empty();
+    } else if (name == "--positions") {
+      good = number && n >= 1 && n <= 4000000000LL;
+      options.positions = (long)n;
+    } else if (name == "--threads") {
+      good = number && n >= 1 && n <= 256;
+      options.threads = (int)n;
+    } else if (name == "--nodes") {
+      good = number && n >= 1 && n <= 1000000000LL;
+      options.play.nodes = (uint64_t)n;
+    } else {
+      good = number && n >= 0;
+      options.play.seed = (uint64_t)n;
+    }
+    if (!good) {
+      error = "bad value for " + name + ": \"" + value + "\"";
+      return false;
+    }
+  }
+  if (options.out.empty() || options.positions == 0) {
+    error = "both --out and --positions are needed";
+    return false;
+  }
+  return true;
+}
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; i++)
+    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+      std::cout << usageText;
+      return 0;
+    }
+  DatagenOptions options;
+  std::string error;
+  if (!readOptions(argc, argv, options, error)) {
+    std::cerr << "kalvo-datagen: " << error << "\n" << usageText;
+    return 2;
+  }
+  initTables();
+  return generateData(options, std::cerr);
+}

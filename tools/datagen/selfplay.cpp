@@ -1,0 +1,169 @@
+#include "datagen/selfplay.h"
+
+#include <fstream>
+#include <memory>
+
+#include "board/board.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "search/limits.h"
+#include "search/pool.h"
+#include "search/quiesce.h"
+#include "search/repetition.h"
+#include "search/scores.h"
+#include "search/think.h"
+#include "search/thread.h"
+#include "search/timecontrol.h"
+#include "search/transtable.h"
+#include "shell/fen.h"
+#include "shell/gameend.h"
+#include "shell/gamemove.h"
+#include "shell/shellstate.h"
+
+// A game ends as a draw after this many plies of search.
+static const int maxGamePlies = 400;
+// Won: the score stays beyond this for winPlies plies in a row, in one
+// side's favour.
+static const int decisiveScore = 1000;
+static const int winPlies = 4;
+// Drawn: from drawFromPly on, the score stays within quietDrawScore for
+// drawPlies plies in a row.
+static const int quietDrawScore = 10;
+static const int drawPlies = 12;
+static const int drawFromPly = 80;
+// No clock ends a move: the node count does (an hour is never reached).
+static const int64_t moveMilliseconds = 3600 * 1000;
+// Hash per worker, in buckets per side table (16 MB in all).
+static const long selfPlayBuckets = defaultTransTableBuckets / 2;
+
+// A step of splitmix64: a well-mixed number from a counter.
+static uint64_t nextRandom(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+bool readOpenings(const std::string& path, std::vector<std::string>& openings, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read the openings file " + path;
+    return false;
+  }
+  std::unique_ptr<Board> board(new Board());
+  std::string line;
+  while (std::getline(in, line)) {
+    // The position's fields; EPD operations after them are left out.
+    std::vector<std::string> fields;
+    size_t at = 0;
+    while (fields.size() < 6) {
+      const size_t start = line.find_first_not_of(" \t\r", at);
+      if (start == std::string::npos) break;
+      const size_t end = line.find_first_of(" \t\r;", start);
+      fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos || line[end] == ';') break;
+      at = end;
+    }
+    if (fields.size() < 4) continue;
+    std::string fen = fields[0] + " " + fields[1] + " " + fields[2] + " " + fields[3];
+    if (readFen(*board, fen)) openings.push_back(fen);
+  }
+  if (openings.empty()) {
+    error = "no playable position in the openings file " + path;
+    return false;
+  }
+  return true;
+}
+
+void initSelfPlay() {
+  setSearchThreads(1);
+  transTableBuckets = selfPlayBuckets;
+  resizeTransTable();
+  resizePawnHashes();
+}
+
+// The legal moves of the game position.
+static std::vector<Move> legalGameMoves() {
+  const Side side = game.board.position.sideToMove;
+  generateAllMoves(game.board, side, 1);
+  std::vector<Move> moves;
+  const Move* row = game.board.moveList[1];
+  for (Move i = 1; i <= row[0]; i++) {
+    const int legal = makeMove(game.board, side, row[i], 1);
+    unmakeMove(game.board, side, row[i], 1);
+    if (legal) moves.push_back(row[i]);
+  }
+  return moves;
+}
+
+// Whether the game position is quiet for the tuner, given the move the
+// search chose there.
+static bool quietPosition(Move best) {
+  if (game.board.plyStack[1].inCheck || (best & tacticalMask)) return false;
+  const Side side = game.board.position.sideToMove;
+  const int standing = evaluateGame(game.board, side);
+  SearchThread& t = mainThread();
+  clearSearchLimits();
+  startSearchClock();
+  const int q = quiesce(t, side, -mateScore, mateScore, 1, true, noStandPat);
+  return q - standing <= quietMargin && standing - q <= quietMargin;
+}
+
+// Searches the game position at the node count; the result of think.
+static ThinkResult searchMove(uint64_t nodes) {
+  clearSearchLimits();
+  searchPool.limits.nodes = nodes;
+  session.time.mode = fixedTimePerMove;
+  session.time.moveTime = moveMilliseconds;
+  timeBudget(session.time);
+  searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
+  return think(game.board, nullptr);
+}
+
+void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOptions& options, uint64_t index,
+                      std::vector<std::string>& lines) {
+  uint64_t state = options.seed * 0x2545F4914F6CDD1DULL ^ index;
+  // Every game starts from the same state, whatever was played before it.
+  newGame();
+  searchGeneration = 0;
+  if (!setUpGamePosition(openings[nextRandom(state) % openings.size()])) return;
+  const int span = options.maxRandomPlies - options.minRandomPlies + 1;
+  const int randomPlies = options.minRandomPlies + (span > 0 ? (int)(nextRandom(state) % (uint64_t)span) : 0);
+  for (int i = 0; i < randomPlies; i++) {
+    const std::vector<Move> moves = legalGameMoves();
+    if (moves.empty()) return;
+    playGameMove(moves[nextRandom(state) % moves.size()]);
+  }
+
+  std::vector<std::string> positions;
+  double result = 0.5;
+  int winning = 0, drawing = 0;
+  for (int ply = 0; ply < maxGamePlies; ply++) {
+    if (insufficientMaterial() || game.board.plyStack[1].halfmoveClock >= 100 || gameRepetition(game.board)) break;
+    const Side side = game.board.position.sideToMove;
+    const ThinkResult r = searchMove(options.nodes);
+    if (r.move == 0) {
+      if (r.checkmated) result = side == white ? 0.0 : 1.0;
+      break;
+    }
+    const int score = side == white ? r.score : -r.score;
+    if (quietPosition(r.move)) positions.push_back(writeFen(game.board, 1));
+    // Adjudication: a lasting large score wins, a lasting small one draws.
+    if (score >= decisiveScore)
+      winning = winning > 0 ? winning + 1 : 1;
+    else if (score <= -decisiveScore)
+      winning = winning < 0 ? winning - 1 : -1;
+    else
+      winning = 0;
+    if (winning >= winPlies || winning <= -winPlies) {
+      result = winning > 0 ? 1.0 : 0.0;
+      break;
+    }
+    drawing = game.ply >= drawFromPly && score <= quietDrawScore && score >= -quietDrawScore ? drawing + 1 : 0;
+    if (drawing >= drawPlies) break;
+    playGameMove(r.move);
+  }
+  const char* label = result == 1.0 ? " [1.0]" : result == 0.0 ? " [0.0]" : " [0.5]";
+  for (const std::string& fen : positions) lines.push_back(fen + label);
+}

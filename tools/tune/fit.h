@@ -1,0 +1,38 @@
+// Texel's method: the weights that minimise the mean squared error between
+// the game results and a logistic of the evaluation, found with Adam on
+// mini-batches spread over threads.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "eval/weights.h"
+#include "tune/dataset.h"
+
+// Weights being fitted: [EvalWeight * 2 + 0 for the middlegame, 1 for the endgame].
+typedef std::vector<double> FitWeights;
+
+struct FitOptions {
+  int epochs = 100;           // passes over the data
+  int batchSize = 16384;      // positions per step
+  double rate = 0.5;          // Adam's step, in centipawns
+  int threads = 2;
+};
+
+// The weights as compiled into the engine.
+FitWeights compiledWeights();
+// The white-view evaluation of entry with weights, without the engine's
+// integer rounding.
+double entryScore(const TuneData& data, const TuneEntry& entry, const FitWeights& weights);
+// The logistic: the expected result of a white-view score with constant k.
+double expectedResult(double score, double k);
+// Mean squared error of the expected results over the data, on threads.
+double meanError(const TuneData& data, const FitWeights& weights, double k, int threads);
+// The constant k of the logistic that fits the data best with weights.
+double fitScaling(const TuneData& data, const FitWeights& weights, int threads);
+// Fits the weights with k fixed; after each epoch calls progress with the
+// epoch (from 1) and the mean error over all the data.
+void fitWeights(const TuneData& data, FitWeights& weights, double k, const FitOptions& options,
+                const std::function<void(int epoch, double error)>& progress);
+// The fitted weights rounded to whole numbers.
+std::vector<ScorePair> roundedWeights(const FitWeights& weights);
