@@ -106,7 +106,7 @@ static bool quietPosition(Move best) {
   SearchThread& t = mainThread();
   clearSearchLimits();
   startSearchClock();
-  const int q = quiesce(t, side, -mateScore, mateScore, 1, true, noStandPat);
+  const int q = quiesce(t, side, -infinityScore, infinityScore, 1, true, noStandPat);
   return q - standing <= quietMargin && standing - q <= quietMargin;
 }
 
