@@ -47,14 +47,15 @@ static const int razorMinUnits = 10;
 static const int iidMinDepth = 3;
 
 // Reverse futility: a non-PV node this shallow whose evaluation exceeds beta
-// by this margin per ply (a ply less when improving) returns it.
-static const int reverseFutilityMaxDepth = 8;
+// by this margin per ply (a ply less when improving) returns it, unless the
+// opponent's last move made a threat.
+static const int reverseFutilityMaxDepth = 6;
 static const int reverseFutilityMargin = 80;
 
 // Futility of a quiet move at the depth its reduction leaves: the evaluation
 // plus the base and a margin per ply must reach alpha, unless the move's
 // history is at least the limit.
-static const int futilityMaxDepth = 8;
+static const int futilityMaxDepth = 6;
 static const int futilityBase = 100;
 static const int futilityMargin = 90;
 static const int futilityHistoryLimit = 12000;
@@ -66,7 +67,7 @@ static const int moveCountMaxDepth = 8;
 // Exchange pruning: at this depth and below, quiet moves that lose more than
 // the quiet margin per ply and captures that lose more than the capture
 // margin per ply squared are skipped.
-static const int exchangeMaxDepth = 8;
+static const int exchangeMaxDepth = 6;
 static const int exchangeQuietMargin = 60;
 static const int exchangeCaptureMargin = 20;
 
@@ -149,6 +150,21 @@ void makeNullMove(Board& b, Side side, int ply) {
   if (parent.epSquare) child.hashKey ^= pieceKeys[12][parent.epSquare];
   b.plyStack[ply + 1].halfmoveClock = b.plyStack[ply].halfmoveClock + 1;
   ASSERT(positionCheck(b, ply + 1, side ^ 1));
+}
+
+// Whether the opponent's last move made a threat the static evaluation does
+// not see: a passed pawn moved, or a piece now bears on the squares around
+// this side's king.
+static inline bool lastMoveThreatens(const SearchThread& t, Side side, int ply) {
+  if (t.pieceTo[ply - 1] == noPieceTo) return false;
+  const Board& b = t.board;
+  const Position& p = b.position;
+  const Move previous = b.plyStack[ply - 1].currentMove;
+  const Square to = moveTo(previous);
+  const int type = movePromotion(previous) ? movePromotion(previous) : movePiece(previous);
+  if (type == pawn && passedPawnMove(p, side ^ 1, pawn, to)) return true;
+  const Bitboard attacks = type == pawn ? pawnAttacksFrom(side ^ 1, to) : pieceAttacks(p, type, to);
+  return (attacks & kingAttacks[kingSquareOf(b.plyStack[ply], side)]) != 0;
 }
 
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
@@ -241,9 +257,12 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   Square threatSquare = noSquare;
 
   // Reverse futility: far enough above beta that no quiet move of the
-  // opponent's can bring the score back.
+  // opponent's can bring the score back. After a sacrifice the defender
+  // stands far above beta while the attack goes on, so a node whose
+  // opponent has just moved a passed pawn or brought a piece to bear on the
+  // squares around its king is searched (the null move still tests it).
   if (!pvNode && !inCheck && !excluded && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
-      staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta)
+      staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta && !lastMoveThreatens(t, side, ply))
     return staticEval;
 
   // Null move with verification.
