@@ -13,8 +13,17 @@
 #include "eval/pawnhash.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
+#include "eval/weights.h"
 #include "eval_test_support.h"
 #include "test_support.h"
+
+// The examples are written in the weights, so that they hold whatever the
+// fit made of them. The operators stand beside ScorePair for the test macros.
+static ScorePair operator+(ScorePair a, ScorePair b) { return {a.mg + b.mg, a.eg + b.eg}; }
+static ScorePair operator-(ScorePair a, ScorePair b) { return {a.mg - b.mg, a.eg - b.eg}; }
+static ScorePair operator*(int n, ScorePair a) { return {n * a.mg, n * a.eg}; }
+static bool operator==(ScorePair a, ScorePair b) { return a.mg == b.mg && a.eg == b.eg; }
+static std::ostream& operator<<(std::ostream& out, ScorePair a) { return out << "{" << a.mg << ", " << a.eg << "}"; }
 
 namespace {
 
@@ -22,15 +31,21 @@ const int fullAlpha = -32700, fullBeta = 32700;
 
 int fullEval(Side side) { return evaluate(gameEval(), side, 1, fullAlpha, fullBeta); }
 
+ScorePair weight(int index) { return evalWeights[index]; }
+// The entry of a table of 64 that a man of side on square reads.
+ScorePair table(int first, Side side, const char* square) { return evalWeights[first + boardEntry(side, sq(square))]; }
+// The middlegame tempo, all that the start position's evaluation holds.
+int tempo() { return weight(wTempo).mg; }
+
 }  // namespace
 
 TEST(EvalDriver, StartPositionIsTheTempoForEitherSide) {
   ASSERT_TRUE(setUp(startPositionFen));
-  EXPECT_EQ(fullEval(white), 10);
+  EXPECT_EQ(fullEval(white), tempo());
   ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"));
-  EXPECT_EQ(fullEval(black), 10);
+  EXPECT_EQ(fullEval(black), tempo());
   // The console command always asks for white.
-  EXPECT_EQ(runCommand("eval"), "Evaluation  10\n");
+  EXPECT_EQ(runCommand("eval"), "Evaluation  " + std::to_string(tempo()) + "\n");
 }
 
 TEST(EvalDriver, LazyExitBoundary) {
@@ -88,35 +103,50 @@ TEST(EvalDriver, DivisionsTruncateTowardZero) {
 }
 
 TEST(EvalDriver, KingsAndPawnsDoubleTheEndgameScore) {
-  // Only the a-pawn, the kings far from it. Endgame: 100 + 10 tempo, -20
-  // isolated, kings 0 (h1 and h8 both read -60), passed pawn on rank 2: 20;
-  // doubled: 220, and with no pieces the phase is 0.
+  // Only the a-pawn, the kings far from it (their tables cancel). Endgame:
+  // the pawn, the tempo, isolated on an open file, its table and its bonus as
+  // a passed pawn on rank 2, whose road counts nothing there; doubled, and
+  // with no pieces the phase is 0.
   ASSERT_TRUE(setUp("7k/8/8/8/8/8/P7/7K w - - 0 1"));
-  EXPECT_EQ(fullEval(white), 220);
+  const ScorePair sum = weight(wPawnValue) + weight(wTempo) + weight(wIsolatedPawn) + weight(wWeakPawnOpenFile) +
+                        table(wPawnTable, white, "a2") + weight(wPassedPawn + 1);
+  EXPECT_EQ(fullEval(white), 2 * sum.eg);
 }
 
 struct PawnCase {
   const char* fen;
-  int mg, eg, whitePassed, blackPassed;
+  ScorePair score;
+  int whitePassed, blackPassed;
 };
 
 TEST(EvalPawns, StructureExamples) {
+  const ScorePair isolatedOpen = weight(wIsolatedPawn) + weight(wWeakPawnOpenFile);
   const PawnCase cases[] = {
-      {startPositionFen, 0, 0, 0, 0},
-      // a2 and c2 isolated, b4 isolated; none passed.
-      {"4k3/8/8/8/1p6/8/P1P5/4K3 w - - 0 1", -27, -20, 0, 0},
-      // e4 and d5 are both passed.
-      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", 0, 0, 16, 8},
+      {startPositionFen, {0, 0}, 0, 0},
+      // a2 and c2 isolated, b4 isolated, each on a file free in front; none
+      // passed, none a candidate.
+      {"4k3/8/8/8/1p6/8/P1P5/4K3 w - - 0 1",
+       2 * isolatedOpen + table(wPawnTable, white, "a2") + table(wPawnTable, white, "c2") -
+           (isolatedOpen + table(wPawnTable, black, "b4")),
+       0, 0},
+      // e4 and d5 are both passed (the bonus is the passed pawns' own term).
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1",
+       isolatedOpen + table(wPawnTable, white, "e4") - (isolatedOpen + table(wPawnTable, black, "d5")), 16, 8},
       // Doubled e2/e3: both isolated, e2 doubled, e3 with a free file in front.
-      {"4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1", -20, -56, 16, 0},
-      // e3 supported from d2 and f2; d2 and f2 can step up to e3's level.
-      {"4k3/8/8/8/8/4P3/3P1P2/4K3 w - - 0 1", 15 + 5 + 0, 0, 8 | 16 | 32, 0},
+      {"4k3/8/8/8/8/4P3/4P3/4K3 w - - 0 1",
+       2 * weight(wIsolatedPawn) + weight(wDoubledPawn) + weight(wWeakPawnOpenFile) +
+           table(wPawnTable, white, "e2") + table(wPawnTable, white, "e3"),
+       16, 0},
+      // e3 supported from d2 and f2; d2 and f2 can step up to e3's level, so
+      // none is backward: the tables alone.
+      {"4k3/8/8/8/8/4P3/3P1P2/4K3 w - - 0 1",
+       table(wPawnTable, white, "e3") + table(wPawnTable, white, "d2") + table(wPawnTable, white, "f2"),
+       8 | 16 | 32, 0},
   };
   for (const PawnCase& c : cases) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
     const ScorePair score = computePawnStructure(gameEval());
-    EXPECT_EQ(score.mg, c.mg) << c.fen;
-    EXPECT_EQ(score.eg, c.eg) << c.fen;
+    EXPECT_EQ(score, c.score) << c.fen;
     EXPECT_EQ(gameEval().passedFiles[white], c.whitePassed) << c.fen;
     EXPECT_EQ(gameEval().passedFiles[black], c.blackPassed) << c.fen;
   }
@@ -210,8 +240,8 @@ TEST(EvalPawns, TableSizesAlwaysGiveAUsableTable) {
     resizePawnHash(gameEval());
     EXPECT_GE(pawnHashEntries, 1);
     EXPECT_EQ(pawnHashMask, pawnHashEntries - 1);
-    EXPECT_EQ(fullEval(white), 10);
-    EXPECT_EQ(fullEval(white), 10);
+    EXPECT_EQ(fullEval(white), tempo());
+    EXPECT_EQ(fullEval(white), tempo());
   }
   pawnHashEntries = configured;
   resizePawnHash(gameEval());
@@ -229,13 +259,16 @@ static ScorePair pieceTerms(const std::string& fen) {
 }
 
 TEST(EvalPieces, KnightOutposts) {
-  // Knight d5: table 20/10, eight free squares 32/32, and 16 per pawn behind it.
-  EXPECT_EQ(pieceTerms("7k/8/8/3N4/2P1P3/8/8/7K w - - 0 1").mg, 20 + 32 + 32);
-  EXPECT_EQ(pieceTerms("7k/8/8/3N4/2P5/8/8/7K w - - 0 1").mg, 20 + 32 + 16);
-  EXPECT_EQ(pieceTerms("7k/8/2P1P3/3N4/8/8/8/7K w - - 0 1").mg, 20 + 32);
-  EXPECT_EQ(pieceTerms("7k/8/8/3N4/2P1P3/8/8/7K w - - 0 1").eg, 10 + 32);
+  // Knight d5: its table, eight free squares, and the outpost once per pawn
+  // behind it; pawns in front of it do not count.
+  const ScorePair placed = table(wKnightTable, white, "d5") + 8 * weight(wKnightMobility);
+  const ScorePair outpost = table(wKnightOutpost, white, "d5");
+  const ScorePair twoDefenders = pieceTerms("7k/8/8/3N4/2P1P3/8/8/7K w - - 0 1");
+  EXPECT_EQ(twoDefenders, placed + 2 * outpost);
+  EXPECT_EQ(pieceTerms("7k/8/8/3N4/2P5/8/8/7K w - - 0 1"), placed + outpost);
+  EXPECT_EQ(pieceTerms("7k/8/2P1P3/3N4/8/8/8/7K w - - 0 1"), placed);
   // The black mirror subtracts the same.
-  EXPECT_EQ(pieceTerms("7k/8/8/2p1p3/3n4/8/8/7K w - - 0 1").mg, -(20 + 32 + 32));
+  EXPECT_EQ(pieceTerms("7k/8/8/2p1p3/3n4/8/8/7K w - - 0 1"), (ScorePair{0, 0} - twoDefenders));
 }
 
 TEST(EvalPieces, RooksQueensAndBishops) {
@@ -244,37 +277,29 @@ TEST(EvalPieces, RooksQueensAndBishops) {
   const ScorePair start = pieceTerms(startPositionFen);
   EXPECT_EQ(start.mg, 0);
   EXPECT_EQ(start.eg, 0);
-  // Rook a1 with its king on e1: the a-file and b1..e1.
-  const ScorePair open = pieceTerms("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  EXPECT_EQ(open.mg, -6 + 2 * 11 + 20);
-  EXPECT_EQ(open.eg, 4 * 11 + 20);
-  const ScorePair halfOpen = pieceTerms("4k3/p7/8/8/8/8/8/R3K3 w - - 0 1");
-  EXPECT_EQ(halfOpen.mg, -6 + 2 * 10 + 10);
-  EXPECT_EQ(halfOpen.eg, 4 * 10 + 10);
-  const ScorePair closed = pieceTerms("4k3/8/8/8/8/8/P7/R3K3 w - - 0 1");
-  EXPECT_EQ(closed.mg, -6 + 2 * 4);
-  EXPECT_EQ(closed.eg, 4 * 4);
-  // Rook a7 with the black king on g8: seventh rank; with the king on g6: not.
-  const ScorePair seventh = pieceTerms("6k1/R7/8/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(seventh.mg, -6 + 2 * 14 + 20 + 20);
-  EXPECT_EQ(seventh.eg, 4 * 14 + 20 + 40);
-  const ScorePair notSeventh = pieceTerms("8/R7/6k1/8/8/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(notSeventh.mg, -6 + 2 * 14 + 20);
-  EXPECT_EQ(notSeventh.eg, 4 * 14 + 20);
-  // Queen sortie: d3 with a castling right costs 25.
+  // Rook a1 with its king on e1: the a-file and b1..e1 (11 squares), the
+  // file open; half open with 10 squares; closed by its own pawn with 4.
+  const ScorePair rookA1 = table(wRookTable, white, "a1");
+  const ScorePair rookMove = weight(wRookMobility);
+  EXPECT_EQ(pieceTerms("4k3/8/8/8/8/8/8/R3K3 w - - 0 1"), rookA1 + 11 * rookMove + weight(wRookOpenFile));
+  EXPECT_EQ(pieceTerms("4k3/p7/8/8/8/8/8/R3K3 w - - 0 1"), rookA1 + 10 * rookMove + weight(wRookHalfOpenFile));
+  EXPECT_EQ(pieceTerms("4k3/8/8/8/8/8/P7/R3K3 w - - 0 1"), rookA1 + 4 * rookMove);
+  // Rook a7 (14 squares) with the black king on g8: seventh rank; with the
+  // king on g6: not.
+  const ScorePair rookA7 = table(wRookTable, white, "a7") + 14 * rookMove + weight(wRookOpenFile);
+  EXPECT_EQ(pieceTerms("6k1/R7/8/8/8/8/8/4K3 w - - 0 1"), rookA7 + weight(wRookSeventh));
+  EXPECT_EQ(pieceTerms("8/R7/6k1/8/8/8/8/4K3 w - - 0 1"), rookA7);
+  // Queen sortie: d3 with a castling right.
   const ScorePair early = pieceTerms("r3k3/8/8/8/8/3Q4/8/4K2R w K - 0 1");
   const ScorePair late = pieceTerms("r3k3/8/8/8/8/3Q4/8/4K2R w - - 0 1");
-  EXPECT_EQ(early.mg - late.mg, -25);
-  EXPECT_EQ(early.eg, late.eg);
-  // One light bishop f1 hemmed in by four own pawns on light squares:
-  // table -12/-9, no mobility, bad bishop -8/-20.
-  const ScorePair bad = pieceTerms("4k3/8/8/8/8/8/P1P1P1P1/4KB2 w - - 0 1");
-  EXPECT_EQ(bad.mg, -12 - 8);
-  EXPECT_EQ(bad.eg, -9 - 20);
-  // Both bishops shut in on c1 and f1: tables, no mobility, the pair's 35/50.
-  const ScorePair pair = pieceTerms("4k3/8/8/8/8/8/1PPPPPP1/2B1KB2 w - - 0 1");
-  EXPECT_EQ(pair.mg, -12 - 12 + 35);
-  EXPECT_EQ(pair.eg, -9 - 9 + 50);
+  EXPECT_EQ(early - late, weight(wQueenSortie));
+  // One light bishop f1 hemmed in by four own pawns on light squares: its
+  // table, no mobility, the bad bishop four times.
+  EXPECT_EQ(pieceTerms("4k3/8/8/8/8/8/P1P1P1P1/4KB2 w - - 0 1"),
+            table(wBishopTable, white, "f1") + 4 * weight(wBadBishop));
+  // Both bishops shut in on c1 and f1: tables, no mobility, the pair.
+  EXPECT_EQ(pieceTerms("4k3/8/8/8/8/8/1PPPPPP1/2B1KB2 w - - 0 1"),
+            table(wBishopTable, white, "c1") + table(wBishopTable, white, "f1") + weight(wBishopPair));
 }
 
 TEST(EvalKings, AttackBonusExamples) {
@@ -294,46 +319,55 @@ static ScorePair kingTerms(const std::string& fen) {
 }
 
 TEST(EvalKings, PlacementShutInRooksAndBackRank) {
-  // Black king e8 always adds 35 (its table entry is -35).
-  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/6KR w - - 0 1").mg, 0 + 35 - 65);
-  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/6RK w - - 0 1").mg, -10 + 35);
-  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/7R/7K w - - 0 1").mg, -10 + 35);
-  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/4K2R w - - 0 1").mg, -35 + 35);
-  // Back rank of the black king g8 shut by its own pawns.
-  EXPECT_EQ(kingTerms("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1").mg, 8);
-  EXPECT_EQ(kingTerms("6k1/5pp1/7p/8/8/8/8/R5K1 w - - 0 1").mg, 0);
-  // Pawns on files a to c only: the queen-side tables.
-  EXPECT_EQ(kingTerms("8/8/8/1K6/8/8/P7/6k1 w - - 0 1").eg, 60 + 40);
-  EXPECT_EQ(kingTerms("6K1/8/8/8/1k6/8/P7/8 w - - 0 1").eg, -40 - 60);
+  // No pawns: the king tables alone, less the black king's on e8; the rook
+  // h1 is shut in by the king on g1 only.
+  const ScorePair blackKing = table(wKingTable, black, "e8");
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/6KR w - - 0 1"),
+            table(wKingTable, white, "g1") + weight(wShutInRook) - blackKing);
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/6RK w - - 0 1"), table(wKingTable, white, "h1") - blackKing);
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/7R/7K w - - 0 1"), table(wKingTable, white, "h1") - blackKing);
+  EXPECT_EQ(kingTerms("4k3/8/8/8/8/8/8/4K2R w - - 0 1"), table(wKingTable, white, "e1") - blackKing);
+  // Back rank of the black king g8 shut by its own pawns (the kings' tables
+  // cancel).
+  EXPECT_EQ(kingTerms("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"), weight(wBackRank));
+  EXPECT_EQ(kingTerms("6k1/5pp1/7p/8/8/8/8/R5K1 w - - 0 1"), (ScorePair{0, 0}));
+  // Pawns on files a to c only: the one-wing table read mirrored.
+  EXPECT_EQ(kingTerms("8/8/8/1K6/8/8/P7/6k1 w - - 0 1"),
+            table(wKingTable, white, "b5") + table(wKingOneWingTable, white, "g5") -
+                (table(wKingTable, black, "g1") + table(wKingOneWingTable, black, "b1")));
+  EXPECT_EQ(kingTerms("6K1/8/8/8/1k6/8/P7/8 w - - 0 1"),
+            table(wKingTable, white, "g8") + table(wKingOneWingTable, white, "b8") -
+                (table(wKingTable, black, "b4") + table(wKingOneWingTable, black, "g4")));
 }
 
 TEST(EvalPassedPawns, RoadExamples) {
-  // a7 with a6 king, black king h1: k = 780 - 20 + 210 = 970, 20 + 970 = 990.
+  // a7 with a6 king, black king h1: the bonus of rank 7, and the road
+  // k = 780 - 20 + 210 = 970 at the full scale.
   for (Side side : {white, black}) {
     ASSERT_TRUE(setUpForTerms("8/P7/K7/8/8/8/8/7k w - - 0 1"));
     gameEval().passedFiles[white] = 1;
     evaluatePassedPawns(gameEval(), side, 1);
-    EXPECT_EQ(gameEval().mgScore, 75);
-    EXPECT_EQ(gameEval().egScore, 990);
+    EXPECT_EQ(gameEval().mgScore, weight(wPassedPawn + 6).mg);
+    EXPECT_EQ(gameEval().egScore, weight(wPassedPawn + 6).eg + 970);
   }
-  // Relative ranks 2 and 3: exactly 20 and 10.
+  // Relative ranks 2 and 3: the bonuses alone, their roads scaled to nothing.
   ASSERT_TRUE(setUpForTerms("7k/8/8/8/8/1P6/P7/K7 w - - 0 1"));
   gameEval().passedFiles[white] = 1 | 2;
   evaluatePassedPawns(gameEval(), white, 1);
-  EXPECT_EQ(gameEval().mgScore, 20);
-  EXPECT_EQ(gameEval().egScore, 40);
+  EXPECT_EQ(gameEval().mgScore, weight(wPassedPawn + 1).mg + weight(wPassedPawn + 2).mg);
+  EXPECT_EQ(gameEval().egScore, weight(wPassedPawn + 1).eg + weight(wPassedPawn + 2).eg);
   // Doubled passers: only the front one (e5) counts.
   ASSERT_TRUE(setUpForTerms("7k/8/8/4P3/8/8/4P3/K7 w - - 0 1"));
   gameEval().passedFiles[white] = 16;
   evaluatePassedPawns(gameEval(), white, 1);
-  EXPECT_EQ(gameEval().mgScore, 30);
+  EXPECT_EQ(gameEval().mgScore, weight(wPassedPawn + 4).mg);
   // A black piece on the stop square: no 40, 50 or 600.
   // e5, stop e6 (black knight), white king a1 (d = 5 to e6), black king h8 (d = 3):
-  // k = 80 + 10 - 50 + 90 = 130, scale 30: 20 + (30 * 130 + 32) / 64 = 81.
+  // k = 80 + 10 - 50 + 90 = 130, scale 30: (30 * 130 + 32) / 64 = 61.
   ASSERT_TRUE(setUpForTerms("7k/8/4n3/4P3/8/8/8/K7 w - - 0 1"));
   gameEval().passedFiles[white] = 16;
   evaluatePassedPawns(gameEval(), white, 1);
-  EXPECT_EQ(gameEval().egScore, 81);
+  EXPECT_EQ(gameEval().egScore, weight(wPassedPawn + 4).eg + 61);
 }
 
 TEST(EvalPassedPawns, RuleOfTheSquare) {
@@ -404,14 +438,17 @@ TEST(EvalEndgame, PawnlessScores) {
   ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
   EXPECT_EQ(fullEval(white), 0);
   EXPECT_EQ(fullEval(black), 0);
-  // Rook and bishop against rook: (410 + 200 - 20) / 4 = 147, the scale of 8 not applied.
+  // Without pawns the material is the exchange values', and the tempo the
+  // only weight. Rook and bishop against rook: (400 + tempo + 200 - 20) / 4,
+  // the scale of 8 not applied.
   ASSERT_TRUE(setUp("3r3k/8/5K2/8/8/8/8/R1B5 w - - 0 1"));
-  EXPECT_EQ(fullEval(white), 147);
-  // Knight and light bishop against the king on a8: 810 + 200 - 10 * 7.
+  EXPECT_EQ(fullEval(white), (400 + tempo() + 200 - 20) / 4);
+  // Knight and light bishop against the king on a8: 800 + tempo + 200 - 10 * 7.
   ASSERT_TRUE(setUp("k7/8/8/8/8/8/8/KBN5 w - - 0 1"));
-  EXPECT_EQ(fullEval(white), 940);
-  // Mop-up never turns the sign: two queens each, +10 less a centred king and
-  // distance 4 would be -17, kept at +1.
+  EXPECT_EQ(fullEval(white), 800 + tempo() + 200 - 70);
+  // Mop-up never turns the sign: two queens each, the tempo less a centred
+  // king and distance 4 (27) would be below zero, kept at +1.
+  ASSERT_LT(tempo(), 27) << "the example needs a tempo below the mop-up's pull";
   ASSERT_TRUE(setUp("8/8/8/3k4/8/8/8/KQQ2qq1 w - - 0 1"));
   EXPECT_EQ(fullEval(white), 1);
   ASSERT_TRUE(setUp("8/8/8/3k4/8/8/8/KQQ2qq1 b - - 0 1"));
