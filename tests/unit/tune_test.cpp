@@ -2,6 +2,7 @@
 // writes; the last also through the kalvo-tune program.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,34 @@ TEST(Tune, FitLowersTheErrorAndKeepsTheColourSymmetry) {
   EXPECT_EQ(checked, 100);
 }
 
+TEST(Tune, HoldKeepsTheWeightsNearTheirStart) {
+  initTestEngine();
+  TuneData data;
+  std::string error;
+  ASSERT_TRUE(readTuneData(fixturePath("tune_positions.txt"), data, error)) << error;
+  const FitWeights start = compiledWeights();
+  const double k = fitScaling(data, start, 2);
+  // The distance of a fit from the start, and its error, for a given hold.
+  auto fitWith = [&](double hold, double& fitError) {
+    FitWeights w = start;
+    FitOptions options;
+    options.epochs = 10;
+    options.batchSize = 64;
+    options.rate = 2.0;
+    options.hold = hold;
+    fitWeights(data, w, k, options, nullptr);
+    fitError = meanError(data, w, k, 2);
+    double moved = 0;
+    for (size_t i = 0; i < w.size(); i++) moved += std::fabs(w[i] - start[i]);
+    return moved;
+  };
+  double freeError = 0, heldError = 0;
+  const double freeMoved = fitWith(0, freeError), heldMoved = fitWith(1e-3, heldError);
+  EXPECT_GT(freeMoved, 0);
+  EXPECT_LT(heldMoved, freeMoved / 4);
+  EXPECT_LT(freeError, heldError);
+}
+
 TEST(Tune, ProgramWritesTheWeightsOrSaysWhyNot) {
   const std::string out = testFilePath("tune_", ".cpp");
   ToolRun r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--out", out, "--epochs", "2"});
@@ -105,5 +134,8 @@ TEST(Tune, ProgramWritesTheWeightsOrSaysWhyNot) {
   r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--epochs", "0", "--out", out});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("bad value for --epochs"), std::string::npos) << r.err;
+  r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--hold", "-1", "--out", out});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("bad value for --hold"), std::string::npos) << r.err;
   remove(out.c_str());
 }

@@ -129,6 +129,7 @@ void fitWeights(const TuneData& data, FitWeights& weights, double k, const FitOp
   const long n = (long)data.entries.size();
   const int threads = options.threads < 1 ? 1 : options.threads;
   const size_t size = weights.size();
+  const FitWeights initial = weights;
   std::vector<double> m(size, 0.0), v(size, 0.0);
   std::vector<std::vector<double>> grads(threads, std::vector<double>(size));
   std::vector<long> order(n);
@@ -150,7 +151,7 @@ void fitWeights(const TuneData& data, FitWeights& weights, double k, const FitOp
       for (size_t i = 0; i < size; i++) {
         double g = 0;
         for (int t = 0; t < threads; t++) g += grads[t][i];
-        g *= scale;
+        g = g * scale + 2 * options.hold * (weights[i] - initial[i]);
         m[i] = adamBeta1 * m[i] + (1 - adamBeta1) * g;
         v[i] = adamBeta2 * v[i] + (1 - adamBeta2) * g * g;
         weights[i] -= options.rate * (m[i] / correction1) / (std::sqrt(v[i] / correction2) + adamEpsilon);

@@ -16,6 +16,7 @@ struct FitOptions {
   int epochs = 100;           // passes over the data
   int batchSize = 16384;      // positions per step
   double rate = 0.5;          // Adam's step, in centipawns
+  double hold = 1e-8;         // pull towards the starting weights, per centipawn squared
   int threads = 2;
 };
 
@@ -30,7 +31,9 @@ double expectedResult(double score, double k);
 double meanError(const TuneData& data, const FitWeights& weights, double k, int threads);
 // The constant k of the logistic that fits the data best with weights.
 double fitScaling(const TuneData& data, const FitWeights& weights, int threads);
-// Fits the weights with k fixed; after each epoch calls progress with the
+// Fits the weights with k fixed, each held towards its starting value by
+// options.hold times its squared distance, so that a weight that few
+// positions see stays near it; after each epoch calls progress with the
 // epoch (from 1) and the mean error over all the data.
 void fitWeights(const TuneData& data, FitWeights& weights, double k, const FitOptions& options,
                 const std::function<void(int epoch, double error)>& progress);

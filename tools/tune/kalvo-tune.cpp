@@ -1,10 +1,11 @@
 // kalvo-tune: fits the evaluation's weights to positions labelled with game
 // results and writes them as the engine's weight source.
 //
-//   kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--batch N] [--threads T]
+//   kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--batch N] [--threads T]
 //
 // Exit code: 0 weights written, 1 bad data or an unwritable output, 2 bad
 // command line.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,11 +19,12 @@
 #include "tune/weightsource.h"
 
 static const char* const usageText =
-    "usage: kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--batch N] [--threads T]\n"
+    "usage: kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--batch N] [--threads T]\n"
     "  --data FILE   positions, one \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white\n"
     "  --out FILE    the weight source to write (the engine's is src/eval/weights.cpp)\n"
     "  --epochs E    passes over the data (default 100)\n"
     "  --rate R      Adam's step in centipawns (default 0.5)\n"
+    "  --hold H      pull of each weight towards its compiled value, per centipawn squared (default 1e-8)\n"
     "  --batch N     positions per step (default 16384)\n"
     "  --threads T   threads (default 2)\n";
 
@@ -36,11 +38,19 @@ static bool readCount(const std::string& text, int highest, int& value) {
   return parseInt(text, value) && value >= 1 && value <= highest;
 }
 
+// A number written whole; false otherwise.
+static bool readReal(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == 0 && std::isfinite(value);
+}
+
 // Reads the options; false (with a message in error) on a bad command line.
 static bool readOptions(int argc, char** argv, TuneOptions& options, std::string& error) {
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
-    if (name != "--data" && name != "--out" && name != "--epochs" && name != "--rate" && name != "--batch" &&
+    if (name != "--data" && name != "--out" && name != "--epochs" && name != "--rate" && name != "--hold" &&
+        name != "--batch" &&
         name != "--threads") {
       error = "unknown option " + name;
       return false;
@@ -63,10 +73,10 @@ static bool readOptions(int argc, char** argv, TuneOptions& options, std::string
       good = readCount(value, 100000000, options.fit.batchSize);
     } else if (name == "--threads") {
       good = readCount(value, 256, options.fit.threads);
+    } else if (name == "--rate") {
+      good = readReal(value, options.fit.rate) && options.fit.rate > 0 && options.fit.rate <= 1000;
     } else {
-      char* end = nullptr;
-      options.fit.rate = std::strtod(value.c_str(), &end);
-      good = !value.empty() && *end == 0 && options.fit.rate > 0 && options.fit.rate <= 1000;
+      good = readReal(value, options.fit.hold) && options.fit.hold >= 0 && options.fit.hold <= 1;
     }
     if (!good) {
       error = "bad value for " + name + ": \"" + value + "\"";
