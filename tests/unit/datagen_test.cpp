@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "board/fen.h"
+#include "board/numbers.h"
 #include "datagen/selfplay.h"
 #include "test_support.h"
 #include "tune/dataset.h"
@@ -53,6 +55,38 @@ TEST(Datagen, GameLinesParseBackAndRepeat) {
   }
 }
 
+TEST(Datagen, ScoresFollowTheResultAndSkippedPliesAreLeftOut) {
+  initTestEngine();
+  initSelfPlay();
+  SelfPlayOptions options;
+  options.nodes = 400;
+  options.seed = 7;
+  options.scores = true;
+  const std::vector<std::string> starts = openings();
+  std::vector<std::string> lines;
+  for (uint64_t index = 0; index < 2; index++) playSelfPlayGame(starts, options, index, lines);
+  ASSERT_GE(lines.size(), 10u);
+  TuneData data;
+  for (const std::string& line : lines) {
+    const size_t close = line.rfind("] ");
+    ASSERT_NE(close, std::string::npos) << line;
+    int64_t score = 0;
+    ASSERT_TRUE(parseInteger(line.substr(close + 2), score)) << line;
+    EXPECT_LE(std::abs(score), writtenScoreLimit) << line;
+    std::string error;
+    ASSERT_TRUE(addTuneLine(line, data, error)) << error;
+  }
+  // The reader keeps each line's score (positions without pawns are left out).
+  ASSERT_FALSE(data.entries.empty());
+  for (const TuneEntry& e : data.entries) EXPECT_TRUE(e.searched);
+
+  // Games end well before a thousand plies: skipping them leaves nothing.
+  options.skipPlies = 1000;
+  std::vector<std::string> none;
+  for (uint64_t index = 0; index < 2; index++) playSelfPlayGame(starts, options, index, none);
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(Datagen, ProgramWritesTheSameFileOnAnyNumberOfWorkers) {
   const std::string one = testFilePath("datagen_", "1.txt"), two = testFilePath("datagen_", "2.txt");
   const std::string openingsFile = suitePath("openings-dev.epd");
@@ -83,6 +117,7 @@ TEST(Datagen, BadInputGivesItsError) {
       {{"--out", "/dev/full", "--positions", "10", "--nodes", "200", "--openings", openingsFile}, 1, "error writing"},
       {{"--out", out, "--positions", "0"}, 2, "bad value for --positions"},
       {{"--out", out, "--threads"}, 2, "needs a value"},
+      {{"--out", out, "--positions", "5", "--skip", "-1"}, 2, "bad value for --skip"},
       {{"--positions", "5"}, 2, "both --out and --positions"},
   };
   for (const Case& c : cases) {

@@ -31,6 +31,7 @@ TEST(Tune, BadDataIsRefusedWithItsLine) {
   } cases[] = {
       {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 [0.5]\n\nnot a line\n", "line 3: expected"},
       {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 [0.7]\n", "line 1: the result must be"},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 [0.5] 12\n4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 [0.5] +x\n", "line 2: expected"},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1 [1.0]\n8/8/8/8/8/8/8/8 w - - 0 1 [1.0]\n", "line 2: not a position"},
   };
   for (const Case& c : cases) {
@@ -45,6 +46,26 @@ TEST(Tune, BadDataIsRefusedWithItsLine) {
   EXPECT_FALSE(readTuneData(path + ".missing", data, error));
   EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
   remove(path.c_str());
+}
+
+TEST(Tune, LabelsBlendTheResultWithTheSearchScore) {
+  initTestEngine();
+  TuneData data;
+  std::string error;
+  for (const char* line : {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 [1.0] -200", "4k3/4p3/8/8/8/8/8/4K3 b - - 0 1 [0.0]",
+                           "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1 [0.5] 300"})
+    ASSERT_TRUE(addTuneLine(line, data, error)) << error;
+  ASSERT_EQ(data.entries.size(), 3u);
+  EXPECT_TRUE(data.entries[0].searched);
+  EXPECT_EQ(data.entries[0].searchScore, -200);
+  EXPECT_FALSE(data.entries[1].searched);
+  const double k = 1.2;
+  blendTargets(data, 0.25, k);
+  EXPECT_NEAR(data.entries[0].target, 0.25 * 1.0 + 0.75 * expectedResult(-200, k), 1e-6);
+  EXPECT_EQ(data.entries[1].target, 0.0f);
+  EXPECT_NEAR(data.entries[2].target, 0.25 * 0.5 + 0.75 * expectedResult(300, k), 1e-6);
+  blendTargets(data, 1, k);
+  EXPECT_EQ(data.entries[0].target, 1.0f);
 }
 
 TEST(Tune, FitLowersTheErrorAndKeepsTheColourSymmetry) {
@@ -137,5 +158,8 @@ TEST(Tune, ProgramWritesTheWeightsOrSaysWhyNot) {
   r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--hold", "-1", "--out", out});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("bad value for --hold"), std::string::npos) << r.err;
+  r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--lambda", "1.5", "--out", out});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("bad value for --lambda"), std::string::npos) << r.err;
   remove(out.c_str());
 }

@@ -1,7 +1,8 @@
 // kalvo-datagen: self-play games at a fixed node count per move, their quiet
 // positions written with the games' results as tuning data.
 //
-//   kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--openings FILE]
+//   kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P] [--scores]
+//                 [--openings FILE]
 //
 // Exit code: 0 done, 1 an error, 2 bad command line, 130 interrupted.
 #include <cstring>
@@ -13,20 +14,28 @@
 #include "search/init.h"
 
 static const char* const usageText =
-    "usage: kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--openings FILE]\n"
+    "usage: kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P] [--scores]\n"
+    "                     [--openings FILE]\n"
     "  --out FILE        the file written: \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white\n"
     "  --positions N     positions to write\n"
     "  --threads T       games played at once (default 1)\n"
     "  --nodes K         nodes searched per move (default 3000)\n"
     "  --seed S          the games' seed (default 1); the same seed gives the same file\n"
+    "  --skip P          leave out the positions of each game's first P searched plies (default 0)\n"
+    "  --scores          write the search's score after the result: \"<FEN> [<result>] <score>\",\n"
+    "                    in centipawns for white\n"
     "  --openings FILE   EPD positions the games start from (default tests/data/openings-dev.epd)\n";
 
 // Reads the options; false (with a message in error) on a bad command line.
 static bool readOptions(int argc, char** argv, DatagenOptions& options, std::string& error) {
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
+    if (name == "--scores") {
+      options.play.scores = true;
+      continue;
+    }
     if (name != "--out" && name != "--positions" && name != "--threads" && name != "--nodes" && name != "--seed" &&
-        name != "--openings") {
+        name != "--skip" && name != "--openings") {
       error = "unknown option " + name;
       return false;
     }
@@ -53,6 +62,9 @@ static bool readOptions(int argc, char** argv, DatagenOptions& options, std::str
     } else if (name == "--nodes") {
       good = number && n >= 1 && n <= 1000000000LL;
       options.play.nodes = (uint64_t)n;
+    } else if (name == "--skip") {
+      good = number && n >= 0 && n <= 1000;
+      options.play.skipPlies = (int)n;
     } else {
       good = number && n >= 0;
       options.play.seed = (uint64_t)n;

@@ -1,5 +1,6 @@
 #include "datagen/selfplay.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -137,6 +138,7 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
   }
 
   std::vector<std::string> positions;
+  std::vector<int> scores;
   double result = 0.5;
   int winning = 0, drawing = 0;
   for (int ply = 0; ply < maxGamePlies; ply++) {
@@ -148,7 +150,10 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
       break;
     }
     const int score = side == white ? r.score : -r.score;
-    if (quietPosition(r.move)) positions.push_back(writeFen(game.board, 1));
+    if (ply >= options.skipPlies && quietPosition(r.move)) {
+      positions.push_back(writeFen(game.board, 1));
+      scores.push_back(std::max(-writtenScoreLimit, std::min(writtenScoreLimit, score)));
+    }
     // Adjudication: a lasting large score wins, a lasting small one draws.
     if (score >= decisiveScore)
       winning = winning > 0 ? winning + 1 : 1;
@@ -165,5 +170,6 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
     playGameMove(r.move);
   }
   const char* label = result == 1.0 ? " [1.0]" : result == 0.0 ? " [0.0]" : " [0.5]";
-  for (const std::string& fen : positions) lines.push_back(fen + label);
+  for (size_t i = 0; i < positions.size(); i++)
+    lines.push_back(positions[i] + label + (options.scores ? " " + std::to_string(scores[i]) : ""));
 }

@@ -16,7 +16,12 @@ struct SelfPlayOptions {
   uint64_t seed = 1;
   int minRandomPlies = 2;     // random plies after the opening, from ..
   int maxRandomPlies = 6;     // .. to, both included
+  int skipPlies = 0;          // searched plies after them whose positions are left out
+  bool scores = false;        // each line also gives the search's score
 };
+
+// The search scores written with --scores stay within this, either way.
+const int writtenScoreLimit = 3000;
 
 // The openings of an EPD file (the first four fields of each line, or six
 // with the clocks); false with the reason in error when the file cannot be
@@ -24,7 +29,9 @@ struct SelfPlayOptions {
 bool readOpenings(const std::string& path, std::vector<std::string>& openings, std::string& error);
 // Plays game number index (its opening and random plies chosen from the seed
 // and the index alone, so that a game does not depend on which worker plays
-// it) and appends its quiet positions as "<FEN> [<result>]" lines to lines.
+// it) and appends its quiet positions as "<FEN> [<result>]" lines to lines,
+// or "<FEN> [<result>] <score>" with options.scores (the search's score
+// there, white's view, in centipawns).
 void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOptions& options, uint64_t index,
                       std::vector<std::string>& lines);
 // Readies this process to play: one search thread, its tables sized, the

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/numbers.h"
 #include "eval/trace.h"
 
 // Trims spaces and tabs (and a carriage return) from both ends.
@@ -33,13 +34,19 @@ static bool readResult(const std::string& text, float& result) {
 
 bool addTuneLine(const std::string& line, TuneData& data, std::string& error) {
   const std::string text = trimmed(line);
-  const size_t open = text.rfind('[');
-  if (open == std::string::npos || text.back() != ']') {
+  const size_t open = text.rfind('['), close = text.rfind(']');
+  if (open == std::string::npos || close == std::string::npos || close < open) {
     error = "expected \"<FEN> [<result>]\"";
     return false;
   }
+  const std::string after = trimmed(text.substr(close + 1));
+  int64_t searchScore = 0;
+  if (!after.empty() && !(parseInteger(after, searchScore) && searchScore >= -100000 && searchScore <= 100000)) {
+    error = "expected \"<FEN> [<result>]\" or \"<FEN> [<result>] <score>\"";
+    return false;
+  }
   float result = 0;
-  if (!readResult(trimmed(text.substr(open + 1, text.size() - open - 2)), result)) {
+  if (!readResult(trimmed(text.substr(open + 1, close - open - 1)), result)) {
     error = "the result must be 1.0, 0.5 or 0.0";
     return false;
   }
@@ -71,7 +78,10 @@ bool addTuneLine(const std::string& line, TuneData& data, std::string& error) {
   e.scale[0] = (uint8_t)trace.scale[0];
   e.scale[1] = (uint8_t)trace.scale[1];
   e.result = result;
+  e.target = result;
   e.score = trace.score;
+  e.searchScore = (int32_t)searchScore;
+  e.searched = !after.empty();
   data.entries.push_back(e);
   return true;
 }

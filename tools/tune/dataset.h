@@ -24,7 +24,10 @@ struct TuneEntry {
   bool halved;                // opposite-coloured bishops
   uint8_t scale[2];           // draw scales in 64ths: [side]
   float result;               // 1, 0.5 or 0 from white's side
+  float target;               // what the fit aims at: the result, or a blend with searchScore
   int32_t score;              // the evaluation with the compiled weights, white's view
+  int32_t searchScore;        // the search's score from the data, white's view
+  bool searched;              // whether the data gave searchScore
 };
 
 struct TuneData {
@@ -34,10 +37,11 @@ struct TuneData {
 };
 
 // Reads "<FEN> [<result>]" lines (the result 1.0, 0.5 or 0.0 from white's
-// side; blank lines are skipped) from path into data; false with a message
-// in error naming the file and line when the file cannot be read or a line
-// is not of that form.
+// side), each perhaps followed by the search's score in centipawns for
+// white, "<FEN> [<result>] <score>"; blank lines are skipped. False with a
+// message in error naming the file and line when the file cannot be read or
+// a line is not of that form.
 bool readTuneData(const std::string& path, TuneData& data, std::string& error);
 // Adds one line's position to data; false with the reason when the line is
-// not "<FEN> [<result>]".
+// not "<FEN> [<result>]" or "<FEN> [<result>] <score>".
 bool addTuneLine(const std::string& line, TuneData& data, std::string& error);

@@ -62,7 +62,7 @@ double meanError(const TuneData& data, const FitWeights& weights, double k, int 
     double sum = 0;
     for (long i = from; i < to; i++) {
       const TuneEntry& e = data.entries[i];
-      const double d = e.result - expectedResult(entryScore(data, e, weights), k);
+      const double d = e.target - expectedResult(entryScore(data, e, weights), k);
       sum += d * d;
     }
     sums[t] = sum;
@@ -70,6 +70,11 @@ double meanError(const TuneData& data, const FitWeights& weights, double k, int 
   double total = 0;
   for (double s : sums) total += s;
   return total / n;
+}
+
+void blendTargets(TuneData& data, double lambda, double k) {
+  for (TuneEntry& e : data.entries)
+    e.target = e.searched ? (float)(lambda * e.result + (1 - lambda) * expectedResult(e.searchScore, k)) : e.result;
 }
 
 double fitScaling(const TuneData& data, const FitWeights& weights, int threads) {
@@ -106,7 +111,7 @@ static void addGradient(const TuneData& data, const std::vector<long>& order, lo
     const double factor = scaleFactor(e, r) * (e.halved ? 0.5 : 1.0);
     const double p = expectedResult(r * scaleFactor(e, r), k);
     // d(error)/d(score), then the score's share of each weight.
-    const double g = -2.0 * (e.result - p) * p * (1 - p) * logistic * factor;
+    const double g = -2.0 * (e.target - p) * p * (1 - p) * logistic * factor;
     const double gMg = g * e.phase / fullPhase, gEg = g * e.egFactor * (fullPhase - e.phase) / fullPhase;
     const TuneCoef* c = &data.coefs[e.first];
     for (int i = 0; i < e.count; i++) {

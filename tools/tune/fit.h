@@ -27,8 +27,12 @@ FitWeights compiledWeights();
 double entryScore(const TuneData& data, const TuneEntry& entry, const FitWeights& weights);
 // The logistic: the expected result of a white-view score with constant k.
 double expectedResult(double score, double k);
-// Mean squared error of the expected results over the data, on threads.
+// Mean squared error of the expected results against the targets over the data, on threads.
 double meanError(const TuneData& data, const FitWeights& weights, double k, int threads);
+// Sets each entry's target to lambda times its result plus (1 - lambda)
+// times the expected result of its search score with constant k; entries
+// without a search score keep their result.
+void blendTargets(TuneData& data, double lambda, double k);
 // The constant k of the logistic that fits the data best with weights.
 double fitScaling(const TuneData& data, const FitWeights& weights, int threads);
 // Fits the weights with k fixed, each held towards its starting value by

@@ -1,7 +1,8 @@
 // kalvo-tune: fits the evaluation's weights to positions labelled with game
 // results and writes them as the engine's weight source.
 //
-//   kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--batch N] [--threads T]
+//   kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--lambda L] [--batch N]
+//                 [--threads T]
 //
 // Exit code: 0 weights written, 1 bad data or an unwritable output, 2 bad
 // command line.
@@ -19,18 +20,23 @@
 #include "tune/weightsource.h"
 
 static const char* const usageText =
-    "usage: kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--batch N] [--threads T]\n"
-    "  --data FILE   positions, one \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white\n"
+    "usage: kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--lambda L] [--batch N]\n"
+    "                  [--threads T]\n"
+    "  --data FILE   positions, one \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white,\n"
+    "                perhaps followed by the search's score there: \"<FEN> [<result>] <score>\"\n"
     "  --out FILE    the weight source to write (the engine's is src/eval/weights.cpp)\n"
     "  --epochs E    passes over the data (default 100)\n"
     "  --rate R      Adam's step in centipawns (default 0.5)\n"
     "  --hold H      pull of each weight towards its compiled value, per centipawn squared (default 1e-8)\n"
+    "  --lambda L    the result's share of each label, the rest the expected result of the search's\n"
+    "                score, where the data gives one (default 1: the result alone)\n"
     "  --batch N     positions per step (default 16384)\n"
     "  --threads T   threads (default 2)\n";
 
 struct TuneOptions {
   std::string data, out;
   FitOptions fit;
+  double lambda = 1;          // the result's share of each label
 };
 
 // A whole number from 1 to highest; false otherwise.
@@ -50,8 +56,7 @@ static bool readOptions(int argc, char** argv, TuneOptions& options, std::string
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
     if (name != "--data" && name != "--out" && name != "--epochs" && name != "--rate" && name != "--hold" &&
-        name != "--batch" &&
-        name != "--threads") {
+        name != "--lambda" && name != "--batch" && name != "--threads") {
       error = "unknown option " + name;
       return false;
     }
@@ -75,6 +80,8 @@ static bool readOptions(int argc, char** argv, TuneOptions& options, std::string
       good = readCount(value, 256, options.fit.threads);
     } else if (name == "--rate") {
       good = readReal(value, options.fit.rate) && options.fit.rate > 0 && options.fit.rate <= 1000;
+    } else if (name == "--lambda") {
+      good = readReal(value, options.lambda) && options.lambda >= 0 && options.lambda <= 1;
     } else {
       good = readReal(value, options.fit.hold) && options.fit.hold >= 0 && options.fit.hold <= 1;
     }
@@ -124,6 +131,13 @@ int main(int argc, char** argv) {
   FitWeights weights = compiledWeights();
   const double k = fitScaling(data, weights, options.fit.threads);
   std::printf("k %.5f, error %.7f\n", k, meanError(data, weights, k, options.fit.threads));
+  if (options.lambda < 1) {
+    long searched = 0;
+    for (const TuneEntry& e : data.entries) searched += e.searched;
+    blendTargets(data, options.lambda, k);
+    std::printf("labels: %.2f result, %.2f search score (%ld positions have one); error %.7f\n", options.lambda,
+                1 - options.lambda, searched, meanError(data, weights, k, options.fit.threads));
+  }
   std::fflush(stdout);
   fitWeights(data, weights, k, options.fit, [](int epoch, double e) {
     std::printf("epoch %d error %.7f\n", epoch, e);
