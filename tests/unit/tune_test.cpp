@@ -136,6 +136,33 @@ TEST(Tune, HoldKeepsTheWeightsNearTheirStart) {
   EXPECT_LT(freeError, heldError);
 }
 
+TEST(Tune, KeptWeightsStayAsCompiled) {
+  initTestEngine();
+  TuneData data;
+  std::string error;
+  ASSERT_TRUE(readTuneData(fixturePath("tune_positions.txt"), data, error)) << error;
+  const FitWeights start = compiledWeights();
+  FitWeights w = start;
+  FitOptions options;
+  options.epochs = 5;
+  options.batchSize = 64;
+  options.rate = 2.0;
+  options.hold = 0;
+  ASSERT_TRUE(readKeptWeights("mobility,pawnTable,material", options.kept, error)) << error;
+  fitWeights(data, w, fitScaling(data, start, 2), options, nullptr);
+  int moved = 0;
+  for (int i = 0; i < weightCount; i++) {
+    const bool same = w[2 * i] == start[2 * i] && w[2 * i + 1] == start[2 * i + 1];
+    if (options.kept[i])
+      EXPECT_TRUE(same) << i;
+    else
+      moved += !same;
+  }
+  EXPECT_TRUE(options.kept[wRookMobility] && options.kept[wPawnTable + 63] && options.kept[wQueenValue]);
+  EXPECT_FALSE(options.kept[wBishopPair]);
+  EXPECT_GT(moved, 50);
+}
+
 TEST(Tune, ProgramWritesTheWeightsOrSaysWhyNot) {
   const std::string out = testFilePath("tune_", ".cpp");
   ToolRun r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--out", out, "--epochs", "2"});
@@ -158,6 +185,10 @@ TEST(Tune, ProgramWritesTheWeightsOrSaysWhyNot) {
   r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--hold", "-1", "--out", out});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("bad value for --hold"), std::string::npos) << r.err;
+  r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--keep", "material,rookMobilty",
+                                "--out", out});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("bad value for --keep: no weights named \"rookMobilty\""), std::string::npos) << r.err;
   r = runTool(KALVO_TUNE_TOOL, {"--data", fixturePath("tune_positions.txt"), "--lambda", "1.5", "--out", out});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("bad value for --lambda"), std::string::npos) << r.err;

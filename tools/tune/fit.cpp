@@ -4,6 +4,8 @@
 #include <cmath>
 #include <thread>
 
+#include "eval/trace.h"
+
 // Adam's decay rates and the term that keeps its division finite.
 static const double adamBeta1 = 0.9;
 static const double adamBeta2 = 0.999;
@@ -70,6 +72,32 @@ double meanError(const TuneData& data, const FitWeights& weights, double k, int 
   double total = 0;
   for (double s : sums) total += s;
   return total / n;
+}
+
+bool readKeptWeights(const std::string& names, std::vector<bool>& kept, std::string& error) {
+  kept.assign(weightCount, false);
+  size_t at = 0;
+  while (at <= names.size()) {
+    const size_t comma = std::min(names.find(',', at), names.size());
+    const std::string name = names.substr(at, comma - at);
+    at = comma + 1;
+    if (name == "material") {
+      for (int w : {wPawnValue, wKnightValue, wBishopValue, wRookValue, wQueenValue}) kept[w] = true;
+      continue;
+    }
+    if (name == "mobility") {
+      for (int w : {wKnightMobility, wBishopMobility, wRookMobility, wQueenMobility}) kept[w] = true;
+      continue;
+    }
+    int g = 0;
+    while (g < weightGroupCount && name != weightGroups[g].name) g++;
+    if (g == weightGroupCount) {
+      error = "no weights named \"" + name + "\"";
+      return false;
+    }
+    for (int i = 0; i < weightGroups[g].count; i++) kept[weightGroups[g].first + i] = true;
+  }
+  return true;
 }
 
 void blendTargets(TuneData& data, double lambda, double k) {
@@ -154,6 +182,7 @@ void fitWeights(const TuneData& data, FitWeights& weights, double k, const FitOp
       const double correction1 = 1 - std::pow(adamBeta1, (double)step);
       const double correction2 = 1 - std::pow(adamBeta2, (double)step);
       for (size_t i = 0; i < size; i++) {
+        if (!options.kept.empty() && options.kept[i / 2]) continue;
         double g = 0;
         for (int t = 0; t < threads; t++) g += grads[t][i];
         g = g * scale + 2 * options.hold * (weights[i] - initial[i]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "eval/weights.h"
@@ -18,7 +19,14 @@ struct FitOptions {
   double rate = 0.5;          // Adam's step, in centipawns
   double hold = 1e-8;         // pull towards the starting weights, per centipawn squared
   int threads = 2;
+  std::vector<bool> kept;     // [EvalWeight]: true for a weight the fit leaves as it is; empty for none
 };
+
+// Marks in kept (sized weightCount) the weights that names list, comma
+// separated: the groups' names (pawnValue, knightTable, rookMobility, ...)
+// or "material" for the five piece values and "mobility" for the four
+// mobility weights; false with the unknown name in error.
+bool readKeptWeights(const std::string& names, std::vector<bool>& kept, std::string& error);
 
 // The weights as compiled into the engine.
 FitWeights compiledWeights();

@@ -1,8 +1,8 @@
 // kalvo-tune: fits the evaluation's weights to positions labelled with game
 // results and writes them as the engine's weight source.
 //
-//   kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--lambda L] [--batch N]
-//                 [--threads T]
+//   kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--lambda L] [--keep NAMES]
+//                 [--batch N] [--threads T]
 //
 // Exit code: 0 weights written, 1 bad data or an unwritable output, 2 bad
 // command line.
@@ -20,8 +20,8 @@
 #include "tune/weightsource.h"
 
 static const char* const usageText =
-    "usage: kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--lambda L] [--batch N]\n"
-    "                  [--threads T]\n"
+    "usage: kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--lambda L] [--keep NAMES]\n"
+    "                  [--batch N] [--threads T]\n"
     "  --data FILE   positions, one \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white,\n"
     "                perhaps followed by the search's score there: \"<FEN> [<result>] <score>\"\n"
     "  --out FILE    the weight source to write (the engine's is src/eval/weights.cpp)\n"
@@ -30,6 +30,8 @@ static const char* const usageText =
     "  --hold H      pull of each weight towards its compiled value, per centipawn squared (default 1e-8)\n"
     "  --lambda L    the result's share of each label, the rest the expected result of the search's\n"
     "                score, where the data gives one (default 1: the result alone)\n"
+    "  --keep NAMES  weights left as compiled, comma separated: groups as the weight source names them\n"
+    "                (knightValue, rookMobility, pawnTable, ...), material (the piece values), mobility\n"
     "  --batch N     positions per step (default 16384)\n"
     "  --threads T   threads (default 2)\n";
 
@@ -56,7 +58,7 @@ static bool readOptions(int argc, char** argv, TuneOptions& options, std::string
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
     if (name != "--data" && name != "--out" && name != "--epochs" && name != "--rate" && name != "--hold" &&
-        name != "--lambda" && name != "--batch" && name != "--threads") {
+        name != "--lambda" && name != "--keep" && name != "--batch" && name != "--threads") {
       error = "unknown option " + name;
       return false;
     }
@@ -80,6 +82,11 @@ static bool readOptions(int argc, char** argv, TuneOptions& options, std::string
       good = readCount(value, 256, options.fit.threads);
     } else if (name == "--rate") {
       good = readReal(value, options.fit.rate) && options.fit.rate > 0 && options.fit.rate <= 1000;
+    } else if (name == "--keep") {
+      if (!readKeptWeights(value, options.fit.kept, error)) {
+        error = "bad value for --keep: " + error;
+        return false;
+      }
     } else if (name == "--lambda") {
       good = readReal(value, options.lambda) && options.lambda >= 0 && options.lambda <= 1;
     } else {
