@@ -8,13 +8,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "board/fen.h"
+#include "book/notation.h"
 #include "board/numbers.h"
+#include "datagen/gamepositions.h"
 #include "datagen/selfplay.h"
+#include "shell/gamemove.h"
+#include "shell/shellstate.h"
 #include "test_support.h"
 #include "tune/dataset.h"
 
@@ -156,5 +161,83 @@ TEST(Datagen, InterruptedRunLeavesWholeLines) {
     std::string error;
     ASSERT_TRUE(addTuneLine(line, data, error)) << line << ": " << error;
   }
+  remove(out.c_str());
+}
+
+TEST(Datagen, ScoreOfAMoveComment) {
+  struct Case {
+    const char* comment;
+    bool read;
+    int score;
+  } cases[] = {
+      {"+0.34/14 0.512s", true, 34},   {"-1.20/9", true, -120},       {"0.00/12 0.101s", true, 0},
+      {" +12.5", true, 1250},          {"+99.00/30 1s", true, writtenScoreLimit},
+      {"+M5/20 0.1s", true, writtenScoreLimit}, {"-M3", true, -writtenScoreLimit},
+      {"book", false, 0},              {"", false, 0},                {"+0.3x/5", false, 0},
+      {"-M", false, 0},                {"Draw by 3-fold repetition", false, 0},
+  };
+  for (const Case& c : cases) {
+    int score = 0;
+    EXPECT_EQ(scoreFromComment(c.comment, score), c.read) << c.comment;
+    if (c.read) {
+      EXPECT_EQ(score, c.score) << c.comment;
+    }
+  }
+}
+
+TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
+  initTestEngine();
+  const std::string out = testFilePath("datagen_", ".txt");
+  const std::string games = std::string(KALVO_FIXTURES_DIR) + "/datagen_games.pgn";
+  ToolRun r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--scores"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("illegal move \"Ke3\""), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("games 4 (with a result 3)"), std::string::npos) << r.err;
+  const std::vector<std::string> lines = linesOf(fileBytes(out));
+  // The position before each move of the first game, white's view of its score.
+  auto before = [](const std::vector<std::string>& moves) {
+    EXPECT_TRUE(setUp(startPositionFen));
+    for (const std::string& m : moves) {
+      int status = 0;
+      const Move move = moveFromSan(game.board, m, status);
+      EXPECT_NE(move, 0) << m;
+      playGameMove(move);
+    }
+    return writeFen(game.board, 1);
+  };
+  const std::string afterE4E5 = before({"e4", "e5"}), afterNf3 = before({"e4", "e5", "Nf3"});
+  const std::string beforeBxc6 = before({"e4", "e5", "Nf3", "Nc6", "Bb5", "a6"});
+  const std::string beforeOO = before({"e4", "e5", "Nf3", "Nc6", "Bb5", "a6", "Bxc6", "dxc6"});
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has(afterE4E5 + " [1.0] 40"));
+  EXPECT_TRUE(has(afterNf3 + " [1.0] 35"));   // black's -0.35 is white's +35
+  EXPECT_TRUE(has(before({"d4"}) + " [0.5] 15"));
+  EXPECT_TRUE(has("3r2k1/5ppp/8/8/8/7P/5PP1/6K1 b - - 0 1 [0.0] -450"));
+  for (const std::string& line : lines) {
+    // No capture is played from a line's position, no move without a score
+    // gives one, and the unfinished game and the moves after "Ke3" give none.
+    EXPECT_NE(line.rfind(beforeBxc6, 0), 0u) << line;
+    EXPECT_NE(line.rfind(beforeOO + " [1.0] ", 0), 0u) << line;
+    EXPECT_EQ(line.find("/2P5/"), std::string::npos) << line;
+    EXPECT_NE(line.rfind(before({"d4", "d5"}), 0), 0u) << line;
+    TuneData data;
+    std::string error;
+    EXPECT_TRUE(addTuneLine(line, data, error)) << line << ": " << error;
+  }
+
+  // --skip leaves out each game's first plies; --positions stops early.
+  r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--scores", "--skip", "1", "--positions", "2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> skipped = linesOf(fileBytes(out));
+  ASSERT_EQ(skipped.size(), 2u);
+  EXPECT_EQ(skipped[0], lines[1]);
+  EXPECT_EQ(skipped[0].rfind(before({"e4"}), 0), 0u);
+
+  r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games + ".missing"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+  r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--nodes", "100"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--pgn plays no games"), std::string::npos) << r.err;
   remove(out.c_str());
 }

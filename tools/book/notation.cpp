@@ -136,10 +136,15 @@ bool nextPgnGame(PgnReader& r, PgnGame& game) {
     }
     if (c == '{') {
       const int line = r.line;
-      int d;
-      do d = nextChar(r);
-      while (d != '}' && d != endOfInput);
+      std::string text;
+      int d = nextChar(r);
+      while (d != '}' && d != endOfInput) {
+        text += (char)d;
+        d = nextChar(r);
+      }
       if (d == endOfInput) addProblem(r, line, "comment not closed");
+      // A comment on a move of the main line: engines put their score there.
+      if (depth == 0 && !game.comments.empty() && game.comments.back().empty()) game.comments.back() = text;
       continue;
     }
     if (c == '[') {
@@ -187,6 +192,7 @@ bool nextPgnGame(PgnReader& r, PgnGame& game) {
     if (move.empty()) continue;
     game.moves.push_back(move);
     game.moveLines.push_back(line);
+    game.comments.emplace_back();
   }
 }
 

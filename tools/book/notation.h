@@ -17,6 +17,7 @@ struct PgnGame {
   std::vector<std::pair<std::string, std::string>> tags;   // name, value, in file order
   std::vector<std::string> moves;   // move texts of the main line, in order
   std::vector<int> moveLines;       // line of each move text: [move index]
+  std::vector<std::string> comments;  // the first comment after each move, empty when none: [move index]
   std::string result;               // the game's termination marker, empty when none
   int firstLine;                    // line where the game starts
 };

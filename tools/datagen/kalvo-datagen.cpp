@@ -3,19 +3,23 @@
 //
 //   kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P] [--scores]
 //                 [--openings FILE]
+//   kalvo-datagen --out FILE --pgn FILE [--pgn FILE ...] [--positions N] [--skip P] [--scores]
 //
 // Exit code: 0 done, 1 an error, 2 bad command line, 130 interrupted.
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "board/numbers.h"
+#include "datagen/gamepositions.h"
 #include "datagen/generate.h"
 #include "search/init.h"
 
 static const char* const usageText =
     "usage: kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P] [--scores]\n"
     "                     [--openings FILE]\n"
+    "       kalvo-datagen --out FILE --pgn FILE [--pgn FILE ...] [--positions N] [--skip P] [--scores]\n"
     "  --out FILE        the file written: \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white\n"
     "  --positions N     positions to write\n"
     "  --threads T       games played at once (default 1)\n"
@@ -24,10 +28,13 @@ static const char* const usageText =
     "  --skip P          leave out the positions of each game's first P searched plies (default 0)\n"
     "  --scores          write the search's score after the result: \"<FEN> [<result>] <score>\",\n"
     "                    in centipawns for white\n"
-    "  --openings FILE   EPD positions the games start from (default tests/data/openings-dev.epd)\n";
+    "  --openings FILE   EPD positions the games start from (default tests/data/openings-dev.epd)\n"
+    "  --pgn FILE        no games are played: the positions come from these games, the scores from\n"
+    "                    the engines' move comments (\"+0.34/14 0.5s\"); --positions is then a limit\n";
 
 // Reads the options; false (with a message in error) on a bad command line.
-static bool readOptions(int argc, char** argv, DatagenOptions& options, std::string& error) {
+static bool readOptions(int argc, char** argv, DatagenOptions& options, std::vector<std::string>& games,
+                        std::string& error) {
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
     if (name == "--scores") {
@@ -35,7 +42,7 @@ static bool readOptions(int argc, char** argv, DatagenOptions& options, std::str
       continue;
     }
     if (name != "--out" && name != "--positions" && name != "--threads" && name != "--nodes" && name != "--seed" &&
-        name != "--skip" && name != "--openings") {
+        name != "--skip" && name != "--openings" && name != "--pgn") {
       error = "unknown option " + name;
       return false;
     }
@@ -49,6 +56,9 @@ static bool readOptions(int argc, char** argv, DatagenOptions& options, std::str
     bool good = true;
     if (name == "--out") {
       options.out = value;
+      good = !value.empty();
+    } else if (name == "--pgn") {
+      games.push_back(value);
       good = !value.empty();
     } else if (name == "--openings") {
       options.openings = value;
@@ -74,7 +84,12 @@ static bool readOptions(int argc, char** argv, DatagenOptions& options, std::str
       return false;
     }
   }
-  if (options.out.empty() || options.positions == 0) {
+  if (!games.empty() && (options.threads != 1 || options.play.nodes != SelfPlayOptions().nodes ||
+                         options.play.seed != SelfPlayOptions().seed || options.openings != defaultOpeningsPath)) {
+    error = "--pgn plays no games: --threads, --nodes, --seed and --openings do not go with it";
+    return false;
+  }
+  if (options.out.empty() || (options.positions == 0 && games.empty())) {
     error = "both --out and --positions are needed";
     return false;
   }
@@ -88,11 +103,21 @@ int main(int argc, char** argv) {
       return 0;
     }
   DatagenOptions options;
+  std::vector<std::string> games;
   std::string error;
-  if (!readOptions(argc, argv, options, error)) {
+  if (!readOptions(argc, argv, options, games, error)) {
     std::cerr << "kalvo-datagen: " << error << "\n" << usageText;
     return 2;
   }
   initTables();
+  if (!games.empty()) {
+    GamePositionsOptions g;
+    g.out = options.out;
+    g.inputs = games;
+    g.positions = options.positions;
+    g.skipPlies = options.play.skipPlies;
+    g.scores = options.play.scores;
+    return writeGamePositions(g, std::cerr);
+  }
   return generateData(options, std::cerr);
 }

@@ -98,9 +98,7 @@ static std::vector<Move> legalGameMoves() {
   return moves;
 }
 
-// Whether the game position is quiet for the tuner, given the move the
-// search chose there.
-static bool quietPosition(Move best) {
+bool quietGamePosition(Move best) {
   if (game.board.plyStack[1].inCheck || (best & tacticalMask)) return false;
   const Side side = game.board.position.sideToMove;
   const int standing = evaluateGame(game.board, side);
@@ -150,7 +148,7 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
       break;
     }
     const int score = side == white ? r.score : -r.score;
-    if (ply >= options.skipPlies && quietPosition(r.move)) {
+    if (ply >= options.skipPlies && quietGamePosition(r.move)) {
       positions.push_back(writeFen(game.board, 1));
       scores.push_back(std::max(-writtenScoreLimit, std::min(writtenScoreLimit, score)));
     }

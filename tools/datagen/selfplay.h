@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "board/types.h"
+
 // Quiet means: not in check, the best move neither captures nor promotes,
 // and the capture search agrees with the static evaluation within this.
 const int quietMargin = 60;
@@ -34,6 +36,10 @@ bool readOpenings(const std::string& path, std::vector<std::string>& openings, s
 // there, white's view, in centipawns).
 void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOptions& options, uint64_t index,
                       std::vector<std::string>& lines);
+// Whether the game position is quiet for the tuner, given the move chosen or
+// played there (see quietMargin); runs the capture search, so initSelfPlay
+// comes first.
+bool quietGamePosition(Move best);
 // Readies this process to play: one search thread, its tables sized, the
 // engine's own book and endgame tables out of play.
 void initSelfPlay();
