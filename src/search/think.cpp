@@ -508,6 +508,10 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   // The clock runs from here: the capture search that orders the root moves
   // is part of the move's time and stops with it.
   startSearchClock();
+  // The capture search below already reads the node limit: the counts of
+  // the search before must not stop this one before its first iteration.
+  b.nodeCount = 0;
+  for (int i = 1; i < searchPool.threadCount; i++) searchPool.threads[i]->nodesSoFar.store(0, std::memory_order_relaxed);
   // No line from an earlier search may stand for this one's (ponder move).
   t.rootLineLength = 0;
   // The root list; no legal move ends the game.

@@ -293,6 +293,21 @@ TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   EXPECT_TRUE(isLegal) << out;
 }
 
+// A search that ended on its node limit leaves its count behind: the next
+// one's capture search over the root moves (here past the first clock
+// reading) must not take it for its own and stop before its first iteration.
+TEST(SearchPlay, NodeLimitCountsOnlyTheSearchsOwnNodes) {
+  const std::string start = "position fen 3r4/4k3/1nq2ppB/2p1p2n/pP5P/P4PP1/2Q1P2K/3R1R2 b - - 1 1";
+  runCommand("uci");
+  runCommand("ucinewgame");
+  playMove(start, "go nodes 50000");
+  playMove(start + " moves d8g8", "go nodes 50000");
+  const std::string last = lastInfoLine(playMove(start + " moves d8g8 h6e3", "go nodes 50000"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(last, m, std::regex("^info depth (\\d+) "))) << last;
+  EXPECT_GE(std::stoi(m[1]), 5) << last;
+}
+
 // Knights out and back: the start position returns every four plies.
 static std::string knightShuffle(int rounds) {
   std::string moves;
