@@ -35,6 +35,13 @@ static const int drawPlies = 12;
 static const int drawFromPly = 80;
 // No clock ends a move: the node count does (an hour is never reached).
 static const int64_t moveMilliseconds = 3600 * 1000;
+// A start (opening and random plies) is played only when the search scores
+// it within this for either side; otherwise another is drawn, up to
+// startAttempts times, so that a random ply that hands one side the game
+// does not fill the data with positions whose result the evaluation cannot
+// tell.
+static const int balancedStartScore = 150;
+static const int startAttempts = 20;
 // Hash per worker, in buckets per side table (16 MB in all).
 static const long selfPlayBuckets = defaultTransTableBuckets / 2;
 
@@ -120,20 +127,33 @@ static ThinkResult searchMove(uint64_t nodes) {
   return think(game.board, nullptr);
 }
 
+// Sets up the game from an opening and random plies drawn from state; false
+// when no balanced start was found.
+static bool startGame(const std::vector<std::string>& openings, const SelfPlayOptions& options, uint64_t& state) {
+  for (int attempt = 0; attempt < startAttempts; attempt++) {
+    // Every game starts from the same state, whatever was played before it.
+    newGame();
+    searchGeneration = 0;
+    if (!setUpGamePosition(openings[nextRandom(state) % openings.size()])) return false;
+    const int span = options.maxRandomPlies - options.minRandomPlies + 1;
+    const int randomPlies = options.minRandomPlies + (span > 0 ? (int)(nextRandom(state) % (uint64_t)span) : 0);
+    bool played = true;
+    for (int i = 0; i < randomPlies && played; i++) {
+      const std::vector<Move> moves = legalGameMoves();
+      if (moves.empty()) played = false;
+      else playGameMove(moves[nextRandom(state) % moves.size()]);
+    }
+    if (!played) continue;
+    const ThinkResult r = searchMove(options.nodes);
+    if (r.move != 0 && r.score <= balancedStartScore && r.score >= -balancedStartScore) return true;
+  }
+  return false;
+}
+
 void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOptions& options, uint64_t index,
                       std::vector<std::string>& lines) {
   uint64_t state = options.seed * 0x2545F4914F6CDD1DULL ^ index;
-  // Every game starts from the same state, whatever was played before it.
-  newGame();
-  searchGeneration = 0;
-  if (!setUpGamePosition(openings[nextRandom(state) % openings.size()])) return;
-  const int span = options.maxRandomPlies - options.minRandomPlies + 1;
-  const int randomPlies = options.minRandomPlies + (span > 0 ? (int)(nextRandom(state) % (uint64_t)span) : 0);
-  for (int i = 0; i < randomPlies; i++) {
-    const std::vector<Move> moves = legalGameMoves();
-    if (moves.empty()) return;
-    playGameMove(moves[nextRandom(state) % moves.size()]);
-  }
+  if (!startGame(openings, options, state)) return;
 
   std::vector<std::string> positions;
   std::vector<int> scores;
