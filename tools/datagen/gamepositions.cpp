@@ -1,5 +1,6 @@
 #include "datagen/gamepositions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -36,9 +37,11 @@ bool scoreFromComment(const std::string& comment, int& score) {
 }
 
 // The label of a game's result, null for a game without one.
-static const char* resultLabel(const PgnGame& pgn) {
+static const char* gameResultLabel(const PgnGame& pgn) {
   const std::string r = pgn.result.empty() || pgn.result == "*" ? pgnTag(pgn, "Result") : pgn.result;
-  return r == "1-0" ? " [1.0]" : r == "0-1" ? " [0.0]" : r == "1/2-1/2" ? " [0.5]" : nullptr;
+  if (r == "1-0") return resultLabel(1.0);
+  if (r == "0-1") return resultLabel(0.0);
+  return r == "1/2-1/2" ? resultLabel(0.5) : nullptr;
 }
 
 int writeGamePositions(const GamePositionsOptions& options, std::ostream& err) {
@@ -64,7 +67,7 @@ int writeGamePositions(const GamePositionsOptions& options, std::ostream& err) {
     PgnGame pgn;
     while (!full && nextPgnGame(reader, pgn)) {
       games++;
-      const char* label = resultLabel(pgn);
+      const char* label = gameResultLabel(pgn);
       const std::string fen = pgnTag(pgn, "FEN");
       if (!label || !setUpGamePosition(fen.empty() ? startPositionFen : fen)) continue;
       used++;

@@ -187,7 +187,11 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
     if (drawing >= drawPlies) break;
     playGameMove(r.move);
   }
-  const char* label = result == 1.0 ? " [1.0]" : result == 0.0 ? " [0.0]" : " [0.5]";
+  const char* label = resultLabel(result);
   for (size_t i = 0; i < positions.size(); i++)
     lines.push_back(positions[i] + label + (options.scores ? " " + std::to_string(scores[i]) : ""));
+}
+
+const char* resultLabel(double result) {
+  return result == 1.0 ? " [1.0]" : result == 0.0 ? " [0.0]" : " [0.5]";
 }
