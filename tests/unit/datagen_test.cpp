@@ -1,5 +1,6 @@
-// Self-play data: the games' lines, their repeatability, and the
-// kalvo-datagen program's output, errors and interruption.
+// Self-play data: the packed record and its text line, the games' lines and
+// their repeatability, and the kalvo-datagen program's output, errors and
+// interruption.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,10 +14,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "board/bitops.h"
 #include "board/fen.h"
+#include "board/masks.h"
 #include "book/notation.h"
 #include "board/numbers.h"
 #include "datagen/gamepositions.h"
+#include "datagen/packed.h"
 #include "datagen/selfplay.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
@@ -28,6 +32,76 @@ static std::vector<std::string> openings() {
   std::string error;
   EXPECT_TRUE(readOpenings(suitePath("openings-dev.epd"), result, error)) << error;
   return result;
+}
+
+TEST(Datagen, RecordsReadBackAsTheFenOfTheirPosition) {
+  initTestEngine();
+  struct Case {
+    const char* fen;
+    int clock;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0},            // 32 men, every right
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b Kq - 0 1", 7},  // two of the rights
+      {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1", 0},       // en passant, white to take
+      {"rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 1", 0},        // en passant, black to take
+      {"8/1P4k1/8/8/8/8/5p2/K7 w - - 0 1", 12},                                   // pawns a step from promoting
+      {"8/8/8/4k3/8/8/8/4K3 b - - 0 1", 99},                                      // the kings alone
+      {"r6k/8/8/8/8/8/8/R6K w - - 0 1", 3},                                       // men on the four corners
+      {"RNBQKBNR/PPPPPPPP/8/8/8/8/pppppppp/rnbqkbnr w - - 0 1", 0},               // colours the other way round
+  };
+  std::unique_ptr<Board> board(new Board());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(readFen(*board, c.fen)) << c.fen;
+    board->plyStack[1].halfmoveClock = c.clock;
+    const PackedPosition r = packPosition(*board, 1, -1234, 2);
+    EXPECT_EQ(packedFen(r), writeFen(*board, 1)) << c.fen;
+    EXPECT_EQ(packedLine(r, true), writeFen(*board, 1) + " [1.0] -1234") << c.fen;
+    EXPECT_EQ(r.sideToMove, board->position.sideToMove) << c.fen;
+    EXPECT_EQ(r.reserved, 0) << c.fen;
+    PackedMan men[32];
+    const int n = unpackMen(r, men);
+    ASSERT_EQ(n, popCount(board->position.occupied)) << c.fen;
+    for (int i = 0; i < n; i++) {
+      const PieceCode expected = pieceAt(board->position, men[i].square);
+      EXPECT_EQ(men[i].side == white ? men[i].type : -men[i].type, expected) << c.fen << " man " << i;
+    }
+  }
+
+  // The en-passant square and clock of a move played in a game.
+  ASSERT_TRUE(setUp("4k3/8/8/8/3p4/8/4P3/4K3 w - - 5 1"));
+  int status = 0;
+  playGameMove(moveFromSan(game.board, "Kd2", status));
+  playGameMove(moveFromSan(game.board, "Kd7", status));
+  playGameMove(moveFromSan(game.board, "e4", status));
+  const PackedPosition r = packPosition(game.board, 1, 0, 1);
+  EXPECT_EQ(packedFen(r), "8/3k4/8/8/3pP3/8/3K4/8 b - e3 0 1");
+  EXPECT_EQ(packedLine(r, false), "8/3k4/8/8/3pP3/8/3K4/8 b - e3 0 1 [0.5]");
+}
+
+TEST(Datagen, DamagedRecordsAreRefused) {
+  initTestEngine();
+  std::unique_ptr<Board> board(new Board());
+  ASSERT_TRUE(readFen(*board, startPositionFen));
+  const PackedPosition good = packPosition(*board, 1, 0, 1);
+  struct Case {
+    const char* what;
+    int byte;        // the men's byte changed, -1 for none
+    uint8_t value;
+    Bitboard more;   // squares added to the occupancy
+  } cases[] = {
+      {"no man's nibble", 0, 0x20, 0},
+      {"type 7", 3, 0x7F, 0},
+      {"black type 0", 15, 0x8E, 0},
+      {"33 men", -1, 0, squareMask[E4]},
+  };
+  for (const Case& c : cases) {
+    PackedPosition r = good;
+    if (c.byte >= 0) r.men[c.byte] = c.value;
+    r.occupied |= c.more;
+    PackedMan men[32];
+    EXPECT_EQ(unpackMen(r, men), -1) << c.what;
+    EXPECT_EQ(packedFen(r), "") << c.what;
+  }
 }
 
 TEST(Datagen, GameLinesParseBackAndRepeat) {

@@ -10,6 +10,7 @@
 
 #include "board/fen.h"
 #include "book/notation.h"
+#include "datagen/packed.h"
 #include "datagen/selfplay.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
@@ -39,9 +40,9 @@ bool scoreFromComment(const std::string& comment, int& score) {
 // The label of a game's result, null for a game without one.
 static const char* gameResultLabel(const PgnGame& pgn) {
   const std::string r = pgn.result.empty() || pgn.result == "*" ? pgnTag(pgn, "Result") : pgn.result;
-  if (r == "1-0") return resultLabel(1.0);
-  if (r == "0-1") return resultLabel(0.0);
-  return r == "1/2-1/2" ? resultLabel(0.5) : nullptr;
+  if (r == "1-0") return resultLabel(2);
+  if (r == "0-1") return resultLabel(0);
+  return r == "1/2-1/2" ? resultLabel(1) : nullptr;
 }
 
 int writeGamePositions(const GamePositionsOptions& options, std::ostream& err) {

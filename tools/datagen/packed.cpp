@@ -84,3 +84,11 @@ std::string packedFen(const PackedPosition& r) {
   fen += " " + std::to_string(r.halfmoveClock) + " 1";
   return fen;
 }
+
+const char* resultLabel(int result) { return result == 2 ? " [1.0]" : result == 0 ? " [0.0]" : " [0.5]"; }
+
+std::string packedLine(const PackedPosition& r, bool withScore) {
+  std::string line = packedFen(r) + resultLabel(r.result);
+  if (withScore) line += " " + std::to_string(r.score);
+  return line;
+}

@@ -1,5 +1,6 @@
 // The compact record of one labelled position: 32 bytes, little-endian, the
-// format kalvo-datagen writes by default and the trainer reads.
+// format kalvo-datagen writes by default and the trainer reads; a data file
+// is these records end to end, so files join with cat.
 //
 //   uint64  occupied        bit n set: a man on square n (a1 = 0)
 //   uint8   men[16]         a nibble per man, in increasing square order, the
@@ -32,6 +33,11 @@ struct PackedPosition {
   uint8_t reserved;
 };
 static_assert(sizeof(PackedPosition) == 32, "the record's layout is the file format");
+// Records are written as they lie in memory: the file's byte order is the host's.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are written little-endian");
+
+// Bytes of one record in a file.
+const int packedBytes = (int)sizeof(PackedPosition);
 
 // One man of a record.
 struct PackedMan {
@@ -48,3 +54,9 @@ PackedPosition packPosition(const Board& b, int ply, int score, int result);
 int unpackMen(const PackedPosition& r, PackedMan men[32]);
 // The record as FEN (move number 1), or "" when its men cannot be read.
 std::string packedFen(const PackedPosition& r);
+// The label after a position in a text line for a result for white of 0, 1
+// or 2: " [0.0]", " [0.5]" or " [1.0]".
+const char* resultLabel(int result);
+// The record as a text line without its line feed: "<FEN> [<result>]", or
+// with withScore "<FEN> [<result>] <score>".
+std::string packedLine(const PackedPosition& r, bool withScore);

@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "datagen/packed.h"
 #include "search/limits.h"
 #include "search/pool.h"
 #include "search/quiesce.h"
@@ -187,11 +188,7 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
     if (drawing >= drawPlies) break;
     playGameMove(r.move);
   }
-  const char* label = resultLabel(result);
+  const char* label = resultLabel((int)(result * 2));
   for (size_t i = 0; i < positions.size(); i++)
     lines.push_back(positions[i] + label + (options.scores ? " " + std::to_string(scores[i]) : ""));
-}
-
-const char* resultLabel(double result) {
-  return result == 1.0 ? " [1.0]" : result == 0.0 ? " [0.0]" : " [0.5]";
 }

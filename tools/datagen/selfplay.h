@@ -41,8 +41,6 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
 // comes first.
 bool quietGamePosition(Move best);
 
-// The label written after a position for a result of 1.0, 0.5 or 0.0 for white: " [1.0]" and so on.
-const char* resultLabel(double result);
 // Readies this process to play: one search thread, its tables sized, the
 // engine's own book and endgame tables out of play.
 void initSelfPlay();
