@@ -1,6 +1,6 @@
-// Self-play data: the packed record and its text line, the games' lines and
-// their repeatability, and the kalvo-datagen program's output, errors and
-// interruption.
+// Self-play data: the packed record and its text line, the games' records
+// and their repeatability, and the kalvo-datagen program's output, appending,
+// errors and interruption.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "board/bitops.h"
@@ -20,6 +22,7 @@
 #include "book/notation.h"
 #include "board/numbers.h"
 #include "datagen/gamepositions.h"
+#include "datagen/generate.h"
 #include "datagen/packed.h"
 #include "datagen/selfplay.h"
 #include "shell/gamemove.h"
@@ -32,6 +35,32 @@ static std::vector<std::string> openings() {
   std::string error;
   EXPECT_TRUE(readOpenings(suitePath("openings-dev.epd"), result, error)) << error;
   return result;
+}
+
+// The records of a file's bytes (a partial record at the end left out).
+static std::vector<PackedPosition> recordsOf(const std::string& bytes) {
+  std::vector<PackedPosition> records(bytes.size() / sizeof(PackedPosition));
+  if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(PackedPosition));
+  return records;
+}
+
+// The bytes of records as a file holds them.
+static std::string bytesOf(const std::vector<PackedPosition>& records) {
+  return std::string((const char*)records.data(), records.size() * sizeof(PackedPosition));
+}
+
+// Writes bytes as the whole file at path.
+static void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs kalvo-datagen into out at 300 nodes a move from the test openings,
+// seed 3, then the further arguments (a later --seed stands).
+static ToolRun runDatagen(const std::string& out, long positions, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args = {"--out",   out,   "--positions", std::to_string(positions), "--nodes",
+                                   "300",     "--seed", "3",         "--openings", suitePath("openings-dev.epd")};
+  args.insert(args.end(), more.begin(), more.end());
+  return runTool(KALVO_DATAGEN_TOOL, args);
 }
 
 TEST(Datagen, RecordsReadBackAsTheFenOfTheirPosition) {
@@ -104,7 +133,7 @@ TEST(Datagen, DamagedRecordsAreRefused) {
   }
 }
 
-TEST(Datagen, GameLinesParseBackAndRepeat) {
+TEST(Datagen, GameRecordsRepeatAndReadBack) {
   initTestEngine();
   initSelfPlay();
   SelfPlayOptions options;
@@ -112,88 +141,169 @@ TEST(Datagen, GameLinesParseBackAndRepeat) {
   options.seed = 7;
   const std::vector<std::string> starts = openings();
   ASSERT_GE(starts.size(), 200u);
-  std::vector<std::string> first, again;
-  for (uint64_t index = 0; index < 3; index++) playSelfPlayGame(starts, options, index, first);
-  for (uint64_t index = 0; index < 3; index++) playSelfPlayGame(starts, options, index, again);
-  ASSERT_GE(first.size(), 20u);
-  EXPECT_EQ(first, again);
+  std::vector<PackedPosition> all, again;
   std::unique_ptr<Board> board(new Board());
   TuneData data;
-  for (const std::string& line : first) {
-    const size_t open = line.rfind(" [");
-    ASSERT_NE(open, std::string::npos) << line;
-    const std::string fen = line.substr(0, open), result = line.substr(open);
-    EXPECT_TRUE(result == " [1.0]" || result == " [0.5]" || result == " [0.0]") << line;
-    ASSERT_TRUE(readFen(*board, fen)) << line;
-    // The reader starts the half-move clock at 0: the rest reads back as written.
-    const std::string back = writeFen(*board, 1);
-    EXPECT_EQ(back.substr(0, back.rfind(' ', back.size() - 3)), fen.substr(0, fen.rfind(' ', fen.size() - 3)));
-    EXPECT_FALSE(board->plyStack[1].inCheck) << line;
-    std::string error;
-    EXPECT_TRUE(addTuneLine(line, data, error)) << error;
+  for (uint64_t index = 0; index < 3; index++) {
+    std::vector<PackedPosition> records;
+    playSelfPlayGame(starts, options, index, records);
+    // Every record of a game carries its one result.
+    for (const PackedPosition& r : records) {
+      EXPECT_LE(r.result, 2);
+      EXPECT_EQ(r.result, records[0].result);
+      EXPECT_LE(std::abs(r.score), writtenScoreLimit);
+      const std::string fen = packedFen(r);
+      ASSERT_TRUE(readFen(*board, fen)) << fen;
+      EXPECT_FALSE(board->plyStack[1].inCheck) << fen;
+      std::string error;
+      EXPECT_TRUE(addTuneLine(packedLine(r, true), data, error)) << error;
+    }
+    all.insert(all.end(), records.begin(), records.end());
   }
-}
-
-TEST(Datagen, ScoresFollowTheResultAndSkippedPliesAreLeftOut) {
-  initTestEngine();
-  initSelfPlay();
-  SelfPlayOptions options;
-  options.nodes = 400;
-  options.seed = 7;
-  options.scores = true;
-  const std::vector<std::string> starts = openings();
-  std::vector<std::string> lines;
-  for (uint64_t index = 0; index < 2; index++) playSelfPlayGame(starts, options, index, lines);
-  ASSERT_GE(lines.size(), 10u);
-  TuneData data;
-  for (const std::string& line : lines) {
-    const size_t close = line.rfind("] ");
-    ASSERT_NE(close, std::string::npos) << line;
-    int64_t score = 0;
-    ASSERT_TRUE(parseInteger(line.substr(close + 2), score)) << line;
-    EXPECT_LE(std::abs(score), writtenScoreLimit) << line;
-    std::string error;
-    ASSERT_TRUE(addTuneLine(line, data, error)) << error;
-  }
-  // The reader keeps each line's score (positions without pawns are left out).
+  ASSERT_GE(all.size(), 20u);
+  for (uint64_t index = 0; index < 3; index++) playSelfPlayGame(starts, options, index, again);
+  EXPECT_EQ(bytesOf(all), bytesOf(again));
+  // The tuner keeps each line's score (positions without pawns are left out).
   ASSERT_FALSE(data.entries.empty());
   for (const TuneEntry& e : data.entries) EXPECT_TRUE(e.searched);
 
   // Games end well before a thousand plies: skipping them leaves nothing.
   options.skipPlies = 1000;
-  std::vector<std::string> none;
+  std::vector<PackedPosition> none;
   for (uint64_t index = 0; index < 2; index++) playSelfPlayGame(starts, options, index, none);
   EXPECT_TRUE(none.empty());
 }
 
-TEST(Datagen, ProgramWritesTheSameFileOnAnyNumberOfWorkers) {
-  const std::string one = testFilePath("datagen_", "1.txt"), two = testFilePath("datagen_", "2.txt");
-  const std::string openingsFile = suitePath("openings-dev.epd");
-  ToolRun r = runTool(KALVO_DATAGEN_TOOL, {"--out", one, "--positions", "150", "--nodes", "300", "--seed", "3",
-                                           "--openings", openingsFile});
+TEST(Datagen, ProgramWritesTheSameFileOnAnyNumberOfWorkersAndAsText) {
+  const std::string one = testFilePath("datagen_", "1.bin"), two = testFilePath("datagen_", "2.bin");
+  const std::string text = testFilePath("datagen_", ".txt"), plain = testFilePath("datagen_", "plain.txt");
+  for (const std::string& f : {one, two, text, plain}) remove(f.c_str());
+  ToolRun r = runDatagen(one, 150);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("positions 150"), std::string::npos) << r.err;
-  r = runTool(KALVO_DATAGEN_TOOL, {"--out", two, "--positions", "150", "--nodes", "300", "--seed", "3",
-                                   "--threads", "2", "--openings", openingsFile});
+  r = runDatagen(two, 150, {"--threads", "2", "--scores"});
   EXPECT_EQ(r.code, 0) << r.err;
-  const std::string lines = fileBytes(one);
-  EXPECT_EQ(linesOf(lines).size(), 150u);
-  EXPECT_EQ(lines, fileBytes(two));
-  remove(one.c_str());
-  remove(two.c_str());
+  const std::string bytes = fileBytes(one);
+  EXPECT_EQ(bytes.size(), 150 * sizeof(PackedPosition));
+  EXPECT_EQ(bytes, fileBytes(two));
+
+  // The text lines are the records' positions, results and scores.
+  r = runDatagen(text, 150, {"--threads", "2", "--text", "--scores"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  r = runDatagen(plain, 150, {"--text"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<PackedPosition> records = recordsOf(bytes);
+  const std::vector<std::string> lines = linesOf(fileBytes(text)), plainLines = linesOf(fileBytes(plain));
+  ASSERT_EQ(lines.size(), records.size());
+  ASSERT_EQ(plainLines.size(), records.size());
+  TuneData data;
+  for (size_t i = 0; i < records.size(); i++) {
+    EXPECT_EQ(lines[i], packedLine(records[i], true));
+    EXPECT_EQ(plainLines[i], packedLine(records[i], false));
+    std::string error;
+    EXPECT_TRUE(addTuneLine(lines[i], data, error)) << lines[i] << ": " << error;
+  }
+  for (const std::string& f : {one, two, text, plain}) remove(f.c_str());
+}
+
+TEST(Datagen, ProgramAppendsNewGamesUpToTheCount) {
+  const std::string out = testFilePath("datagen_", ".bin"), fresh = testFilePath("datagen_", "fresh.bin");
+  remove(out.c_str());
+  ToolRun r = runDatagen(out, 60);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string first = fileBytes(out);
+  ASSERT_EQ(first.size(), 60 * sizeof(PackedPosition));
+
+  // Up to 140: the first 60 stay, and the games after them are those of the
+  // seed mixed with 60, none of the games already played.
+  r = runDatagen(out, 140, {"--threads", "2"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string both = fileBytes(out);
+  ASSERT_EQ(both.size(), 140 * sizeof(PackedPosition));
+  EXPECT_EQ(both.substr(0, first.size()), first);
+  remove(fresh.c_str());
+  r = runDatagen(fresh, 80, {"--seed", std::to_string(continuedSeed(3, 60))});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(both.substr(first.size()), fileBytes(fresh));
+  const std::vector<PackedPosition> records = recordsOf(both);
+  for (size_t i = 60; i < records.size(); i++)
+    for (size_t k = 0; k < 60; k++)
+      EXPECT_NE(packedFen(records[i]), packedFen(records[k])) << "record " << i << " repeats record " << k;
+
+  // Done already: the file stays as it is.
+  r = runDatagen(out, 140);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("already holds 140 positions"), std::string::npos) << r.err;
+  EXPECT_EQ(fileBytes(out), both);
+
+  // A record cut short goes; the run goes on from the last whole one.
+  writeFile(out, both.substr(0, 100 * sizeof(PackedPosition) + 13));
+  r = runDatagen(out, 110);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string mended = fileBytes(out);
+  ASSERT_EQ(mended.size(), 110 * sizeof(PackedPosition));
+  EXPECT_EQ(mended.substr(0, 100 * sizeof(PackedPosition)), both.substr(0, 100 * sizeof(PackedPosition)));
+  remove(fresh.c_str());
+  r = runDatagen(fresh, 10, {"--seed", std::to_string(continuedSeed(3, 100))});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(mended.substr(100 * sizeof(PackedPosition)), fileBytes(fresh));
+  remove(out.c_str());
+  remove(fresh.c_str());
+}
+
+TEST(Datagen, ProgramAppendsTextLinesAndKeepsTheFormsApart) {
+  const std::string text = testFilePath("datagen_", ".txt"), records = testFilePath("datagen_", ".bin");
+  remove(text.c_str());
+  remove(records.c_str());
+  ToolRun r = runDatagen(text, 40, {"--text", "--scores"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string first = fileBytes(text);
+  ASSERT_EQ(linesOf(first).size(), 40u);
+  // A line cut short goes; the run goes on from the last whole one.
+  writeFile(text, first + "8/8/8/4k3");
+  r = runDatagen(text, 50, {"--text", "--scores"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string more = fileBytes(text);
+  EXPECT_EQ(more.substr(0, first.size()), first);
+  const std::vector<std::string> lines = linesOf(more);
+  ASSERT_EQ(lines.size(), 50u);
+  EXPECT_EQ(more.back(), '\n');
+  TuneData data;
+  for (const std::string& line : lines) {
+    std::string error;
+    EXPECT_TRUE(addTuneLine(line, data, error)) << line << ": " << error;
+  }
+
+  // Records never go after lines, nor lines after records.
+  r = runDatagen(records, 10);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string bytes = fileBytes(records);
+  r = runDatagen(text, 60);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("does not hold 32-byte records"), std::string::npos) << r.err;
+  r = runDatagen(records, 20, {"--text"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("holds records, not text lines"), std::string::npos) << r.err;
+  EXPECT_EQ(fileBytes(text), more);
+  EXPECT_EQ(fileBytes(records), bytes);
+  remove(text.c_str());
+  remove(records.c_str());
 }
 
 TEST(Datagen, BadInputGivesItsError) {
-  const std::string out = testFilePath("datagen_", ".txt");
+  const std::string out = testFilePath("datagen_", ".bin");
   const std::string openingsFile = suitePath("openings-dev.epd");
+  remove(out.c_str());
   struct Case {
     std::vector<std::string> args;
     int code;
     const char* error;
   } cases[] = {
       {{"--out", out, "--positions", "10", "--openings", "missing.epd"}, 1, "cannot read the openings file"},
-      {{"--out", "/nonexistent/folder/x.txt", "--positions", "10", "--openings", openingsFile}, 1, "cannot write"},
+      {{"--out", "/nonexistent/folder/x.bin", "--positions", "10", "--openings", openingsFile}, 1, "cannot write"},
       {{"--out", "/dev/full", "--positions", "10", "--nodes", "200", "--openings", openingsFile}, 1, "error writing"},
+      {{"--out", "/dev/full", "--positions", "10", "--nodes", "200", "--text", "--openings", openingsFile}, 1,
+       "error writing"},
       {{"--out", out, "--positions", "0"}, 2, "bad value for --positions"},
       {{"--out", out, "--threads"}, 2, "needs a value"},
       {{"--out", out, "--positions", "5", "--skip", "-1"}, 2, "bad value for --skip"},
@@ -207,10 +317,9 @@ TEST(Datagen, BadInputGivesItsError) {
   remove(out.c_str());
 }
 
-TEST(Datagen, InterruptedRunLeavesWholeLines) {
-  const std::string out = testFilePath("datagen_", ".txt");
-  std::vector<std::string> args = {KALVO_DATAGEN_TOOL, "--out", out, "--positions", "100000000", "--nodes", "300",
-                                   "--openings", suitePath("openings-dev.epd")};
+// Starts kalvo-datagen with these arguments, its standard error to /dev/null; its process id.
+static pid_t spawnDatagen(std::vector<std::string> args) {
+  args.insert(args.begin(), KALVO_DATAGEN_TOOL);
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);
@@ -218,24 +327,56 @@ TEST(Datagen, InterruptedRunLeavesWholeLines) {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&files);
-  // Interrupted once some games are written, in the middle of others.
-  for (int i = 0; i < 600 && fileBytes(out).size() < 5000; i++) usleep(50000);
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  const std::string text = fileBytes(out);
-  ASSERT_GE(text.size(), 5000u);
-  EXPECT_EQ(text.back(), '\n');
-  TuneData data;
-  for (const std::string& line : linesOf(text)) {
-    std::string error;
-    ASSERT_TRUE(addTuneLine(line, data, error)) << line << ": " << error;
+  return pid;
+}
+
+TEST(Datagen, InterruptedRunLeavesWholePositionsAndGoesOn) {
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text ? "text" : "records");
+    const std::string out = testFilePath("datagen_", text ? ".txt" : ".bin");
+    remove(out.c_str());
+    std::vector<std::string> args = {"--out",  out,  "--positions", "100000000", "--nodes", "300",
+                                     "--seed", "3",  "--openings",  suitePath("openings-dev.epd")};
+    if (text) args.push_back("--text");
+    const pid_t pid = spawnDatagen(args);
+    ASSERT_GT(pid, 0);
+    // Interrupted once some games are written, in the middle of others.
+    for (int i = 0; i < 600 && fileBytes(out).size() < 5000; i++) usleep(50000);
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    const std::string bytes = fileBytes(out);
+    ASSERT_GE(bytes.size(), 5000u);
+    long count = 0;
+    if (text) {
+      EXPECT_EQ(bytes.back(), '\n');
+      TuneData data;
+      for (const std::string& line : linesOf(bytes)) {
+        std::string error;
+        ASSERT_TRUE(addTuneLine(line, data, error)) << line << ": " << error;
+        count++;
+      }
+    } else {
+      ASSERT_EQ(bytes.size() % sizeof(PackedPosition), 0u);
+      for (const PackedPosition& r : recordsOf(bytes)) {
+        EXPECT_NE(packedFen(r), "");
+        EXPECT_LE(r.result, 2);
+        EXPECT_LE(std::abs(r.score), writtenScoreLimit);
+        count++;
+      }
+    }
+    // The same command, told to stop a little later, goes on from there.
+    const ToolRun r = runDatagen(out, count + 5, text ? std::vector<std::string>{"--text"} : std::vector<std::string>{});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string more = fileBytes(out);
+    EXPECT_EQ(more.substr(0, bytes.size()), bytes);
+    EXPECT_EQ(text ? (long)linesOf(more).size() : (long)(more.size() / sizeof(PackedPosition)), count + 5);
+    remove(out.c_str());
   }
-  remove(out.c_str());
 }
 
 TEST(Datagen, ScoreOfAMoveComment) {
@@ -261,12 +402,14 @@ TEST(Datagen, ScoreOfAMoveComment) {
 
 TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
   initTestEngine();
-  const std::string out = testFilePath("datagen_", ".txt");
+  const std::string out = testFilePath("datagen_", ".txt"), packed = testFilePath("datagen_", ".bin");
   const std::string games = std::string(KALVO_FIXTURES_DIR) + "/datagen_games.pgn";
-  ToolRun r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--scores"});
+  remove(out.c_str());
+  remove(packed.c_str());
+  ToolRun r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--text", "--scores"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("illegal move \"Ke3\""), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("games 4 (with a result 3)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("games 5 (with a result 4)"), std::string::npos) << r.err;
   const std::vector<std::string> lines = linesOf(fileBytes(out));
   // The position before each move of the first game, white's view of its score.
   auto before = [](const std::vector<std::string>& moves) {
@@ -287,6 +430,8 @@ TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
   EXPECT_TRUE(has(afterNf3 + " [1.0] 35"));   // black's -0.35 is white's +35
   EXPECT_TRUE(has(before({"d4"}) + " [0.5] 15"));
   EXPECT_TRUE(has("3r2k1/5ppp/8/8/8/7P/5PP1/6K1 b - - 0 1 [0.0] -450"));
+  // The game without comments gives its lines without a score.
+  EXPECT_EQ(lines.back(), before({"Nf3"}) + " [0.5]");
   for (const std::string& line : lines) {
     // No capture is played from a line's position, no move without a score
     // gives one, and the unfinished game and the moves after "Ke3" give none.
@@ -299,8 +444,27 @@ TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
     EXPECT_TRUE(addTuneLine(line, data, error)) << line << ": " << error;
   }
 
+  // Records: those of the lines with a score, in the same order.
+  std::vector<std::string> scored;
+  for (const std::string& line : lines)
+    if (line.back() != ']') scored.push_back(line);
+  ASSERT_EQ(scored.size(), lines.size() - 2);
+  r = runTool(KALVO_DATAGEN_TOOL, {"--out", packed, "--pgn", games, "--positions", "4"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(fileBytes(packed).size(), 4 * sizeof(PackedPosition));
+  // The same command without the limit goes on after the four: each once.
+  r = runTool(KALVO_DATAGEN_TOOL, {"--out", packed, "--pgn", games});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("positions 5 written after the 4 the file held"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 without a recorded score left out"), std::string::npos) << r.err;
+  const std::vector<PackedPosition> records = recordsOf(fileBytes(packed));
+  ASSERT_EQ(records.size(), scored.size());
+  for (size_t i = 0; i < records.size(); i++) EXPECT_EQ(packedLine(records[i], true), scored[i]);
+
   // --skip leaves out each game's first plies; --positions stops early.
-  r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--scores", "--skip", "1", "--positions", "2"});
+  remove(out.c_str());
+  r = runTool(KALVO_DATAGEN_TOOL,
+              {"--out", out, "--pgn", games, "--text", "--scores", "--skip", "1", "--positions", "2"});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> skipped = linesOf(fileBytes(out));
   ASSERT_EQ(skipped.size(), 2u);
@@ -314,4 +478,5 @@ TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--pgn plays no games"), std::string::npos) << r.err;
   remove(out.c_str());
+  remove(packed.c_str());
 }

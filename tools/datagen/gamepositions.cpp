@@ -10,6 +10,7 @@
 
 #include "board/fen.h"
 #include "book/notation.h"
+#include "datagen/datafile.h"
 #include "datagen/packed.h"
 #include "datagen/selfplay.h"
 #include "shell/fen.h"
@@ -37,12 +38,12 @@ bool scoreFromComment(const std::string& comment, int& score) {
   return true;
 }
 
-// The label of a game's result, null for a game without one.
-static const char* gameResultLabel(const PgnGame& pgn) {
+// A game's result for white (0 lost, 1 drawn, 2 won), -1 for a game without one.
+static int gameResult(const PgnGame& pgn) {
   const std::string r = pgn.result.empty() || pgn.result == "*" ? pgnTag(pgn, "Result") : pgn.result;
-  if (r == "1-0") return resultLabel(2);
-  if (r == "0-1") return resultLabel(0);
-  return r == "1/2-1/2" ? resultLabel(1) : nullptr;
+  if (r == "1-0") return 2;
+  if (r == "0-1") return 0;
+  return r == "1/2-1/2" ? 1 : -1;
 }
 
 int writeGamePositions(const GamePositionsOptions& options, std::ostream& err) {
@@ -54,25 +55,37 @@ int writeGamePositions(const GamePositionsOptions& options, std::ostream& err) {
       return 1;
     }
   }
-  FILE* out = fopen(options.out.c_str(), "wb");
+  long held = 0;
+  std::string error;
+  if (!trimDataFile(options.out, options.text, held, error)) {
+    err << "kalvo-datagen: " << error << "\n";
+    return 1;
+  }
+  if (options.positions > 0 && held >= options.positions) {
+    err << "kalvo-datagen: " << options.out << " already holds " << held << " positions\n";
+    return 0;
+  }
+  FILE* out = fopen(options.out.c_str(), "ab");
   if (!out) {
     err << "kalvo-datagen: cannot write " << options.out << ": " << strerror(errno) << "\n";
     return 1;
   }
   initSelfPlay();
-  long written = 0, games = 0, used = 0;
-  bool full = false;
-  for (size_t f = 0; f < inputs.size() && !full; f++) {
+  // found: the positions of the games so far that the file takes, those it
+  // held already included.
+  long found = 0, written = 0, unscored = 0, games = 0, used = 0;
+  bool full = false, failed = false;
+  for (size_t f = 0; f < inputs.size() && !full && !failed; f++) {
     PgnReader reader;
     startPgnReader(reader, inputs[f]);
     PgnGame pgn;
-    while (!full && nextPgnGame(reader, pgn)) {
+    while (!full && !failed && nextPgnGame(reader, pgn)) {
       games++;
-      const char* label = gameResultLabel(pgn);
+      const int result = gameResult(pgn);
       const std::string fen = pgnTag(pgn, "FEN");
-      if (!label || !setUpGamePosition(fen.empty() ? startPositionFen : fen)) continue;
+      if (result < 0 || !setUpGamePosition(fen.empty() ? startPositionFen : fen)) continue;
       used++;
-      std::string lines;
+      std::string bytes;
       for (size_t k = 0; k < pgn.moves.size(); k++) {
         int status = sanFound;
         const Move move = moveFromSan(game.board, pgn.moves[k], status);
@@ -82,30 +95,43 @@ int writeGamePositions(const GamePositionsOptions& options, std::ostream& err) {
           break;
         }
         if ((int)k >= options.skipPlies && quietGamePosition(move)) {
-          // The comment's score is the mover's: white's view for the line.
-          std::string line = writeFen(game.board, 1) + label;
+          // The comment's score is the mover's: white's view for the file.
           int score = 0;
-          if (options.scores && scoreFromComment(pgn.comments[k], score))
-            line += " " + std::to_string(game.board.position.sideToMove == white ? score : -score);
-          lines += line + "\n";
-          written++;
-          if (options.positions > 0 && written >= options.positions) {
-            full = true;
-            break;
+          const bool scored = (options.scores || !options.text) && scoreFromComment(pgn.comments[k], score);
+          if (game.board.position.sideToMove == black) score = -score;
+          if (!options.text && !scored) {
+            unscored++;
+          } else if (++found > held) {
+            if (options.text) {
+              bytes += writeFen(game.board, 1) + resultLabel(result);
+              if (scored) bytes += " " + std::to_string(score);
+              bytes += "\n";
+            } else {
+              const PackedPosition r = packPosition(game.board, 1, score, result);
+              bytes.append((const char*)&r, sizeof r);
+            }
+            written++;
+            if (options.positions > 0 && held + written >= options.positions) {
+              full = true;
+              break;
+            }
           }
         }
         playGameMove(move);
       }
-      if (fputs(lines.c_str(), out) < 0) break;
+      failed = fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size();
     }
     for (const PgnProblem& p : reader.problems)
       err << options.inputs[f] << ":" << p.line << ": " << p.message << "\n";
   }
-  const bool failed = fflush(out) != 0 || ferror(out);
+  failed = failed || fflush(out) != 0 || ferror(out);
   if (fclose(out) != 0 || failed) {
     err << "kalvo-datagen: error writing " << options.out << ": " << strerror(errno) << "\n";
     return 1;
   }
-  err << "games " << games << " (with a result " << used << "), positions " << written << "\n";
+  err << "games " << games << " (with a result " << used << "), positions " << written << " written";
+  if (held > 0) err << " after the " << held << " the file held";
+  if (unscored > 0) err << "; " << unscored << " without a recorded score left out (--text writes them)";
+  err << "\n";
   return 0;
 }

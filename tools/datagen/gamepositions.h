@@ -8,11 +8,12 @@
 #include <vector>
 
 struct GamePositionsOptions {
-  std::string out;                  // the file written
+  std::string out;                  // the file written, or appended to
   std::vector<std::string> inputs;  // PGN files
-  long positions = 0;               // most lines to write; 0 for no limit
+  long positions = 0;               // most positions the file holds when done; 0 for no limit
   int skipPlies = 0;                // plies from each game's start whose positions are left out
-  bool scores = false;              // each line also gives the recorded score
+  bool text = false;                // text lines instead of 32-byte records
+  bool scores = false;              // text lines also give the recorded score
 };
 
 // The score in an engine's move comment ("+0.34/14 0.512s", "-1.20/9",
@@ -23,8 +24,13 @@ bool scoreFromComment(const std::string& comment, int& score);
 // Writes the quiet positions (not in check, the move played neither a
 // capture nor a promotion, the capture search within quietMargin of the
 // static evaluation) of every game of the inputs that ends 1-0, 0-1 or
-// 1/2-1/2, as "<FEN> [<result>]" lines, or "<FEN> [<result>] <score>" with
-// options.scores where the move's comment gives a score (white's view).
-// A move that cannot be played ends its game there, with a warning on err.
-// Returns the exit code: 0 done, 1 an unreadable input or unwritable output.
+// 1/2-1/2: as packed records of those whose move's comment gives a score
+// (white's view), or with options.text as "<FEN> [<result>]" lines, with
+// options.scores "<FEN> [<result>] <score>" where the comment gives one.
+// The positions go after those of a file an earlier run left (its last
+// whole one), and the first ones found, as many as the file held, are passed
+// over: the same command run again goes on where it stopped and writes no
+// position twice. A move that cannot be played ends its game there, with a
+// warning on err. Returns the exit code: 0 done, 1 an unreadable input, an
+// unwritable output or a file of the other form.
 int writeGamePositions(const GamePositionsOptions& options, std::ostream& err);

@@ -1,9 +1,10 @@
 // kalvo-datagen: self-play games at a fixed node count per move, their quiet
-// positions written with the games' results as tuning data.
+// positions written with the games' results and the search's scores as
+// training data.
 //
-//   kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P] [--scores]
-//                 [--openings FILE]
-//   kalvo-datagen --out FILE --pgn FILE [--pgn FILE ...] [--positions N] [--skip P] [--scores]
+//   kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P]
+//                 [--text [--scores]] [--openings FILE]
+//   kalvo-datagen --out FILE --pgn FILE [--pgn FILE ...] [--positions N] [--skip P] [--text [--scores]]
 //
 // Exit code: 0 done, 1 an error, 2 bad command line, 130 interrupted.
 #include <cstring>
@@ -17,28 +18,36 @@
 #include "search/init.h"
 
 static const char* const usageText =
-    "usage: kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P] [--scores]\n"
-    "                     [--openings FILE]\n"
-    "       kalvo-datagen --out FILE --pgn FILE [--pgn FILE ...] [--positions N] [--skip P] [--scores]\n"
-    "  --out FILE        the file written: \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white\n"
-    "  --positions N     positions to write\n"
+    "usage: kalvo-datagen --out FILE --positions N [--threads T] [--nodes K] [--seed S] [--skip P]\n"
+    "                     [--text [--scores]] [--openings FILE]\n"
+    "       kalvo-datagen --out FILE --pgn FILE [--pgn FILE ...] [--positions N] [--skip P] [--text [--scores]]\n"
+    "  --out FILE        the file written: 32-byte records (the position, the search's score for white,\n"
+    "                    the result for white 0, 1 or 2); an existing file is appended to\n"
+    "  --positions N     positions the file holds when done. A file an earlier run left (interrupted,\n"
+    "                    or told a smaller N) is cut to its last whole position and continued; the\n"
+    "                    new games are those of the seed mixed with the count it held, not the games\n"
+    "                    already played\n"
     "  --threads T       games played at once (default 1)\n"
     "  --nodes K         nodes searched per move (default 3000)\n"
     "  --seed S          the games' seed (default 1); the same seed gives the same file\n"
     "  --skip P          leave out the positions of each game's first P searched plies (default 0)\n"
-    "  --scores          write the search's score after the result: \"<FEN> [<result>] <score>\",\n"
-    "                    in centipawns for white\n"
+    "  --text            text lines instead of records: \"<FEN> [<result>]\", the result 1.0, 0.5 or 0.0\n"
+    "                    for white\n"
+    "  --scores          with --text, the search's score after the result: \"<FEN> [<result>] <score>\",\n"
+    "                    in centipawns for white (records always hold it)\n"
     "  --openings FILE   EPD positions the games start from (default tests/data/openings-dev.epd)\n"
     "  --pgn FILE        no games are played: the positions come from these games, the scores from\n"
-    "                    the engines' move comments (\"+0.34/14 0.5s\"); --positions is then a limit\n";
+    "                    the engines' move comments (\"+0.34/14 0.5s\"; a record only where there is\n"
+    "                    one); --positions is then a limit, and a file an earlier run left goes on\n"
+    "                    after as many of the games' positions as it holds\n";
 
 // Reads the options; false (with a message in error) on a bad command line.
 static bool readOptions(int argc, char** argv, DatagenOptions& options, std::vector<std::string>& games,
                         std::string& error) {
   for (int i = 1; i < argc; i++) {
     const std::string name = argv[i];
-    if (name == "--scores") {
-      options.play.scores = true;
+    if (name == "--scores" || name == "--text") {
+      (name == "--text" ? options.text : options.scores) = true;
       continue;
     }
     if (name != "--out" && name != "--positions" && name != "--threads" && name != "--nodes" && name != "--seed" &&
@@ -116,7 +125,8 @@ int main(int argc, char** argv) {
     g.inputs = games;
     g.positions = options.positions;
     g.skipPlies = options.play.skipPlies;
-    g.scores = options.play.scores;
+    g.text = options.text;
+    g.scores = options.scores;
     return writeGamePositions(g, std::cerr);
   }
   return generateData(options, std::cerr);

@@ -8,7 +8,6 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "datagen/packed.h"
 #include "search/limits.h"
 #include "search/pool.h"
 #include "search/quiesce.h"
@@ -152,26 +151,26 @@ static bool startGame(const std::vector<std::string>& openings, const SelfPlayOp
 }
 
 void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOptions& options, uint64_t index,
-                      std::vector<std::string>& lines) {
+                      std::vector<PackedPosition>& records) {
   uint64_t state = options.seed * 0x2545F4914F6CDD1DULL ^ index;
   if (!startGame(openings, options, state)) return;
 
-  std::vector<std::string> positions;
-  std::vector<int> scores;
-  double result = 0.5;
+  // The game's records get its result (white's: 0 lost, 1 drawn, 2 won) once it is known.
+  const size_t first = records.size();
+  int result = 1;
   int winning = 0, drawing = 0;
   for (int ply = 0; ply < maxGamePlies; ply++) {
     if (insufficientMaterial() || game.board.plyStack[1].halfmoveClock >= 100 || gameRepetition(game.board)) break;
     const Side side = game.board.position.sideToMove;
     const ThinkResult r = searchMove(options.nodes);
     if (r.move == 0) {
-      if (r.checkmated) result = side == white ? 0.0 : 1.0;
+      if (r.checkmated) result = side == white ? 0 : 2;
       break;
     }
     const int score = side == white ? r.score : -r.score;
     if (ply >= options.skipPlies && quietGamePosition(r.move)) {
-      positions.push_back(writeFen(game.board, 1));
-      scores.push_back(std::max(-writtenScoreLimit, std::min(writtenScoreLimit, score)));
+      const int written = std::max(-writtenScoreLimit, std::min(writtenScoreLimit, score));
+      records.push_back(packPosition(game.board, 1, written, 0));
     }
     // Adjudication: a lasting large score wins, a lasting small one draws.
     if (score >= decisiveScore)
@@ -181,14 +180,12 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
     else
       winning = 0;
     if (winning >= winPlies || winning <= -winPlies) {
-      result = winning > 0 ? 1.0 : 0.0;
+      result = winning > 0 ? 2 : 0;
       break;
     }
     drawing = game.ply >= drawFromPly && score <= quietDrawScore && score >= -quietDrawScore ? drawing + 1 : 0;
     if (drawing >= drawPlies) break;
     playGameMove(r.move);
   }
-  const char* label = resultLabel((int)(result * 2));
-  for (size_t i = 0; i < positions.size(); i++)
-    lines.push_back(positions[i] + label + (options.scores ? " " + std::to_string(scores[i]) : ""));
+  for (size_t i = first; i < records.size(); i++) records[i].result = (uint8_t)result;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/types.h"
+#include "datagen/packed.h"
 
 // Quiet means: not in check, the best move neither captures nor promotes,
 // and the capture search agrees with the static evaluation within this.
@@ -19,10 +20,9 @@ struct SelfPlayOptions {
   int minRandomPlies = 2;     // random plies after the opening, from ..
   int maxRandomPlies = 6;     // .. to, both included
   int skipPlies = 0;          // searched plies after them whose positions are left out
-  bool scores = false;        // each line also gives the search's score
 };
 
-// The search scores written with --scores stay within this, either way.
+// The search scores written stay within this, either way.
 const int writtenScoreLimit = 3000;
 
 // The openings of an EPD file (the first four fields of each line, or six
@@ -31,11 +31,11 @@ const int writtenScoreLimit = 3000;
 bool readOpenings(const std::string& path, std::vector<std::string>& openings, std::string& error);
 // Plays game number index (its opening and random plies chosen from the seed
 // and the index alone, so that a game does not depend on which worker plays
-// it) and appends its quiet positions as "<FEN> [<result>]" lines to lines,
-// or "<FEN> [<result>] <score>" with options.scores (the search's score
-// there, white's view, in centipawns).
+// it) and appends the records of its quiet positions to records, each with
+// the search's score there (white's view, within writtenScoreLimit) and the
+// game's result.
 void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOptions& options, uint64_t index,
-                      std::vector<std::string>& lines);
+                      std::vector<PackedPosition>& records);
 // Whether the game position is quiet for the tuner, given the move chosen or
 // played there (see quietMargin); runs the capture search, so initSelfPlay
 // comes first.
