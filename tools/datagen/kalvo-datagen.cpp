@@ -28,7 +28,7 @@ static const char* const usageText =
     "                    new games are those of the seed mixed with the count it held, not the games\n"
     "                    already played\n"
     "  --threads T       games played at once (default 1)\n"
-    "  --nodes K         nodes searched per move (default 3000)\n"
+    "  --nodes K         nodes searched per move (default 5000)\n"
     "  --seed S          the games' seed (default 1); the same seed gives the same file\n"
     "  --skip P          leave out the positions of each game's first P searched plies (default 0)\n"
     "  --text            text lines instead of records: \"<FEN> [<result>]\", the result 1.0, 0.5 or 0.0\n"

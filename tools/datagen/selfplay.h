@@ -15,7 +15,7 @@
 const int quietMargin = 60;
 
 struct SelfPlayOptions {
-  uint64_t nodes = 3000;      // per move
+  uint64_t nodes = 5000;      // per move
   uint64_t seed = 1;
   int minRandomPlies = 2;     // random plies after the opening, from ..
   int maxRandomPlies = 6;     // .. to, both included
