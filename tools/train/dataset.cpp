@@ -1,0 +1,149 @@
+#include "train/dataset.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "board/fen.h"
+#include "board/numbers.h"
+
+// Bytes that decide a file's kind: one record.
+static const size_t sniffBytes = sizeof(PackedPosition);
+// Records read from a file at a time.
+static const size_t recordsPerRead = 1 << 16;
+
+// Trims spaces and tabs (and a carriage return) from both ends.
+static std::string trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  const size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+// The result between the brackets as the record writes it (0 lost, 1 drawn,
+// 2 won for white): 1.0, 0.5 or 0.0, also written 1, 0, 1/2, 1-0, 0-1,
+// 1/2-1/2; false for anything else.
+static bool readResult(const std::string& text, int& result) {
+  static const struct {
+    const char* text;
+    int value;
+  } forms[] = {{"1.0", 2}, {"1", 2}, {"1-0", 2}, {"0.5", 1}, {"1/2", 1},
+               {"1/2-1/2", 1}, {"0.0", 0}, {"0", 0}, {"0-1", 0}};
+  for (const auto& f : forms)
+    if (text == f.text) {
+      result = f.value;
+      return true;
+    }
+  return false;
+}
+
+// Whether a record can be trained on: its men readable, its result and side in range.
+static bool recordIsReadable(const PackedPosition& r) {
+  PackedMan men[32];
+  return r.result <= 2 && r.sideToMove <= 1 && unpackMen(r, men) >= 0;
+}
+
+static bool readTextFile(const std::string& path, bool needScores, TrainSet& set, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::unique_ptr<Board> board(new Board());
+  std::string line, reason;
+  long number = 0;
+  while (std::getline(in, line)) {
+    number++;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    PackedPosition record;
+    bool scored = false;
+    if (!readTrainLine(line, *board, record, scored, reason)) {
+      error = path + ", line " + std::to_string(number) + ": " + reason;
+      return false;
+    }
+    if (!scored && needScores) {
+      set.unscored++;
+      continue;
+    }
+    set.positions.push_back(record);
+  }
+  if (in.bad()) {
+    error = "error reading " + path;
+    return false;
+  }
+  return true;
+}
+
+static bool readRecordFile(FILE* f, const std::string& path, TrainSet& set, std::string& error) {
+  std::vector<PackedPosition> chunk(recordsPerRead);
+  size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size() * sizeof(PackedPosition), f)) > 0) {
+    const size_t whole = n / sizeof(PackedPosition);
+    for (size_t i = 0; i < whole; i++) {
+      if (recordIsReadable(chunk[i])) set.positions.push_back(chunk[i]);
+      else set.refused++;
+    }
+    // A short read leaves a partial record only at the end of the file.
+    set.trailingBytes += (long)(n - whole * sizeof(PackedPosition));
+  }
+  if (std::ferror(f)) {
+    error = "error reading " + path;
+    return false;
+  }
+  return true;
+}
+
+bool looksLikeText(const unsigned char* bytes, size_t size) {
+  for (size_t i = 0; i < size; i++) {
+    const unsigned char c = bytes[i];
+    if ((c < 32 || c > 126) && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return true;
+}
+
+bool readTrainLine(const std::string& line, Board& board, PackedPosition& record, bool& scored,
+                   std::string& error) {
+  const size_t open = line.rfind('['), close = line.rfind(']');
+  if (open == std::string::npos || close == std::string::npos || close < open) {
+    error = "expected \"<FEN> [<result>] <score>\"";
+    return false;
+  }
+  const std::string after = trimmed(line.substr(close + 1));
+  int64_t score = 0;
+  scored = !after.empty();
+  if (scored && !(parseInteger(after, score) && score >= -100000 && score <= 100000)) {
+    error = "expected \"<FEN> [<result>] <score>\", the score a whole number";
+    return false;
+  }
+  int result = 0;
+  if (!readResult(trimmed(line.substr(open + 1, close - open - 1)), result)) {
+    error = "the result must be 1.0, 0.5 or 0.0";
+    return false;
+  }
+  const char* problem = nullptr;
+  if (!readFen(board, trimmed(line.substr(0, open)), &problem)) {
+    error = std::string("not a position: ") + (problem ? problem : "bad FEN");
+    return false;
+  }
+  record = packPosition(board, 1, (int)score, result);
+  return true;
+}
+
+bool readTrainFile(const std::string& path, bool needScores, TrainSet& set, std::string& error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot read " + path;
+    return false;
+  }
+  unsigned char start[sniffBytes];
+  const size_t got = std::fread(start, 1, sizeof start, f);
+  if (looksLikeText(start, got)) {
+    std::fclose(f);
+    return readTextFile(path, needScores, set, error);
+  }
+  std::rewind(f);
+  const bool ok = readRecordFile(f, path, set, error);
+  std::fclose(f);
+  return ok;
+}

@@ -1,0 +1,93 @@
+// Fitting the float model to the data: Adam on mini-batches of the shuffled
+// training positions, each batch split over threads, a held-out share
+// measured after every epoch, and the checkpoint a later run resumes from.
+//
+// A run repeats exactly for the same data, seed and number of threads: the
+// held-out share and each epoch's order come from the seed alone, so a run
+// resumed from a checkpoint continues as the unbroken run would have.
+//
+// Checkpoint file (numbers little-endian, floats as the machine stores them):
+//   char     magic[8]    "KALVOTRN"
+//   uint32   version     checkpointVersion
+//   uint32   parameters  paramCount
+//   uint32   epoch       epochs done
+//   uint32   checksum    FNV-1a of every byte after the header
+//   uint64   step        Adam's steps done
+//   uint64   seed        the run's seed
+//   float    weights[paramCount], moment1[paramCount], moment2[paramCount]
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "train/dataset.h"
+#include "train/model.h"
+
+// Checkpoint format version, and the header's size in bytes.
+const uint32_t checkpointVersion = 1;
+const int checkpointHeaderBytes = 40;
+
+// How a run trains.
+struct TrainOptions {
+  int epochs = 1;               // the last epoch: a resumed run goes on from its checkpoint's epoch to this one
+  int threads = 1;
+  float lambda = 0.5f;          // the result's share of each label, the rest the search score's
+  float rate = 0.001f;          // Adam's step at the start; it falls along a cosine to finalRateShare of it
+  int batchSize = 16384;        // positions per step
+  double heldOutShare = 0.01;   // positions kept out of training to measure the fit
+};
+
+// A run's state, what its checkpoint holds.
+struct TrainState {
+  std::unique_ptr<Parameters> weights;
+  std::unique_ptr<Parameters> moment1, moment2;   // Adam's running mean of the gradient and of its square
+  int epoch = 0;                                   // epochs done
+  int64_t step = 0;                                // Adam's steps done
+  uint64_t seed = 0;                               // the starting weights, the held-out share, each epoch's order
+};
+
+// The positions of a set split into those trained on and those held out.
+struct DataSplit {
+  std::vector<uint32_t> training, heldOut;
+};
+
+// What one epoch did.
+struct EpochReport {
+  int epoch;
+  double rate;           // Adam's step at the epoch's start
+  double trainLoss;      // mean squared error over the epoch's batches, each measured as it was trained
+  double heldOutLoss;    // mean squared error of the held-out positions after the epoch (0 when none)
+  double seconds;        // time spent on the batches
+  long positions;        // positions trained on
+};
+
+// The share of the starting rate that is left at the end of the last epoch.
+const float finalRateShare = 0.01f;
+
+// A fresh state: starting weights from seed, zero moments, no epoch done.
+void startTraining(TrainState& state, uint64_t seed);
+// Splits positions 0 .. count - 1 by the seed: each is held out with probability heldOutShare.
+void splitData(long count, double heldOutShare, uint64_t seed, DataSplit& split);
+// Adam's step after progress epochs (fractional) of options.epochs: the
+// rate falling along a half cosine to finalRateShare of it.
+float learningRate(const TrainOptions& options, double progress);
+// Mean squared error against the labels of the positions of set listed in indices, on threads.
+double meanLoss(const TrainSet& set, const std::vector<uint32_t>& indices, const Parameters& weights, float lambda,
+                int threads);
+// Trains from epoch state.epoch + 1 to options.epochs on split.training;
+// after each epoch calls afterEpoch, which stops the run by returning false.
+void trainNetwork(const TrainSet& set, const DataSplit& split, const TrainOptions& options, TrainState& state,
+                  const std::function<bool(const EpochReport&)>& afterEpoch);
+
+// The bytes of state as a checkpoint file.
+std::string checkpointBytes(const TrainState& state);
+// Reads a checkpoint into state; on failure returns false with the reason.
+bool parseCheckpoint(const std::string& bytes, TrainState& state, std::string& reason);
+// Writes bytes to a temporary file beside path and renames it over path, so
+// that path is never left half-written; false with the reason.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& error);
+// The bytes of the file at path; false with the reason when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
