@@ -23,7 +23,7 @@ Move nextMove(SearchThread& t, Side side, int ply);
 Move nextEvasion(SearchThread& t, Side side, int ply);
 // Every history value stays within plus or minus this.
 const int historyLimit = 16384;
-// A move's piece and destination as one index (see SearchThread::pieceTo).
+// A move's piece and destination as one index (see SearchPly::pieceTo).
 int pieceToOf(Side side, Move m);
 // Ordering score of a quiet move at ply: its main history and its
 // continuation histories after the moves one and two plies earlier.

@@ -56,10 +56,10 @@ static inline bool makeLegalMove(Board& b, Side side, Move m, int ply, Square th
 
 // Folds the score v of move m into the node's best score, best move and
 // window; true when v reaches beta and the node is cut off.
-static inline bool foldScore(SearchThread& t, PlyState& ps, int ply, Move m, int v, int& best, int& alpha, int beta) {
+static inline bool foldScore(SearchThread& t, SearchPly& sp, int ply, Move m, int v, int& best, int& alpha, int beta) {
   if (v > best) {
     best = v;
-    ps.bestMove = m;
+    sp.bestMove = m;
   }
   if (v <= alpha) return false;
   if (v >= beta) return true;
@@ -74,12 +74,13 @@ static inline int storeCutoff(const Board& b, Side side, int ply, Move m, int v,
   return v;
 }
 
-// Stores the capture search's result, exact when it rose above the alpha
-// the node was entered with, and returns it.
-static inline int storeResult(const Board& b, Side side, int ply, int best, int alphaAtEntry, int staticEval) {
+// Stores the capture search's result, exact (with its best move) when it
+// rose above the alpha the node was entered with, and returns it.
+static inline int storeResult(const Board& b, Side side, int ply, Move bestMove, int best, int alphaAtEntry,
+                              int staticEval) {
   if (searchPool.stop) return best;
   if (best > alphaAtEntry)
-    storeExact(b, side, 0, ply, b.plyStack[ply].bestMove, best, staticEval);
+    storeExact(b, side, 0, ply, bestMove, best, staticEval);
   else
     storeUpper(b, side, 0, ply, best, staticEval);
   return best;
@@ -110,11 +111,12 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   const int alphaAtEntry = alpha;
 
   // Node set-up.
-  PlyState& ps = b.plyStack[ply];
+  const PlyState& ps = b.plyStack[ply];
+  SearchPly& sp = t.plies[ply];
   const Side other = side ^ 1;
   const Square theirKing = ps.kingSquare[side ^ 1];
   const int ownUnits = ps.material[side];
-  ps.bestMove = 0;
+  sp.bestMove = 0;
   int best = -infinityScore;
   bool singleReply = false;
   Move* row = b.tacticalList[ply];
@@ -179,11 +181,11 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     const bool childChecks = checksAllowed && (givesCheck || singleReply);
     const int v = -quiesce(t, other, -beta, -alpha, ply + 1, childChecks, noStandPat);
     unmakeMove(b, side, m, ply);
-    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
+    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
 
   // Quiet checks only where allowed and outside check.
-  if (!checksAllowed || inCheck) return storeResult(b, side, ply, best, alphaAtEntry, tableEval);
+  if (!checksAllowed || inCheck) return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, tableEval);
 
   // Quiet checks, in generation order.
   generateChecks(b, side, ply, whiteTargets, blackTargets);
@@ -195,8 +197,8 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
     const int v = givesCheck ? -quiesce(t, other, -beta, -alpha, ply + 1, true, noStandPat) : best;
     unmakeMove(b, side, m, ply);
-    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
+    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
   // No capture or check reached beta: the best score found.
-  return storeResult(b, side, ply, best, alphaAtEntry, tableEval);
+  return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, tableEval);
 }

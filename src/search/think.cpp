@@ -134,7 +134,8 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   const bool main = t.id == 0;
   // The root's window and best move start empty.
   const Square theirKing = b.plyStack[1].kingSquare[side ^ 1];
-  b.plyStack[1].bestMove = 0;
+  SearchPly& root = t.plies[1];
+  root.bestMove = 0;
   t.pvLength[1] = 1;
   bool firstDone = false;
   const Move* row = b.moveList[1];
@@ -154,8 +155,8 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     const bool givesCheck = attackedBy(p, side, theirKing) != 0;
     b.plyStack[2].inCheck = (uint8_t)givesCheck;
     if (givesCheck) ext = 1;
-    b.plyStack[1].currentMove = m;
-    t.pieceTo[1] = pieceToOf(side, m);
+    root.currentMove = m;
+    root.pieceTo = pieceToOf(side, m);
     clearPv(t, 2);
 
     int v = 0;
@@ -206,7 +207,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     unmakeMove(b, side, m, 1);
     firstDone = true;
     if (v > alpha && !searchPool.stop) {
-      b.plyStack[1].bestMove = m;
+      root.bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
       if (main && t.multiPv == 1 && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
@@ -300,7 +301,7 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
   int beta = narrow ? center + delta : infinityScore;
   for (;;) {
     const int s = rootSearch(t, side, depth, alpha, beta);
-    const Move found = t.board.plyStack[1].bestMove;
+    const Move found = t.plies[1].bestMove;
     if (found != 0) {
       if (firstLine) {
         t.rootBestMove = found;
