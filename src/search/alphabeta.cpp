@@ -21,6 +21,7 @@
 #include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/scores.h"
+#include "search/searchmove.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 
@@ -139,20 +140,6 @@ static bool tableRefutesNull(const Board& b, Side side, int ply, int nullDepth, 
   return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTable(f.upperBound, ply) < beta;
 }
 
-void makeNullMove(Board& b, Side side, int ply) {
-  ASSERT(makeArguments(side, ply));
-  b.nodeCount++;
-  b.nodesToTimeCheck--;
-  const PlyState& parent = b.plyStack[ply];
-  PlyState& child = b.plyStack[ply + 1];
-  child = parent;
-  child.epSquare = 0;
-  child.hashKey ^= sideKey;
-  if (parent.epSquare) child.hashKey ^= pieceKeys[12][parent.epSquare];
-  b.plyStack[ply + 1].halfmoveClock = b.plyStack[ply].halfmoveClock + 1;
-  ASSERT(positionCheck(b, ply + 1, side ^ 1));
-}
-
 // Whether the opponent's last move made a threat the static evaluation does
 // not see: a passed pawn moved, or a piece now bears on the squares around
 // this side's king.
@@ -205,7 +192,6 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   int legalMoves = 0;
   sp.bestMove = 0;
   sp.hashMove = 0;
-  const Square theirKing = ps.kingSquare[side ^ 1];
   const int ownUnits = ps.material[side];
 
   // Transposition table.
@@ -274,10 +260,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
   if (nullTried && !tableRefutesNull(b, side, ply, nullDepth, beta)) {
-    t.plies[ply + 1].bestMove = 0;
-    sp.pieceTo = noPieceTo;
-    makeNullMove(b, side, ply);
+    makeSearchNull(t, side, ply);
     int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, false, false);
+    unmakeSearchNull(t, side, ply);
     if (v >= beta) {
       // A pass proves no mate.
       if (v > mateZone) v = beta;
@@ -389,17 +374,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     const bool quietPrunable = prunable && quiet && ext == 0 && !passedPawnMove(p, side, piece, to);
     const int exchange = quietPrunable || (prunable && !quiet) ? staticExchange(p, side, m) : 0;
     // Make the move; illegal moves are skipped.
-    if (!makeMove(b, side, m, ply)) {
-      unmakeMove(b, side, m, ply);
-      continue;
-    }
-    // A legal move: count it, note it for the table, and extend a move that
-    // gives check or is the only way out of check.
+    if (!makeSearchMove(t, side, m, ply)) continue;
+    // A legal move: count it, and extend a move that gives check or is the
+    // only way out of check.
     legalMoves++;
-    sp.currentMove = m;
-    sp.pieceTo = pieceToOf(side, m);
-    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
-    b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+    const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
     if ((givesCheck || singleEvasion || m == singularMove) && mayExtend) ext = 1;
     int newDepth = depth - 1 + ext;
     int v = -infinityScore;
@@ -440,7 +419,6 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // A pruned move counts as no better than the best so far.
       v = best;
     } else {
-      if (newDepth > 0) prefetchTransTable(other, b.plyStack[ply + 1].hashKey);
       // Late quiet moves are searched reduced with the null window first; one
       // that beats alpha is searched again at full depth with the null
       // window, and only then, at PV nodes, with the full window.
@@ -459,7 +437,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
     // Take the move back; a better score becomes the node's best, and a score
     // at or above beta stores the cutoff and ends the node.
-    unmakeMove(b, side, m, ply);
+    unmakeSearchMove(t, side, m, ply);
     if (v > best) {
       best = v;
       sp.bestMove = m;

@@ -20,8 +20,6 @@ int tacticalOrderScore(Move m) {
   return (typeValue[moveCaptured(m)] + typeValue[movePromotion(m)]) * 32 - typeValue[movePiece(m)];
 }
 
-int pieceToOf(Side side, Move m) { return (side * 6 + movePiece(m) - 1) * 64 + moveTo(m); }
-
 int quietHistory(const SearchThread& t, Side side, Move m, int ply) {
   const int pt = pieceToOf(side, m);
   int s = t.mainHistory[side][moveFrom(m)][moveTo(m)];

@@ -16,6 +16,7 @@
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/scores.h"
+#include "search/searchmove.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 
@@ -40,18 +41,6 @@ static inline void bringBestForward(Move* row, int* score, int i, int n) {
       score[i] = score[j];
       score[j] = s;
     }
-}
-
-// Makes m at ply and marks whether it gives check; a move that leaves the
-// mover's king attacked is taken back at once and false returned.
-static inline bool makeLegalMove(Board& b, Side side, Move m, int ply, Square theirKing, bool& givesCheck) {
-  if (!makeMove(b, side, m, ply)) {
-    unmakeMove(b, side, m, ply);
-    return false;
-  }
-  givesCheck = attackedBy(b.position, side, theirKing) != 0;
-  b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
-  return true;
 }
 
 // Folds the score v of move m into the node's best score, best move and
@@ -114,7 +103,6 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   const PlyState& ps = b.plyStack[ply];
   SearchPly& sp = t.plies[ply];
   const Side other = side ^ 1;
-  const Square theirKing = ps.kingSquare[side ^ 1];
   const int ownUnits = ps.material[side];
   sp.bestMove = 0;
   int best = -infinityScore;
@@ -176,11 +164,11 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     bringBestForward(row, score, i, n);
     const Move m = row[i];
     if (!inCheck && staticExchange(p, side, m) < 0) continue;
-    bool givesCheck;
-    if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
+    if (!makeSearchMove(t, side, m, ply)) continue;
+    const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
     const bool childChecks = checksAllowed && (givesCheck || singleReply);
     const int v = -quiesce(t, other, -beta, -alpha, ply + 1, childChecks, noStandPat);
-    unmakeMove(b, side, m, ply);
+    unmakeSearchMove(t, side, m, ply);
     if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
 
@@ -193,10 +181,10 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   for (int i = 1; i <= checks; i++) {
     const Move m = row[i];
     if (score[i] != discoveredCheckMark && staticExchange(p, side, m) < 0) continue;
-    bool givesCheck;
-    if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
+    if (!makeSearchMove(t, side, m, ply)) continue;
+    const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
     const int v = givesCheck ? -quiesce(t, other, -beta, -alpha, ply + 1, true, noStandPat) : best;
-    unmakeMove(b, side, m, ply);
+    unmakeSearchMove(t, side, m, ply);
     if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
   // No capture or check reached beta: the best score found.

@@ -30,14 +30,15 @@ const int maxMultiPv = 256;
 
 // What the search keeps of one ply of the line it is on, record ply for
 // the node at ply; the board's PlyState holds the position.
-//   Written at the ply a move or the null move is made from:
+//   Written by makeSearchMove and makeSearchNull (searchmove.h) at the ply
+//   they move from (the null move also empties bestMove of the next record):
 //     currentMove, pieceTo
 //   Written by the node procedures and the move picker:
 //     hashMove, bestMove, excludedMove, killers, staticEval, pickStage, pickNext
 // Cleared at the start of each search (clearKillers): hashMove,
 // excludedMove, killers, pieceTo.
 struct SearchPly {
-  Move currentMove;     // move being searched from this ply
+  Move currentMove;     // move being searched from this ply, 0 for the null move
   int pieceTo;          // currentMove as a piece-to index, noPieceTo for the null move and for record 0
   Move hashMove;        // move suggested by the table or by internal deepening
   Move bestMove;        // best move found so far at this ply
