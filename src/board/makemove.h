@@ -227,3 +227,20 @@ alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
   unmakeSets(b.position, side, move);
   ASSERT(positionCheck(b, ply, side));
 }
+
+// Passes side's move at ply: record ply + 1 becomes the position with the
+// other side to move (the men stay, so there is nothing to take back).
+// Counts the node; debug builds check the whole position afterwards.
+alwaysInline void makeNullMove(Board& b, Side side, int ply) {
+  ASSERT(makeArguments(side, ply));
+  b.nodeCount++;
+  b.nodesToTimeCheck--;
+  const PlyState& parent = b.plyStack[ply];
+  PlyState& child = b.plyStack[ply + 1];
+  child = parent;
+  child.epSquare = 0;
+  child.hashKey ^= sideKey;
+  if (parent.epSquare) child.hashKey ^= pieceKeys[12][parent.epSquare];
+  child.halfmoveClock = parent.halfmoveClock + 1;
+  ASSERT(positionCheck(b, ply + 1, side ^ 1));
+}

@@ -9,8 +9,8 @@
 //     epSquare .. pawnKey
 //   Written by the game code and the search after each make:
 //     inCheck
-//   Search-only, never touched by make or unmake:
-//     hashMove, pickStage, bestMove, currentMove
+// What the search keeps per ply (its moves, killers, evaluations) is not
+// here: it lives in the search thread's own records (SearchPly).
 struct PlyState {
   int epSquare;          // en-passant target square, 0 when none
   int castleRights;      // the castling-right bits still held (whiteShortRight ...)
@@ -21,10 +21,6 @@ struct PlyState {
   HashKey hashKey;
   uint32_t pawnKey;
   uint8_t inCheck;       // the side to move is in check
-  Move hashMove;         // move suggested by the table or by internal deepening
-  int pickStage;         // 0 = this node's moves are not generated yet
-  Move bestMove;         // best move found so far at this ply
-  Move currentMove;      // move being searched from this ply
 };
 
 // The square of side's king in a record.

@@ -21,6 +21,7 @@
 #include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/scores.h"
+#include "search/searchmove.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 
@@ -113,8 +114,9 @@ static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth,
   // refuted positions before and for checks.
   if (!pvNode) r++;
   if (!improving) r++;
-  const Move counter = t.pieceTo[ply - 1] != noPieceTo ? t.counterMoves[t.pieceTo[ply - 1]] : 0;
-  if (m == t.killers[ply][0] || m == t.killers[ply][1] || m == counter) r--;
+  const int previous = t.plies[ply - 1].pieceTo;
+  const Move counter = previous != noPieceTo ? t.counterMoves[previous] : 0;
+  if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counter) r--;
   if (givesCheck) r--;
   r -= history / reductionHistoryUnit;
   if (r > newDepth - 1) r = newDepth - 1;
@@ -138,28 +140,14 @@ static bool tableRefutesNull(const Board& b, Side side, int ply, int nullDepth, 
   return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTable(f.upperBound, ply) < beta;
 }
 
-void makeNullMove(Board& b, Side side, int ply) {
-  ASSERT(makeArguments(side, ply));
-  b.nodeCount++;
-  b.nodesToTimeCheck--;
-  const PlyState& parent = b.plyStack[ply];
-  PlyState& child = b.plyStack[ply + 1];
-  child = parent;
-  child.epSquare = 0;
-  child.hashKey ^= sideKey;
-  if (parent.epSquare) child.hashKey ^= pieceKeys[12][parent.epSquare];
-  b.plyStack[ply + 1].halfmoveClock = b.plyStack[ply].halfmoveClock + 1;
-  ASSERT(positionCheck(b, ply + 1, side ^ 1));
-}
-
 // Whether the opponent's last move made a threat the static evaluation does
 // not see: a passed pawn moved, or a piece now bears on the squares around
 // this side's king.
 static inline bool lastMoveThreatens(const SearchThread& t, Side side, int ply) {
-  if (t.pieceTo[ply - 1] == noPieceTo) return false;
+  if (t.plies[ply - 1].pieceTo == noPieceTo) return false;
   const Board& b = t.board;
   const Position& p = b.position;
-  const Move previous = b.plyStack[ply - 1].currentMove;
+  const Move previous = t.plies[ply - 1].currentMove;
   const Square to = moveTo(previous);
   const int type = movePromotion(previous) ? movePromotion(previous) : movePiece(previous);
   if (type == pawn && passedPawnMove(p, side ^ 1, pawn, to)) return true;
@@ -184,7 +172,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // A search of the node without its table move (the singularity test):
   // neither the table nor the endgame tables answer it, nothing prunes it
   // before the moves, and it stores nothing.
-  const Move excluded = t.excludedMoves[ply];
+  SearchPly& sp = t.plies[ply];
+  const Move excluded = sp.excludedMove;
   // The line is emptied before the draw exits below, so that a parent taking
   // a draw score never copies a line left over from an earlier node.
   clearPv(t, ply);
@@ -201,14 +190,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   int best = -infinityScore;
   bool alphaRaised = false;
   int legalMoves = 0;
-  ps.bestMove = 0;
-  ps.hashMove = 0;
-  const Square theirKing = ps.kingSquare[side ^ 1];
+  sp.bestMove = 0;
+  sp.hashMove = 0;
   const int ownUnits = ps.material[side];
 
   // Transposition table.
   int tableEval = noEvaluation;
-  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval);
+  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval, &sp.hashMove);
   if (!pvNode && !excluded && hashScore != noTransCutoff) return hashScore;
 
   // Endgame tables with few men left: the engine's own first (they know the
@@ -251,8 +239,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int staticEval = inCheck                       ? noEvaluation
                          : tableEval != noEvaluation ? tableEval
                                                      : evaluate(t.eval, side, ply, -infinityScore, infinityScore);
-  t.staticEvals[ply] = staticEval;
-  const bool improving = !inCheck && (ply < 3 || t.staticEvals[ply - 2] == noEvaluation || staticEval > t.staticEvals[ply - 2]);
+  sp.staticEval = staticEval;
+  const bool improving = !inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
+                                      staticEval > t.plies[ply - 2].staticEval);
   // The threat square the null move finds.
   Square threatSquare = noSquare;
 
@@ -271,10 +260,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
   if (nullTried && !tableRefutesNull(b, side, ply, nullDepth, beta)) {
-    b.plyStack[ply + 1].bestMove = 0;
-    t.pieceTo[ply] = noPieceTo;
-    makeNullMove(b, side, ply);
+    makeSearchNull(t, side, ply);
     int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, false, false);
+    unmakeSearchNull(t, side, ply);
     if (v >= beta) {
       // A pass proves no mate.
       if (v > mateZone) v = beta;
@@ -289,7 +277,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
         return w;
       }
     }
-    const Move reply = b.plyStack[ply + 1].bestMove;
+    const Move reply = t.plies[ply + 1].bestMove;
     if (reply & captureFlag) threatSquare = moveTo(reply);
   }
 
@@ -305,11 +293,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   }
 
   // Internal iterative deepening.
-  if (pvNode && ps.hashMove == 0 && depth >= iidMinDepth) {
+  if (pvNode && sp.hashMove == 0 && depth >= iidMinDepth) {
     const int shallow = depth / 2 < depth - 2 ? depth / 2 : depth - 2;
     const int v = search(t, side, alpha, beta, ply, shallow, true, pvNode);
     if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, true, pvNode);
-    ps.hashMove = ps.bestMove;
+    sp.hashMove = sp.bestMove;
   }
 
   // Singularity of the table move: when every other move, searched to half
@@ -318,18 +306,18 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // variation returns their score. A null move's bound says nothing of the
   // table move, so only a bound the move itself reached is tested.
   Move singularMove = 0;
-  if (!excluded && depth >= singularMinDepth && ps.hashMove != 0 && ply < 2 * t.iterationDepth) {
-    const Move tableMove = ps.hashMove;
+  if (!excluded && depth >= singularMinDepth && sp.hashMove != 0 && ply < 2 * t.iterationDepth) {
+    const Move tableMove = sp.hashMove;
     TransFields f;
     if (lookUpTransEntry(side, ps.hashKey, f) && f.move == tableMove && f.lowerByMove &&
         f.lowerDepth >= depth - singularDepthSlack) {
       const int tableScore = scoreFromTable(f.lowerBound, ply);
       if (tableScore > -tableWinScore && tableScore < tableWinScore) {
         const int singularBeta = tableScore - singularMargin * depth;
-        t.excludedMoves[ply] = tableMove;
+        sp.excludedMove = tableMove;
         const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, false, false);
-        t.excludedMoves[ply] = 0;
-        ps.hashMove = tableMove;
+        sp.excludedMove = 0;
+        sp.hashMove = tableMove;
         if (searchPool.stop) return beta;
         if (v < singularBeta)
           singularMove = tableMove;
@@ -341,8 +329,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 
   // Move loop set-up.
   clearPv(t, ply + 1);
-  ps.bestMove = 0;
-  ps.pickStage = 0;
+  sp.bestMove = 0;
+  sp.pickStage = 0;
   const int lateMoveCount = depth <= moveCountMaxDepth ? (3 + depth * depth) / (improving ? 1 : 2) : maxMovesPerPly;
   int quietsSeen = 0;
 
@@ -372,7 +360,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       if (safePawnToSeventh(p, side, m)) {
         ext = 1;
       } else {
-        const Move previous = b.plyStack[ply - 1].currentMove;
+        const Move previous = t.plies[ply - 1].currentMove;
         if ((m & captureFlag) && (previous & captureFlag) && moveTo(previous) == to &&
             staticExchange(p, side, m) > 0)
           ext = 1;
@@ -386,17 +374,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     const bool quietPrunable = prunable && quiet && ext == 0 && !passedPawnMove(p, side, piece, to);
     const int exchange = quietPrunable || (prunable && !quiet) ? staticExchange(p, side, m) : 0;
     // Make the move; illegal moves are skipped.
-    if (!makeMove(b, side, m, ply)) {
-      unmakeMove(b, side, m, ply);
-      continue;
-    }
-    // A legal move: count it, note it for the table, and extend a move that
-    // gives check or is the only way out of check.
+    if (!makeSearchMove(t, side, m, ply)) continue;
+    // A legal move: count it, and extend a move that gives check or is the
+    // only way out of check.
     legalMoves++;
-    ps.currentMove = m;
-    t.pieceTo[ply] = pieceToOf(side, m);
-    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
-    b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
+    const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
     if ((givesCheck || singleEvasion || m == singularMove) && mayExtend) ext = 1;
     int newDepth = depth - 1 + ext;
     int v = -infinityScore;
@@ -437,7 +419,6 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // A pruned move counts as no better than the best so far.
       v = best;
     } else {
-      if (newDepth > 0) prefetchTransTable(other, b.plyStack[ply + 1].hashKey);
       // Late quiet moves are searched reduced with the null window first; one
       // that beats alpha is searched again at full depth with the null
       // window, and only then, at PV nodes, with the full window.
@@ -456,10 +437,10 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
     // Take the move back; a better score becomes the node's best, and a score
     // at or above beta stores the cutoff and ends the node.
-    unmakeMove(b, side, m, ply);
+    unmakeSearchMove(t, side, m, ply);
     if (v > best) {
       best = v;
-      ps.bestMove = m;
+      sp.bestMove = m;
     }
     if (v > alpha) {
       if (v >= beta) {
@@ -488,6 +469,6 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (!alphaRaised)
     storeUpper(b, side, depth, ply, best, staticEval);
   else
-    storeExact(b, side, depth, ply, ps.bestMove, best, staticEval);
+    storeExact(b, side, depth, ply, sp.bestMove, best, staticEval);
   return best;
 }

@@ -10,9 +10,6 @@
 // Fail-soft principal-variation search of the position at ply (ply >= 2) of
 // the thread's board for side, depth plies deep.
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode);
-// Passes side's move at ply: record ply + 1 becomes the position with the
-// other side to move. Debug builds check the whole position afterwards.
-void makeNullMove(Board& b, Side side, int ply);
 // Fills the late-move reduction table (once, before any search).
 void initReductions();
 // True for a pawn move to the seventh rank that does not lose the pawn: extended.

@@ -20,13 +20,11 @@ int tacticalOrderScore(Move m) {
   return (typeValue[moveCaptured(m)] + typeValue[movePromotion(m)]) * 32 - typeValue[movePiece(m)];
 }
 
-int pieceToOf(Side side, Move m) { return (side * 6 + movePiece(m) - 1) * 64 + moveTo(m); }
-
 int quietHistory(const SearchThread& t, Side side, Move m, int ply) {
   const int pt = pieceToOf(side, m);
   int s = t.mainHistory[side][moveFrom(m)][moveTo(m)];
-  if (t.pieceTo[ply - 1] != noPieceTo) s += t.continuation[t.pieceTo[ply - 1]][pt];
-  if (ply >= 2 && t.pieceTo[ply - 2] != noPieceTo) s += t.continuation[t.pieceTo[ply - 2]][pt];
+  if (t.plies[ply - 1].pieceTo != noPieceTo) s += t.continuation[t.plies[ply - 1].pieceTo][pt];
+  if (ply >= 2 && t.plies[ply - 2].pieceTo != noPieceTo) s += t.continuation[t.plies[ply - 2].pieceTo][pt];
   return s;
 }
 
@@ -40,11 +38,13 @@ static inline int captureOrderScore(const SearchThread& t, Side side, Move m) {
 // promotions, killers of this ply and of two plies earlier, the counter move,
 // history.
 static void scoreRow(const SearchThread& t, Side side, const Move* row, int* score, int ply) {
-  const Move hashMove = t.board.plyStack[ply].hashMove;
-  const Move k0 = t.killers[ply][0], k1 = t.killers[ply][1];
-  const Move k2 = ply >= 3 ? t.killers[ply - 2][0] : 0;
-  const Move k3 = ply >= 3 ? t.killers[ply - 2][1] : 0;
-  const Move counter = t.pieceTo[ply - 1] != noPieceTo ? t.counterMoves[t.pieceTo[ply - 1]] : 0;
+  const SearchPly& sp = t.plies[ply];
+  const Move hashMove = sp.hashMove;
+  const Move k0 = sp.killers[0], k1 = sp.killers[1];
+  const Move k2 = ply >= 3 ? t.plies[ply - 2].killers[0] : 0;
+  const Move k3 = ply >= 3 ? t.plies[ply - 2].killers[1] : 0;
+  const int previous = t.plies[ply - 1].pieceTo;
+  const Move counter = previous != noPieceTo ? t.counterMoves[previous] : 0;
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];
@@ -77,7 +77,7 @@ static void scoreRow(const SearchThread& t, Side side, const Move* row, int* sco
 // only the moves not yet handed out.
 static Move pickBest(SearchThread& t, Side side, Move* row, int* score, int ply) {
   const int n = (int)row[0];
-  int& next = t.pickNext[ply];
+  int& next = t.plies[ply].pickNext;
   for (;;) {
     if (next > n) return 0;
     int bestIndex = next, bestScore = score[next];
@@ -106,13 +106,13 @@ static Move pickBest(SearchThread& t, Side side, Move* row, int* score, int ply)
 }
 
 Move nextMove(SearchThread& t, Side side, int ply) {
-  PlyState& ps = t.board.plyStack[ply];
-  if (ps.pickStage == 0) {
+  SearchPly& sp = t.plies[ply];
+  if (sp.pickStage == 0) {
     t.triedCount[ply] = 0;
     generateAllMoves(t.board, side, ply);
     scoreRow(t, side, t.board.moveList[ply], t.board.moveScore[ply], ply);
-    t.pickNext[ply] = 1;
-    ps.pickStage = stageGenerated;
+    sp.pickNext = 1;
+    sp.pickStage = stageGenerated;
   }
   const Move m = pickBest(t, side, t.board.moveList[ply], t.board.moveScore[ply], ply);
   if (m != 0 && t.triedCount[ply] < maxMovesPerPly) t.triedMoves[ply][++t.triedCount[ply]] = m;
@@ -120,12 +120,12 @@ Move nextMove(SearchThread& t, Side side, int ply) {
 }
 
 Move nextEvasion(SearchThread& t, Side side, int ply) {
-  PlyState& ps = t.board.plyStack[ply];
-  if (ps.pickStage == 0) {
+  SearchPly& sp = t.plies[ply];
+  if (sp.pickStage == 0) {
     generateEvasions(t.board, side, ply);
     scoreRow(t, side, t.board.tacticalList[ply], t.board.tacticalScore[ply], ply);
-    t.pickNext[ply] = 1;
-    ps.pickStage = stageGenerated;
+    sp.pickNext = 1;
+    sp.pickStage = stageGenerated;
   }
   return pickBest(t, side, t.board.tacticalList[ply], t.board.tacticalScore[ply], ply);
 }
@@ -140,8 +140,9 @@ static inline void applyBonus(int16_t& value, int bonus) {
 static void rewardQuiet(SearchThread& t, Side side, Move m, int ply, int bonus) {
   applyBonus(t.mainHistory[side][moveFrom(m)][moveTo(m)], bonus);
   const int pt = pieceToOf(side, m);
-  if (t.pieceTo[ply - 1] != noPieceTo) applyBonus(t.continuation[t.pieceTo[ply - 1]][pt], bonus);
-  if (ply >= 2 && t.pieceTo[ply - 2] != noPieceTo) applyBonus(t.continuation[t.pieceTo[ply - 2]][pt], bonus);
+  if (t.plies[ply - 1].pieceTo != noPieceTo) applyBonus(t.continuation[t.plies[ply - 1].pieceTo][pt], bonus);
+  if (ply >= 2 && t.plies[ply - 2].pieceTo != noPieceTo)
+    applyBonus(t.continuation[t.plies[ply - 2].pieceTo][pt], bonus);
 }
 
 static inline void rewardCapture(SearchThread& t, Side side, Move m, int bonus) {
@@ -168,10 +169,11 @@ void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth, con
   // The quiet move that cut off gains, the quiet moves searched before it lose.
   rewardQuiet(t, side, move, ply, bonus);
   for (int i = 0; i < quietCount; i++) rewardQuiet(t, side, quiets[i], ply, -bonus);
-  if (t.pieceTo[ply - 1] != noPieceTo) t.counterMoves[t.pieceTo[ply - 1]] = move;
-  if (t.killers[ply][0] != move) {
-    t.killers[ply][1] = t.killers[ply][0];
-    t.killers[ply][0] = move;
+  if (t.plies[ply - 1].pieceTo != noPieceTo) t.counterMoves[t.plies[ply - 1].pieceTo] = move;
+  Move* killers = t.plies[ply].killers;
+  if (killers[0] != move) {
+    killers[1] = killers[0];
+    killers[0] = move;
   }
   const int type = movePiece(move) - 1, to = moveTo(move);
   if (t.cutoffCount[type][to] < INT_MAX) t.cutoffCount[type][to] += 1;
@@ -189,10 +191,13 @@ bool historyPrunable(const SearchThread& t, Move move, int depth) {
 }
 
 void clearKillers(SearchThread& t) {
-  memset(t.killers, 0, sizeof t.killers);
-  memset(t.excludedMoves, 0, sizeof t.excludedMoves);
-  for (int ply = 0; ply < orderingPlies; ply++) t.board.plyStack[ply].hashMove = 0;
-  for (int ply = 0; ply <= orderingPlies; ply++) t.pieceTo[ply] = noPieceTo;
+  for (int ply = 0; ply < searchPlies; ply++) {
+    SearchPly& sp = t.plies[ply];
+    sp.killers[0] = sp.killers[1] = 0;
+    sp.excludedMove = 0;
+    sp.hashMove = 0;
+    sp.pieceTo = noPieceTo;
+  }
 }
 
 // Halves every value of a table of history values.

@@ -8,6 +8,7 @@
 #include "search/repetition.h"
 #include "search/scores.h"
 #include "search/search.h"
+#include "search/searchmove.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 
@@ -21,7 +22,9 @@ void updatePv(SearchThread& t, int ply, Move move) {
 int playablePvLength(SearchThread& t) {
   Board& b = t.board;
   const int count = t.rootLineLength;
-  // Walking the line makes moves: the search's counters must not see them.
+  // Walking the line makes moves as the search does. It runs at the root,
+  // before or between root moves, where the records of the plies it walks
+  // are not in use; the search's counters must not see its moves.
   const uint64_t savedNodes = b.nodeCount;
   const int savedCountdown = b.nodesToTimeCheck;
   Side side = b.position.sideToMove;
@@ -30,11 +33,7 @@ int playablePvLength(SearchThread& t) {
   while (made < count && made < maxMakePly && !drawn) {
     const int ply = made + 1;
     const Move m = t.rootLine[ply];
-    if (m == 0 || !validateMove(b, side, m, ply)) break;
-    if (!makeMove(b, side, m, ply)) {
-      unmakeMove(b, side, m, ply);
-      break;
-    }
+    if (m == 0 || !validateMove(b, side, m, ply) || !makeSearchMove(t, side, m, ply)) break;
     made++;
     // The game ends in the position this move reaches: the line stops here.
     recordKey(b, ply + 1);
@@ -43,7 +42,7 @@ int playablePvLength(SearchThread& t) {
   }
   for (int ply = made; ply >= 1; ply--) {
     side ^= 1;
-    unmakeMove(b, side, t.rootLine[ply], ply);
+    unmakeSearchMove(t, side, t.rootLine[ply], ply);
   }
   b.nodeCount = savedNodes;
   b.nodesToTimeCheck = savedCountdown;

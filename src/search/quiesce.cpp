@@ -16,6 +16,7 @@
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/scores.h"
+#include "search/searchmove.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 
@@ -42,24 +43,12 @@ static inline void bringBestForward(Move* row, int* score, int i, int n) {
     }
 }
 
-// Makes m at ply and marks whether it gives check; a move that leaves the
-// mover's king attacked is taken back at once and false returned.
-static inline bool makeLegalMove(Board& b, Side side, Move m, int ply, Square theirKing, bool& givesCheck) {
-  if (!makeMove(b, side, m, ply)) {
-    unmakeMove(b, side, m, ply);
-    return false;
-  }
-  givesCheck = attackedBy(b.position, side, theirKing) != 0;
-  b.plyStack[ply + 1].inCheck = (uint8_t)givesCheck;
-  return true;
-}
-
 // Folds the score v of move m into the node's best score, best move and
 // window; true when v reaches beta and the node is cut off.
-static inline bool foldScore(SearchThread& t, PlyState& ps, int ply, Move m, int v, int& best, int& alpha, int beta) {
+static inline bool foldScore(SearchThread& t, SearchPly& sp, int ply, Move m, int v, int& best, int& alpha, int beta) {
   if (v > best) {
     best = v;
-    ps.bestMove = m;
+    sp.bestMove = m;
   }
   if (v <= alpha) return false;
   if (v >= beta) return true;
@@ -74,12 +63,13 @@ static inline int storeCutoff(const Board& b, Side side, int ply, Move m, int v,
   return v;
 }
 
-// Stores the capture search's result, exact when it rose above the alpha
-// the node was entered with, and returns it.
-static inline int storeResult(const Board& b, Side side, int ply, int best, int alphaAtEntry, int staticEval) {
+// Stores the capture search's result, exact (with its best move) when it
+// rose above the alpha the node was entered with, and returns it.
+static inline int storeResult(const Board& b, Side side, int ply, Move bestMove, int best, int alphaAtEntry,
+                              int staticEval) {
   if (searchPool.stop) return best;
   if (best > alphaAtEntry)
-    storeExact(b, side, 0, ply, b.plyStack[ply].bestMove, best, staticEval);
+    storeExact(b, side, 0, ply, bestMove, best, staticEval);
   else
     storeUpper(b, side, 0, ply, best, staticEval);
   return best;
@@ -110,11 +100,11 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   const int alphaAtEntry = alpha;
 
   // Node set-up.
-  PlyState& ps = b.plyStack[ply];
+  const PlyState& ps = b.plyStack[ply];
+  SearchPly& sp = t.plies[ply];
   const Side other = side ^ 1;
-  const Square theirKing = ps.kingSquare[side ^ 1];
   const int ownUnits = ps.material[side];
-  ps.bestMove = 0;
+  sp.bestMove = 0;
   int best = -infinityScore;
   bool singleReply = false;
   Move* row = b.tacticalList[ply];
@@ -174,16 +164,16 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     bringBestForward(row, score, i, n);
     const Move m = row[i];
     if (!inCheck && staticExchange(p, side, m) < 0) continue;
-    bool givesCheck;
-    if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
+    if (!makeSearchMove(t, side, m, ply)) continue;
+    const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
     const bool childChecks = checksAllowed && (givesCheck || singleReply);
     const int v = -quiesce(t, other, -beta, -alpha, ply + 1, childChecks, noStandPat);
-    unmakeMove(b, side, m, ply);
-    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
+    unmakeSearchMove(t, side, m, ply);
+    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
 
   // Quiet checks only where allowed and outside check.
-  if (!checksAllowed || inCheck) return storeResult(b, side, ply, best, alphaAtEntry, tableEval);
+  if (!checksAllowed || inCheck) return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, tableEval);
 
   // Quiet checks, in generation order.
   generateChecks(b, side, ply, whiteTargets, blackTargets);
@@ -191,12 +181,12 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   for (int i = 1; i <= checks; i++) {
     const Move m = row[i];
     if (score[i] != discoveredCheckMark && staticExchange(p, side, m) < 0) continue;
-    bool givesCheck;
-    if (!makeLegalMove(b, side, m, ply, theirKing, givesCheck)) continue;
+    if (!makeSearchMove(t, side, m, ply)) continue;
+    const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
     const int v = givesCheck ? -quiesce(t, other, -beta, -alpha, ply + 1, true, noStandPat) : best;
-    unmakeMove(b, side, m, ply);
-    if (foldScore(t, ps, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
+    unmakeSearchMove(t, side, m, ply);
+    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
   }
   // No capture or check reached beta: the best score found.
-  return storeResult(b, side, ply, best, alphaAtEntry, tableEval);
+  return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, tableEval);
 }

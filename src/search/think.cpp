@@ -18,6 +18,7 @@
 #include "search/repetition.h"
 #include "search/scores.h"
 #include "search/search.h"
+#include "search/searchmove.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 
@@ -72,20 +73,18 @@ void prepareRootMoves(SearchThread& t, Side side) {
   b.historyBase = rootHistoryBase(b);
   // Quiescence score of every move.
   int* score = b.tacticalScore[1];
-  const Square theirKing = b.plyStack[1].kingSquare[side ^ 1];
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];
-    if (makeMove(b, side, m, 1)) {
-      b.plyStack[2].inCheck = (uint8_t)attackedBy(p, side, theirKing);
+    if (makeSearchMove(t, side, m, 1)) {
       const int v = -quiesce(t, side ^ 1, -infinityScore, infinityScore, 2, true, noStandPat);
+      unmakeSearchMove(t, side, m, 1);
       // Once the clock has stopped the search, a move keeps its place behind
       // the scored ones.
       score[i] = searchPool.stop ? unscoredRootScore : v;
     } else {
       score[i] = illegalRootScore;
     }
-    unmakeMove(b, side, m, 1);
   }
   // Stable exchange sort, highest first.
   for (bool swapped = true; swapped;) {
@@ -133,8 +132,8 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   // Only the main thread prints and lengthens the time.
   const bool main = t.id == 0;
   // The root's window and best move start empty.
-  const Square theirKing = b.plyStack[1].kingSquare[side ^ 1];
-  b.plyStack[1].bestMove = 0;
+  SearchPly& root = t.plies[1];
+  root.bestMove = 0;
   t.pvLength[1] = 1;
   bool firstDone = false;
   const Move* row = b.moveList[1];
@@ -147,15 +146,12 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     const Move m = row[k];
     // Pawn to the seventh rank.
     int ext = safePawnToSeventh(p, side, m) ? 1 : 0;
-    // Make the move, announce it; a check extends.
-    makeMove(b, side, m, 1);
+    // Make the move, announce it; a check extends. The root list holds only
+    // legal moves, so none is skipped here.
+    if (!makeSearchMove(t, side, m, 1)) continue;
     if (main && t.iterationDepth > currentMoveInfoDepth && t.reporter && t.reporter->currentMove)
       t.reporter->currentMove(m, k);
-    const bool givesCheck = attackedBy(p, side, theirKing) != 0;
-    b.plyStack[2].inCheck = (uint8_t)givesCheck;
-    if (givesCheck) ext = 1;
-    b.plyStack[1].currentMove = m;
-    t.pieceTo[1] = pieceToOf(side, m);
+    if (b.plyStack[2].inCheck) ext = 1;
     clearPv(t, 2);
 
     int v = 0;
@@ -203,10 +199,10 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       }
     }
     // Unmake; a better move becomes the root's best.
-    unmakeMove(b, side, m, 1);
+    unmakeSearchMove(t, side, m, 1);
     firstDone = true;
     if (v > alpha && !searchPool.stop) {
-      b.plyStack[1].bestMove = m;
+      root.bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
       if (main && t.multiPv == 1 && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
@@ -300,7 +296,7 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
   int beta = narrow ? center + delta : infinityScore;
   for (;;) {
     const int s = rootSearch(t, side, depth, alpha, beta);
-    const Move found = t.board.plyStack[1].bestMove;
+    const Move found = t.plies[1].bestMove;
     if (found != 0) {
       if (firstLine) {
         t.rootBestMove = found;

@@ -12,8 +12,12 @@
 #include "search/report.h"
 #include "search/scores.h"
 
-// Plies 0..maxPly keep killers, tried moves and picker state.
+// Plies 0..maxPly keep the moves the picker handed out.
 const int orderingPlies = maxPly + 1;
+// Records 0..maxPly + 1 of the search, one beside each record of the
+// board's ply stack, so that every ply a board record is indexed with has
+// its search record too.
+const int searchPlies = plyStackSize;
 // Rows and columns of the triangular principal-variation table.
 const int pvRows = maxPly + 2;
 // A move's piece and destination in one index: (side * 6 + type - 1) * 64 + to.
@@ -23,6 +27,27 @@ const int noPieceTo = -1;
 const int maxSearchThreads = 256;
 // Most lines one search shows (MultiPV).
 const int maxMultiPv = 256;
+
+// What the search keeps of one ply of the line it is on, record ply for
+// the node at ply; the board's PlyState holds the position.
+//   Written by makeSearchMove and makeSearchNull (searchmove.h) at the ply
+//   they move from (the null move also empties bestMove of the next record):
+//     currentMove, pieceTo
+//   Written by the node procedures and the move picker:
+//     hashMove, bestMove, excludedMove, killers, staticEval, pickStage, pickNext
+// Cleared at the start of each search (clearKillers): hashMove,
+// excludedMove, killers, pieceTo.
+struct SearchPly {
+  Move currentMove;     // move being searched from this ply, 0 for the null move
+  int pieceTo;          // currentMove as a piece-to index, noPieceTo for the null move and for record 0
+  Move hashMove;        // move suggested by the table or by internal deepening
+  Move bestMove;        // best move found so far at this ply
+  Move excludedMove;    // the move a singularity search leaves out, 0 for none
+  Move killers[2];      // two quiet moves that cut off at this ply, the newest first
+  int staticEval;       // full static evaluation of the node, noEvaluation in check
+  int pickStage;        // 0 = this node's moves are not generated yet
+  int pickNext;         // first row entry the picker has not handed out
+};
 
 // One of the lines a search shows when it shows several: its score, the
 // iteration that found it and its moves from the root.
@@ -43,15 +68,14 @@ struct SearchThread {
   int16_t continuation[12 * 64][12 * 64];    // the same, after a move one or two plies earlier: [earlier piece-to][piece-to]
   int16_t captureHistory[12][64][7];         // captures that cut off or were passed over: [piece][to][captured type]
   Move counterMoves[12 * 64];                // the quiet move that last refuted a move: [its piece-to]
-  int pieceTo[orderingPlies + 1];            // the move made at each ply as piece * 64 + to, noPieceTo for none: [ply]
   int cutoffCount[6][64];                    // quiet cutoffs made by such moves: [type - 1][to]
   int failCount[6][64];                      // such quiet moves tried before another cut off: [type - 1][to]
-  Move killers[orderingPlies][2];            // two killers per ply, the newest first
   Move triedMoves[orderingPlies][moveRowSize];   // moves handed out at the current node: [ply][1..triedCount]
   int triedCount[orderingPlies];             // entries of triedMoves in use: [ply]
-  int pickNext[orderingPlies];               // first row entry the picker has not handed out: [ply]
-  int staticEvals[orderingPlies];            // full static evaluation of each node on the line, noEvaluation in check: [ply]
-  Move excludedMoves[orderingPlies];         // the move a singularity search leaves out, 0 for none: [ply]
+
+  // The line being searched, one record per ply (alphabeta.cpp, quiesce.cpp,
+  // think.cpp, ordering.cpp).
+  SearchPly plies[searchPlies];              // [ply]
 
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]

@@ -168,14 +168,15 @@ void prefetchTransTable(Side side, HashKey key) {
   __builtin_prefetch(bucket + 2);
 }
 
-int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval) {
-  PlyState& ps = b.plyStack[ply];
+int probeTransTable(const Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval,
+                    Move* tableMove) {
+  const PlyState& ps = b.plyStack[ply];
   TransFields f;
   TransEntry* e = findEntry(bucketOf(side, ps.hashKey), ps.hashKey, f);
   if (staticEval) *staticEval = e ? f.staticEval : noEvaluation;
   if (!e) return noTransCutoff;
   e->age.store((uint64_t)(uint8_t)searchGeneration, std::memory_order_relaxed);
-  ps.hashMove = f.move;
+  if (tableMove) *tableMove = f.move;
   if (depth < 0) depth = 0;
   int lower = -infinityScore;
   if (f.lowerDepth >= depth) {

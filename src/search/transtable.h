@@ -62,10 +62,12 @@ struct TransFields {
 bool lookUpTransEntry(Side side, HashKey key, TransFields& fields);
 // Starts loading the bucket of a key into the cache ahead of its probe.
 void prefetchTransTable(Side side, HashKey key);
-// Looks the position of record ply up; fills its hashMove (and the stored
-// static evaluation, or noEvaluation, when asked) and returns a score that
-// ends the node, or noTransCutoff. Depth 0 is the quiescence search's.
-int probeTransTable(Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval = nullptr);
+// Looks the position of record ply up and returns a score that ends the
+// node, or noTransCutoff; when asked, gives the stored static evaluation (or
+// noEvaluation) and, on a hit, the stored move in tableMove (left alone on a
+// miss). Depth 0 is the quiescence search's.
+int probeTransTable(const Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval = nullptr,
+                    Move* tableMove = nullptr);
 // A node whose best score lies inside its window. Every store keeps the
 // node's full static evaluation when one is given.
 void storeExact(const Board& b, Side side, int depth, int ply, Move move, int score, int staticEval = noEvaluation);

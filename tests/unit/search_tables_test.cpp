@@ -27,10 +27,13 @@ static bool stored(HashKey key) {
   return lookUpTransEntry(white, key, f);
 }
 
+// The move the last probeKey found, 0 when it found none.
+static Move probedMove;
+
 static int probeKey(HashKey key, int depth, int alpha, int beta) {
   game.board.plyStack[probePly].hashKey = key;
-  game.board.plyStack[probePly].hashMove = 0;
-  return probeTransTable(game.board, white, depth, probePly, alpha, beta);
+  probedMove = 0;
+  return probeTransTable(game.board, white, depth, probePly, alpha, beta, nullptr, &probedMove);
 }
 
 class TransTableTest : public ::testing::Test {
@@ -51,7 +54,7 @@ TEST_F(TransTableTest, LowerBoundCutsOnlyAtItsDepthButAlwaysGivesTheMove) {
   storeLower(game.board, white, 5, probePly, move, 120);
   EXPECT_EQ(probeKey(bucketKey(0), 5, 50, 100), 120);
   EXPECT_EQ(probeKey(bucketKey(0), 6, 50, 100), noTransCutoff);
-  EXPECT_EQ(game.board.plyStack[probePly].hashMove, move);
+  EXPECT_EQ(probedMove, move);
   // Inside the window a lone lower bound ends nothing.
   EXPECT_EQ(probeKey(bucketKey(0), 5, 100, 200), noTransCutoff);
 }
@@ -65,7 +68,7 @@ TEST_F(TransTableTest, ExactAndUpperBounds) {
   storeUpper(game.board, white, 3, probePly, -80);
   EXPECT_EQ(probeKey(bucketKey(2), 3, -50, 50), -80);
   EXPECT_EQ(probeKey(bucketKey(2), 3, -90, 50), noTransCutoff);
-  EXPECT_EQ(game.board.plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(probedMove, 0u);
   // The other side's table does not know the position.
   game.board.plyStack[probePly].hashKey = bucketKey(1);
   EXPECT_EQ(probeTransTable(game.board, black, 1, probePly, -100, 100), noTransCutoff);
@@ -194,7 +197,7 @@ TEST_F(TransTableTest, AgeCountsAcrossTheWrapFromHundredToZero) {
 TEST_F(TransTableTest, ClearedTableMatchesKeyZeroWithoutInformation) {
   clearTransTable();
   EXPECT_EQ(probeKey(0, 1, -10, 10), noTransCutoff);
-  EXPECT_EQ(game.board.plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(probedMove, 0u);
 }
 
 // Two threads writing one entry at once can leave its words from different
@@ -212,7 +215,7 @@ TEST_F(TransTableTest, TornEntryIsIgnored) {
   entry->bounds = entry->bounds ^ (1ull << 35);
   EXPECT_FALSE(stored(bucketKey(5)));
   EXPECT_EQ(probeKey(bucketKey(5), 6, -100, 100), noTransCutoff);
-  EXPECT_EQ(game.board.plyStack[probePly].hashMove, 0u);
+  EXPECT_EQ(probedMove, 0u);
 }
 
 TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
@@ -239,8 +242,8 @@ static std::vector<std::string> pickerOrder(const std::string& fen, Move hashMov
   EXPECT_TRUE(setUp(fen)) << fen;
   SearchThread& t = rootThread();
   t.board.plyStack[ply] = t.board.plyStack[1];
-  t.board.plyStack[ply].hashMove = hashMove;
-  t.board.plyStack[ply].pickStage = 0;
+  t.plies[ply].hashMove = hashMove;
+  t.plies[ply].pickStage = 0;
   std::vector<std::string> order;
   for (Move m; (m = nextMove(t, t.board.position.sideToMove, ply)) != 0;) order.push_back(moveText(m));
   return order;
@@ -282,14 +285,14 @@ TEST(MoveOrdering, KillersOfThisPlyAndTwoPliesEarlier) {
   setUp(fen);
   clearSearchTables();
   SearchThread& t = mainThread();
-  t.killers[3][0] = findLegalMove(0, 8, 0);    // a1a2
-  t.killers[1][1] = findLegalMove(4, 12, 0);   // e1e2
+  t.plies[3].killers[0] = findLegalMove(0, 8, 0);    // a1a2
+  t.plies[1].killers[1] = findLegalMove(4, 12, 0);   // e1e2
   std::vector<std::string> order = pickerOrder(fen, 0, 3);
   EXPECT_EQ(order[0], "a1a2");
   EXPECT_EQ(order[1], "e1e2");
   // At ply 2 the killers of ply 0 are not consulted.
   clearSearchTables();
-  t.killers[0][0] = findLegalMove(4, 12, 0);
+  t.plies[0].killers[0] = findLegalMove(4, 12, 0);
   order = pickerOrder(fen, 0, 2);
   EXPECT_NE(order[0], "e1e2");
 }
@@ -299,10 +302,10 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   clearSearchTables();
   pickerOrder(fen, 0, 2);   // generate and hand out at ply 2
   SearchThread& t = mainThread();
-  t.board.plyStack[2].pickStage = 0;
+  t.plies[2].pickStage = 0;
   t.board.plyStack[2].inCheck = 0;
   const Move earlier = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0);   // black's e8d8 before the node
-  t.pieceTo[1] = pieceToOf(black, earlier);
+  t.plies[1].pieceTo = pieceToOf(black, earlier);
   const Move first = nextMove(t, white, 2), second = nextMove(t, white, 2), third = nextMove(t, white, 2);
   const Move searched[] = {first, second};
   recordCutoff(t, white, third, 2, 4, searched, 2, nullptr, 0);
@@ -311,23 +314,23 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   const int bonus = historyBonus(4);
   EXPECT_EQ(t.mainHistory[white][moveFrom(third)][moveTo(third)], bonus);
   EXPECT_EQ(t.mainHistory[white][moveFrom(first)][moveTo(first)], -bonus);
-  EXPECT_EQ(t.continuation[t.pieceTo[1]][pieceToOf(white, third)], bonus);
-  EXPECT_EQ(t.continuation[t.pieceTo[1]][pieceToOf(white, second)], -bonus);
+  EXPECT_EQ(t.continuation[t.plies[1].pieceTo][pieceToOf(white, third)], bonus);
+  EXPECT_EQ(t.continuation[t.plies[1].pieceTo][pieceToOf(white, second)], -bonus);
   EXPECT_EQ(quietHistory(t, white, third, 2), 2 * bonus);
-  EXPECT_EQ(t.counterMoves[t.pieceTo[1]], third);
+  EXPECT_EQ(t.counterMoves[t.plies[1].pieceTo], third);
   EXPECT_EQ(t.cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
   EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
   EXPECT_EQ(t.failCount[movePiece(second) - 1][moveTo(second)], 1);
   EXPECT_EQ(t.failCount[movePiece(third) - 1][moveTo(third)], 0);
-  EXPECT_EQ(t.killers[2][0], third);
+  EXPECT_EQ(t.plies[2].killers[0], third);
   EXPECT_TRUE(historyPrunable(t, first, 6));      // never cut off, failed once
   EXPECT_FALSE(historyPrunable(t, third, 1));     // one cutoff, no failure
   // At a node in check no failure is charged.
   t.board.plyStack[2].inCheck = 1;
   recordCutoff(t, white, second, 2, 2, nullptr, 0, nullptr, 0);
   EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
-  EXPECT_EQ(t.killers[2][0], second);
-  EXPECT_EQ(t.killers[2][1], third);
+  EXPECT_EQ(t.plies[2].killers[0], second);
+  EXPECT_EQ(t.plies[2].killers[1], third);
   t.board.plyStack[2].inCheck = 0;
   // However often a move cuts off or fails, its values stay within the limit
   // and come near it.

@@ -1,0 +1,71 @@
+// Making and taking back a move for the search: the board's make and unmake
+// with everything the search keeps of a move beside them (the check flag,
+// the move on the line, the table prefetch), in one place for the main
+// search, the quiescence search, the root and the walk along the principal
+// variation. A new duty of every move is one line here. Forced into the
+// callers like the board's make: this is the search's innermost loop.
+#pragma once
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/check.h"
+#include "board/makemove.h"
+#include "board/plystate.h"
+#include "board/types.h"
+#include "search/ordering.h"
+#include "search/thread.h"
+#include "search/transtable.h"
+
+// Makes side's pseudo-legal move m at ply on the thread's board and counts
+// the node. An illegal move is taken back at once and false returned. For a
+// legal one record ply + 1 holds whether it gives check, search record ply
+// holds it as the move being searched (for the node after it, the previous
+// move), and the child's table bucket starts loading ahead of its probe.
+// The caller takes a legal move back with unmakeSearchMove.
+alwaysInline bool makeSearchMove(SearchThread& t, Side side, Move m, int ply) {
+  Board& b = t.board;
+  if (!makeMove(b, side, m, ply)) {
+    unmakeMove(b, side, m, ply);
+    return false;
+  }
+  PlyState& child = b.plyStack[ply + 1];
+  child.inCheck = (uint8_t)attackedBy(b.position, side, kingSquareOf(child, side ^ 1));
+  SearchPly& sp = t.plies[ply];
+  sp.currentMove = m;
+  sp.pieceTo = pieceToOf(side, m);
+  prefetchTransTable(side ^ 1, child.hashKey);
+  // Evaluation: the per-move duty of the evaluation goes here. The network's
+  // accumulator will be a field of SearchPly, and record ply + 1's is
+  // computed here from record ply's and the men m moved.
+  return true;
+}
+
+// Takes back the legal move m that makeSearchMove(t, side, m, ply) made.
+alwaysInline void unmakeSearchMove(SearchThread& t, Side side, Move m, int ply) {
+  // Evaluation: what the evaluation must undo of a move goes here. An
+  // accumulator kept per ply needs nothing: record ply's was not touched.
+  unmakeMove(t.board, side, m, ply);
+}
+
+// Passes side's move at ply and counts the node: the other side moves in
+// record ply + 1, search record ply holds no move (so the node after it
+// has no previous move), the best move of search record ply + 1 starts
+// empty so that the reply the null search finds can be read after it, and
+// the child's table bucket starts loading.
+alwaysInline void makeSearchNull(SearchThread& t, Side side, int ply) {
+  SearchPly& sp = t.plies[ply];
+  sp.currentMove = 0;
+  sp.pieceTo = noPieceTo;
+  t.plies[ply + 1].bestMove = 0;
+  makeNullMove(t.board, side, ply);
+  prefetchTransTable(side ^ 1, t.board.plyStack[ply + 1].hashKey);
+  // Evaluation: the per-move duty of the evaluation goes here; the men stay,
+  // so record ply + 1's accumulator is record ply's.
+}
+
+// Takes back the pass makeSearchNull(t, side, ply) made; the board has
+// nothing to restore.
+alwaysInline void unmakeSearchNull(SearchThread& t, Side side, int ply) {
+  // Evaluation: what the evaluation must undo of a pass goes here.
+  ASSERT(positionCheck(t.board, ply, side));
+}
