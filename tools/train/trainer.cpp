@@ -18,6 +18,8 @@ static const int paramLine = 16;
 // Stream constants that keep the held-out draw apart from each epoch's order.
 static const uint64_t heldOutStream = 0x6A09E667F3BCC909ULL;
 static const uint64_t orderStream = 0xBB67AE8584CAA73BULL;
+// Positions between a record's prefetch and its use.
+static const int prefetchAhead = 4;
 static const char checkpointMagic[8] = {'K', 'A', 'L', 'V', 'O', 'T', 'R', 'N'};
 
 // Threads that wait for each other between the phases of a step.
@@ -133,7 +135,14 @@ static void runThread(TrainRun& run, int t) {
       const long start = b * options.batchSize, size = std::min((long)options.batchSize, count - start);
       const float scale = 1.0f / (float)size;
       double loss = 0;
-      for (long i = start + shareStart(size, t, run.threads); i < start + shareStart(size, t + 1, run.threads); i++) {
+      const long first = start + shareStart(size, t, run.threads), last = start + shareStart(size, t + 1, run.threads);
+      for (long i = first; i < last; i++) {
+        // The records are read in a random order: each is fetched from memory a few positions ahead.
+        if (i + prefetchAhead < last) {
+          const char* ahead = (const char*)&run.set->positions[run.order[i + prefetchAhead]];
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(PackedPosition) - 1);
+        }
         const PackedPosition& record = run.set->positions[run.order[i]];
         if (!packedInputs(record, inputs)) continue;
         loss += addGradient(*state.weights, inputs, positionTarget(record, options.lambda), scale, gradient);
