@@ -41,7 +41,8 @@ struct TrainRun {
   int threads;
   std::vector<uint32_t> order;                          // this epoch's order of the training positions
   std::vector<std::unique_ptr<Parameters>> gradients;   // [thread]; zero between steps
-  std::vector<double> losses;                           // [thread]: squared errors summed
+  std::vector<double> losses;                           // [thread]: squared errors of the epoch's batches summed
+  std::vector<double> heldOutLosses;                    // [thread]: squared errors of the held-out share summed
   Barrier barrier;
   bool stop = false;
 };
@@ -167,12 +168,12 @@ static void runThread(TrainRun& run, int t) {
     // The held-out loss, each thread its share.
     const std::vector<uint32_t>& heldOut = run.split->heldOut;
     const long held = (long)heldOut.size();
-    run.losses[t] = lossSum(*run.set, heldOut, shareStart(held, t, run.threads), shareStart(held, t + 1, run.threads),
-                            *state.weights, options.lambda);
+    run.heldOutLosses[t] = lossSum(*run.set, heldOut, shareStart(held, t, run.threads),
+                                   shareStart(held, t + 1, run.threads), *state.weights, options.lambda);
     arriveAndWait(run.barrier);
     if (t == 0) {
       double total = 0;
-      for (double l : run.losses) total += l;
+      for (double l : run.heldOutLosses) total += l;
       report.heldOutLoss = held ? total / held : 0;
       run.stop = !(*run.afterEpoch)(report);
     }
@@ -249,6 +250,7 @@ void trainNetwork(const TrainSet& set, const DataSplit& split, const TrainOption
   run.threads = std::max(1, options.threads);
   run.barrier.parties = run.threads;
   run.losses.assign(run.threads, 0.0);
+  run.heldOutLosses.assign(run.threads, 0.0);
   for (int t = 0; t < run.threads; t++) run.gradients.emplace_back(new Parameters());
   std::vector<std::thread> pool;
   for (int t = 1; t < run.threads; t++) pool.emplace_back(runThread, std::ref(run), t);
