@@ -40,6 +40,8 @@ struct TrainRun {
   const std::function<bool(const EpochReport&)>* afterEpoch;
   int threads;
   std::vector<uint32_t> order;                          // this epoch's order of the training positions
+  std::vector<uint32_t> nextOrder;                      // the next epoch's, drawn while this one trains
+  std::thread shuffler;                                 // the thread drawing nextOrder
   std::vector<std::unique_ptr<Parameters>> gradients;   // [thread]; zero between steps
   std::vector<double> losses;                           // [thread]: squared errors of the epoch's batches summed
   std::vector<double> heldOutLosses;                    // [thread]: squared errors of the held-out share summed
@@ -65,6 +67,15 @@ static long shareStart(long count, int part, int parts) { return (long)((int64_t
 
 // A number below bound from a random word.
 static uint32_t below(uint64_t random, uint64_t bound) { return (uint32_t)(((random >> 32) * bound) >> 32); }
+
+// The training positions in the order of an epoch, which comes from the seed and the epoch alone.
+static void shuffledOrder(const std::vector<uint32_t>& training, uint64_t seed, int epoch,
+                          std::vector<uint32_t>& order) {
+  order = training;
+  uint64_t random = seed ^ orderStream ^ (uint64_t)epoch << 32;
+  for (long i = (long)order.size() - 1; i > 0; i--)
+    std::swap(order[i], order[below(mixBits(random += 0x9E3779B97F4A7C15ULL), (uint64_t)i + 1)]);
+}
 
 // The squared errors of the positions indices[from .. to) summed.
 static double lossSum(const TrainSet& set, const std::vector<uint32_t>& indices, long from, long to,
@@ -124,11 +135,15 @@ static void runThread(TrainRun& run, int t) {
     const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     const int64_t firstStep = state.step;
     if (t == 0) {
-      // The epoch's order comes from the seed and the epoch alone.
-      run.order = run.split->training;
-      uint64_t random = state.seed ^ orderStream ^ (uint64_t)epoch << 32;
-      for (long i = count - 1; i > 0; i--)
-        std::swap(run.order[i], run.order[below(mixBits(random += 0x9E3779B97F4A7C15ULL), (uint64_t)i + 1)]);
+      if (run.shuffler.joinable()) {
+        run.shuffler.join();
+        std::swap(run.order, run.nextOrder);
+      } else {
+        shuffledOrder(run.split->training, state.seed, epoch, run.order);
+      }
+      if (epoch < options.epochs)
+        run.shuffler = std::thread(shuffledOrder, std::cref(run.split->training), state.seed, epoch + 1,
+                                   std::ref(run.nextOrder));
     }
     run.losses[t] = 0;
     arriveAndWait(run.barrier);
@@ -256,6 +271,8 @@ void trainNetwork(const TrainSet& set, const DataSplit& split, const TrainOption
   for (int t = 1; t < run.threads; t++) pool.emplace_back(runThread, std::ref(run), t);
   runThread(run, 0);
   for (std::thread& th : pool) th.join();
+  // A run stopped early leaves the next epoch's order being drawn.
+  if (run.shuffler.joinable()) run.shuffler.join();
 }
 
 std::string checkpointBytes(const TrainState& state) {
