@@ -62,7 +62,7 @@ static void arriveAndWait(Barrier& b) {
   b.wake.wait(hold, [&] { return b.generation != generation; });
 }
 
-// The share [from, to) of count things that part of parts takes.
+// Where the share of part (of parts) of count things starts; the next part's start ends it.
 static long shareStart(long count, int part, int parts) { return (long)((int64_t)count * part / parts); }
 
 // A number below bound from a random word.
