@@ -65,6 +65,21 @@ static void backOfAccumulator(const float* acc, const float* outputWeights, floa
     _mm256_storeu_ps(delta + j, _mm256_mul_ps(_mm256_mul_ps(dd, _mm256_loadu_ps(outputWeights + j)), slope));
   }
 }
+
+// Adds delta to each of the rows of gradient listed in rows[0 .. count),
+// each block of delta held in registers while the rows stream past it.
+static void addToRows(float* gradient, const int* rows, int count, const float* delta) {
+  const int lanes = 8, vectors = accumulateBlock / lanes;
+  for (int c = 0; c < nnueHidden; c += accumulateBlock) {
+    __m256 d[vectors];
+    for (int k = 0; k < vectors; k++) d[k] = _mm256_loadu_ps(delta + c + k * lanes);
+    for (int r = 0; r < count; r++) {
+      float* row = gradient + (size_t)rows[r] * nnueHidden + c;
+      for (int k = 0; k < vectors; k++)
+        _mm256_storeu_ps(row + k * lanes, _mm256_add_ps(_mm256_loadu_ps(row + k * lanes), d[k]));
+    }
+  }
+}
 #else
 // acc = bias + the rows of weights listed in rows[0 .. count).
 static void accumulate(const float* weights, const float* bias, const int* rows, int count, float* acc) {
@@ -101,12 +116,16 @@ static void backOfAccumulator(const float* acc, const float* outputWeights, floa
     delta[j] = acc[j] < 1.0f ? d * outputWeights[j] * 2 * c : 0.0f;
   }
 }
+
+// Adds delta to each of the rows of gradient listed in rows[0 .. count).
+static void addToRows(float* gradient, const int* rows, int count, const float* delta) {
+  for (int r = 0; r < count; r++) {
+    float* row = gradient + (size_t)rows[r] * nnueHidden;
+    for (int j = 0; j < nnueHidden; j++) row[j] += delta[j];
+  }
+}
 #endif
 
-// row += delta, one accumulator's worth.
-static void addRow(float* __restrict row, const float* __restrict delta) {
-  for (int j = 0; j < nnueHidden; j++) row[j] += delta[j];
-}
 
 uint64_t mixBits(uint64_t x) {
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -176,9 +195,8 @@ float addGradient(const Parameters& weights, const PositionInputs& inputs, float
   for (int j = 0; j < nnueHidden; j++) biasGradient[j] += ownDelta[j] + otherDelta[j];
   // A row may be in both lists (a man's view from one side is another man's
   // from the other side), so each list is added on its own.
-  for (int r = 0; r < inputs.count; r++) addRow(g + paramFeatureWeights + (size_t)inputs.own[r] * nnueHidden, ownDelta);
-  for (int r = 0; r < inputs.count; r++)
-    addRow(g + paramFeatureWeights + (size_t)inputs.other[r] * nnueHidden, otherDelta);
+  addToRows(g + paramFeatureWeights, inputs.own, inputs.count, ownDelta);
+  addToRows(g + paramFeatureWeights, inputs.other, inputs.count, otherDelta);
   return error * error;
 }
 

@@ -18,6 +18,8 @@ static const int paramLine = 16;
 // Stream constants that keep the held-out draw apart from each epoch's order.
 static const uint64_t heldOutStream = 0x6A09E667F3BCC909ULL;
 static const uint64_t orderStream = 0xBB67AE8584CAA73BULL;
+// Positions between a record's prefetch and its use.
+static const int prefetchAhead = 4;
 static const char checkpointMagic[8] = {'K', 'A', 'L', 'V', 'O', 'T', 'R', 'N'};
 
 // Threads that wait for each other between the phases of a step.
@@ -38,8 +40,11 @@ struct TrainRun {
   const std::function<bool(const EpochReport&)>* afterEpoch;
   int threads;
   std::vector<uint32_t> order;                          // this epoch's order of the training positions
+  std::vector<uint32_t> nextOrder;                      // the next epoch's, drawn while this one trains
+  std::thread shuffler;                                 // the thread drawing nextOrder
   std::vector<std::unique_ptr<Parameters>> gradients;   // [thread]; zero between steps
-  std::vector<double> losses;                           // [thread]: squared errors summed
+  std::vector<double> losses;                           // [thread]: squared errors of the epoch's batches summed
+  std::vector<double> heldOutLosses;                    // [thread]: squared errors of the held-out share summed
   Barrier barrier;
   bool stop = false;
 };
@@ -57,11 +62,20 @@ static void arriveAndWait(Barrier& b) {
   b.wake.wait(hold, [&] { return b.generation != generation; });
 }
 
-// The share [from, to) of count things that part of parts takes.
+// Where the share of part (of parts) of count things starts; the next part's start ends it.
 static long shareStart(long count, int part, int parts) { return (long)((int64_t)count * part / parts); }
 
 // A number below bound from a random word.
 static uint32_t below(uint64_t random, uint64_t bound) { return (uint32_t)(((random >> 32) * bound) >> 32); }
+
+// The training positions in the order of an epoch, which comes from the seed and the epoch alone.
+static void shuffledOrder(const std::vector<uint32_t>& training, uint64_t seed, int epoch,
+                          std::vector<uint32_t>& order) {
+  order = training;
+  uint64_t random = seed ^ orderStream ^ (uint64_t)epoch << 32;
+  for (long i = (long)order.size() - 1; i > 0; i--)
+    std::swap(order[i], order[below(mixBits(random += 0x9E3779B97F4A7C15ULL), (uint64_t)i + 1)]);
+}
 
 // The squared errors of the positions indices[from .. to) summed.
 static double lossSum(const TrainSet& set, const std::vector<uint32_t>& indices, long from, long to,
@@ -121,11 +135,15 @@ static void runThread(TrainRun& run, int t) {
     const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     const int64_t firstStep = state.step;
     if (t == 0) {
-      // The epoch's order comes from the seed and the epoch alone.
-      run.order = run.split->training;
-      uint64_t random = state.seed ^ orderStream ^ (uint64_t)epoch << 32;
-      for (long i = count - 1; i > 0; i--)
-        std::swap(run.order[i], run.order[below(mixBits(random += 0x9E3779B97F4A7C15ULL), (uint64_t)i + 1)]);
+      if (run.shuffler.joinable()) {
+        run.shuffler.join();
+        std::swap(run.order, run.nextOrder);
+      } else {
+        shuffledOrder(run.split->training, state.seed, epoch, run.order);
+      }
+      if (epoch < options.epochs)
+        run.shuffler = std::thread(shuffledOrder, std::cref(run.split->training), state.seed, epoch + 1,
+                                   std::ref(run.nextOrder));
     }
     run.losses[t] = 0;
     arriveAndWait(run.barrier);
@@ -133,7 +151,14 @@ static void runThread(TrainRun& run, int t) {
       const long start = b * options.batchSize, size = std::min((long)options.batchSize, count - start);
       const float scale = 1.0f / (float)size;
       double loss = 0;
-      for (long i = start + shareStart(size, t, run.threads); i < start + shareStart(size, t + 1, run.threads); i++) {
+      const long first = start + shareStart(size, t, run.threads), last = start + shareStart(size, t + 1, run.threads);
+      for (long i = first; i < last; i++) {
+        // The records are read in a random order: each is fetched from memory a few positions ahead.
+        if (i + prefetchAhead < last) {
+          const char* ahead = (const char*)&run.set->positions[run.order[i + prefetchAhead]];
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(PackedPosition) - 1);
+        }
         const PackedPosition& record = run.set->positions[run.order[i]];
         if (!packedInputs(record, inputs)) continue;
         loss += addGradient(*state.weights, inputs, positionTarget(record, options.lambda), scale, gradient);
@@ -158,12 +183,12 @@ static void runThread(TrainRun& run, int t) {
     // The held-out loss, each thread its share.
     const std::vector<uint32_t>& heldOut = run.split->heldOut;
     const long held = (long)heldOut.size();
-    run.losses[t] = lossSum(*run.set, heldOut, shareStart(held, t, run.threads), shareStart(held, t + 1, run.threads),
-                            *state.weights, options.lambda);
+    run.heldOutLosses[t] = lossSum(*run.set, heldOut, shareStart(held, t, run.threads),
+                                   shareStart(held, t + 1, run.threads), *state.weights, options.lambda);
     arriveAndWait(run.barrier);
     if (t == 0) {
       double total = 0;
-      for (double l : run.losses) total += l;
+      for (double l : run.heldOutLosses) total += l;
       report.heldOutLoss = held ? total / held : 0;
       run.stop = !(*run.afterEpoch)(report);
     }
@@ -240,11 +265,14 @@ void trainNetwork(const TrainSet& set, const DataSplit& split, const TrainOption
   run.threads = std::max(1, options.threads);
   run.barrier.parties = run.threads;
   run.losses.assign(run.threads, 0.0);
+  run.heldOutLosses.assign(run.threads, 0.0);
   for (int t = 0; t < run.threads; t++) run.gradients.emplace_back(new Parameters());
   std::vector<std::thread> pool;
   for (int t = 1; t < run.threads; t++) pool.emplace_back(runThread, std::ref(run), t);
   runThread(run, 0);
   for (std::thread& th : pool) th.join();
+  // A run stopped early leaves the next epoch's order being drawn.
+  if (run.shuffler.joinable()) run.shuffler.join();
 }
 
 std::string checkpointBytes(const TrainState& state) {
