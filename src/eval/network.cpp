@@ -6,7 +6,7 @@
 
 Network activeNetwork;
 bool networkEnabled = true;
-std::string networkSource = "<internal>";
+std::string networkSource = internalNetworkName;
 
 static const char networkMagic[8] = {'K', 'A', 'L', 'V', 'O', 'N', 'N', '\0'};
 

@@ -54,6 +54,9 @@ inline int nnueFeature(Side perspective, Side side, int type, Square s) {
   return (relative * 6 + type - 1) * 64 + seen;
 }
 
+// The name the EvalFile option gives the embedded network.
+const char* const internalNetworkName = "<internal>";
+
 // The quantised weights of a network.
 struct Network {
   alignas(64) int16_t featureWeights[nnueInputs * nnueHidden];   // [feature * nnueHidden + value]
@@ -66,7 +69,7 @@ struct Network {
 extern Network activeNetwork;
 // Whether the search and the console evaluate with the network (option Use NNUE).
 extern bool networkEnabled;
-// What the EvalFile option names now: "<internal>" or the loaded file's path.
+// What the EvalFile option names now: internalNetworkName or the loaded file's path.
 extern std::string networkSource;
 
 // FNV-1a of size bytes.

@@ -13,7 +13,7 @@
 #include "egtb/syzygy.h"
 #include "egtb/tables.h"
 #include "eval/evaltables.h"
-#include "eval/evaluate.h"
+#include "eval/evaluator.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/pool.h"
@@ -168,7 +168,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // Out of time: the result is not used.
   if (searchPool.stop) return beta;
   // No node is expanded at the ply limit: the line ends on its evaluation.
-  if (ply >= maxPly) return evaluate(t.eval, side, ply, alpha, beta);
+  if (ply >= maxPly) return staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
   // A search of the node without its table move (the singularity test):
   // neither the table nor the endgame tables answer it, nothing prunes it
   // before the moves, and it stores nothing.
@@ -238,7 +238,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // plies ago.
   const int staticEval = inCheck                       ? noEvaluation
                          : tableEval != noEvaluation ? tableEval
-                                                     : evaluate(t.eval, side, ply, -infinityScore, infinityScore);
+                                                     : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);
   sp.staticEval = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
                                       staticEval > t.plies[ply - 2].staticEval);

@@ -1,5 +1,7 @@
 #include "search/init.h"
 
+#include "eval/network.h"
+
 #include "board/attacks.h"
 #include "board/keys.h"
 #include "board/masks.h"
@@ -11,6 +13,7 @@ void initTables() {
   initBoardMasks();
   initAttackTables();
   initEvalMasks();
+  loadEmbeddedNetwork();
   initEndgameIndexTables();
   initHashKeys();
   initReductions();

@@ -2,5 +2,6 @@
 #pragma once
 
 // Fills every precomputed table (board masks, attacks, evaluation masks,
-// endgame index tables, hash keys) in dependency order.
+// the embedded evaluation network, endgame index tables, hash keys) in
+// dependency order.
 void initTables();

@@ -8,7 +8,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/plystate.h"
-#include "eval/evaluate.h"
+#include "eval/evaluator.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/ordering.h"
@@ -87,7 +87,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   if (searchPool.stop) return beta;
   // Deep lines are evaluated statically.
   clearPv(t, ply);
-  if (ply >= staticPly) return evaluate(t.eval, side, ply, alpha, beta);
+  if (ply >= staticPly) return staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
   // Draws by the fifty-move rule and by repetition, and the mate distance.
   const int early = earlyNodeScore(b, ply, alpha);
   if (early != searchTheNode) return early;
@@ -129,7 +129,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     if (e == noStandPat) {
       e = tableEval;
       if (e == noEvaluation) {
-        e = evaluate(t.eval, side, ply, alpha, beta);
+        e = staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
         if (beta - alpha > 1) tableEval = e;
       }
     } else {

@@ -12,6 +12,8 @@
 #include "board/makemove.h"
 #include "board/plystate.h"
 #include "board/types.h"
+#include "eval/accumulator.h"
+#include "eval/network.h"
 #include "search/ordering.h"
 #include "search/thread.h"
 #include "search/transtable.h"
@@ -34,16 +36,14 @@ alwaysInline bool makeSearchMove(SearchThread& t, Side side, Move m, int ply) {
   sp.currentMove = m;
   sp.pieceTo = pieceToOf(side, m);
   prefetchTransTable(side ^ 1, child.hashKey);
-  // Evaluation: the per-move duty of the evaluation goes here. The network's
-  // accumulator will be a field of SearchPly, and record ply + 1's is
-  // computed here from record ply's and the men m moved.
+  // The network's accumulators of the child, from the parent's and the men m moved.
+  if (networkEnabled) accumulatorAfterMove(activeNetwork, sp.accumulator, t.plies[ply + 1].accumulator, side, m);
   return true;
 }
 
 // Takes back the legal move m that makeSearchMove(t, side, m, ply) made.
 alwaysInline void unmakeSearchMove(SearchThread& t, Side side, Move m, int ply) {
-  // Evaluation: what the evaluation must undo of a move goes here. An
-  // accumulator kept per ply needs nothing: record ply's was not touched.
+  // The accumulators are kept per ply: record ply's was not touched.
   unmakeMove(t.board, side, m, ply);
 }
 
@@ -59,13 +59,12 @@ alwaysInline void makeSearchNull(SearchThread& t, Side side, int ply) {
   t.plies[ply + 1].bestMove = 0;
   makeNullMove(t.board, side, ply);
   prefetchTransTable(side ^ 1, t.board.plyStack[ply + 1].hashKey);
-  // Evaluation: the per-move duty of the evaluation goes here; the men stay,
-  // so record ply + 1's accumulator is record ply's.
+  // The men stay, and so do the network's accumulators.
+  if (networkEnabled) t.plies[ply + 1].accumulator = sp.accumulator;
 }
 
 // Takes back the pass makeSearchNull(t, side, ply) made; the board has
 // nothing to restore.
 alwaysInline void unmakeSearchNull(SearchThread& t, Side side, int ply) {
-  // Evaluation: what the evaluation must undo of a pass goes here.
   ASSERT(positionCheck(t.board, ply, side));
 }

@@ -8,7 +8,10 @@
 #include "board/plystate.h"
 #include "egtb/syzygy.h"
 #include "egtb/tables.h"
+#include "eval/accumulator.h"
 #include "eval/evaluate.h"
+#include "eval/evaluator.h"
+#include "eval/network.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/ordering.h"
@@ -469,6 +472,7 @@ static void iterate(SearchThread& t, int firstDepth) {
 void takeRootFromMain(SearchThread& t) {
   const SearchThread& main = mainThread();
   copyRootPosition(t.board, main.board);
+  t.plies[1].accumulator = main.plies[1].accumulator;
   // The root list as the main thread prepared it.
   const Move* row = main.board.moveList[1];
   for (Move i = 0; i <= row[0]; i++) t.board.moveList[1][i] = row[i];
@@ -488,7 +492,20 @@ void helperSearch(SearchThread& t) {
   t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
 }
 
+void setRootAccumulator(SearchThread& t) {
+  if (networkEnabled) refreshAccumulator(activeNetwork, t.board.position, t.plies[1].accumulator);
+}
+
 int evaluateGame(const Board& game, Side side) {
+  SearchThread& t = mainThread();
+  copyRootPosition(t.board, game);
+  setRootAccumulator(t);
+  const Side toMove = t.board.position.sideToMove;
+  const int v = staticEvaluation(t.eval, t.plies[1].accumulator, toMove, 1, -infinityScore, infinityScore);
+  return side == toMove ? v : -v;
+}
+
+int handWrittenEvaluation(const Board& game, Side side) {
   SearchThread& t = mainThread();
   copyRootPosition(t.board, game);
   return evaluate(t.eval, side, 1, -infinityScore, infinityScore);
@@ -498,6 +515,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   SearchThread& t = mainThread();
   Board& b = t.board;
   copyRootPosition(b, game);
+  setRootAccumulator(t);
   const Side side = b.position.sideToMove;
   ThinkResult result = {0, 0, 0, 0, false, false};
   t.reporter = reporter;

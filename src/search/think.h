@@ -20,9 +20,16 @@ void moveToPlace(SearchThread& t, Move move, int place);
 // thread searches, with the helpers when there are any, and reports to
 // reporter (nullptr: to nobody). The game board is not changed.
 ThinkResult think(const Board& game, const SearchReporter* reporter);
-// The static evaluation of the game position for side over the full window,
-// made on the main thread's board with its pawn hash.
+// The search's static evaluation of the game position for side (the
+// network's while it is on, negated for the side not to move), made on the
+// main thread's board, whose root it sets up.
 int evaluateGame(const Board& game, Side side);
+// The hand-written evaluation of the game position for side over the full
+// window, made on the main thread's board with its pawn hash.
+int handWrittenEvaluation(const Board& game, Side side);
+// The network's accumulators of the thread's root, record 1, from its board
+// (while the network is on).
+void setRootAccumulator(SearchThread& t);
 // Copies the root position and root list the main thread prepared into a
 // helper (on the main thread, before the helper starts).
 void takeRootFromMain(SearchThread& t);

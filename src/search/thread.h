@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/types.h"
+#include "eval/accumulator.h"
 #include "eval/evalstate.h"
 #include "search/report.h"
 #include "search/scores.h"
@@ -33,6 +34,8 @@ const int maxMultiPv = 256;
 //   Written by makeSearchMove and makeSearchNull (searchmove.h) at the ply
 //   they move from (the null move also empties bestMove of the next record):
 //     currentMove, pieceTo
+//   Written by them in the next record, and at the root by setRootAccumulator
+//   (while the network is on): accumulator
 //   Written by the node procedures and the move picker:
 //     hashMove, bestMove, excludedMove, killers, staticEval, pickStage, pickNext
 // Cleared at the start of each search (clearKillers): hashMove,
@@ -47,6 +50,7 @@ struct SearchPly {
   int staticEval;       // full static evaluation of the node, noEvaluation in check
   int pickStage;        // 0 = this node's moves are not generated yet
   int pickNext;         // first row entry the picker has not handed out
+  Accumulator accumulator;   // the network's first layer for the position at this ply
 };
 
 // One of the lines a search shows when it shows several: its score, the

@@ -4,6 +4,8 @@
 #include "board/consistency.h"
 #include "board/numbers.h"
 #include "board/output.h"
+#include "eval/network.h"
+#include "eval/nnue.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/epd.h"
@@ -25,7 +27,11 @@ void helpCommand() {
 void evalCommand() {
   // A board half set up in edit mode has no king squares to read yet.
   if (!positionIsPlayable(game.board)) return;
-  sendLine("Evaluation  " + std::to_string(evaluateGame(game.board, white)));
+  sendLine("Evaluation  " + std::to_string(handWrittenEvaluation(game.board, white)));
+  if (networkEnabled) {
+    const int v = networkEvaluation(activeNetwork, game.board.position);
+    sendLine("NNUE evaluation " + std::to_string(game.board.position.sideToMove == white ? v : -v));
+  }
 }
 
 void setboardCommand(const std::string& line) {

@@ -6,6 +6,7 @@
 #include "board/output.h"
 #include "egtb/syzygy.h"
 #include "egtb/tables.h"
+#include "eval/network.h"
 #include "eval/pawnhash.h"
 #include "search/search.h"
 #include "shell/book.h"
@@ -88,6 +89,19 @@ static void changeSyzygyFiftyMoveRule(const std::string& value) { syzygySettings
 
 static void changeSyzygyProbeLimit(const std::string& value) { parseInt(value, syzygySettings.probeLimit); }
 
+static void changeUseNetwork(const std::string& value) { networkEnabled = value == "true"; }
+
+// A network file in place of the embedded network; "<internal>" goes back to
+// it. A file that cannot be used leaves the network in use, and says why.
+static void changeEvalFile(const std::string& value) {
+  if (value == internalNetworkName) {
+    if (networkSource != internalNetworkName) loadEmbeddedNetwork();
+    return;
+  }
+  std::string why;
+  if (!loadNetworkFile(value, why)) tellUser("EvalFile " + value + ": " + why + "; the network in use stays (" + networkSource + ")");
+}
+
 static void changeThreads(const std::string& value) {
   int count = 1;
   parseInt(value, count);
@@ -110,6 +124,8 @@ static const EngineOption engineOptions[] = {
     {"SyzygyProbeDepth", nullptr, spinOption, "1", 1, 100, changeSyzygyProbeDepth},
     {"Syzygy50MoveRule", nullptr, checkOption, "true", 0, 0, changeSyzygyFiftyMoveRule},
     {"SyzygyProbeLimit", nullptr, spinOption, "7", 0, 7, changeSyzygyProbeLimit},
+    {"Use NNUE", nullptr, checkOption, "true", 0, 0, changeUseNetwork},
+    {"EvalFile", nullptr, stringOption, internalNetworkName, 0, 0, changeEvalFile},
 };
 
 static const char* const typeNames[] = {"spin", "check", "string", "button"};

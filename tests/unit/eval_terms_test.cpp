@@ -45,7 +45,7 @@ TEST(EvalDriver, StartPositionIsTheTempoForEitherSide) {
   ASSERT_TRUE(setUp("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"));
   EXPECT_EQ(fullEval(black), tempo());
   // The console command always asks for white.
-  EXPECT_EQ(runCommand("eval"), "Evaluation  " + std::to_string(tempo()) + "\n");
+  EXPECT_EQ(linesOf(runCommand("eval"))[0], "Evaluation  " + std::to_string(tempo()));
 }
 
 TEST(EvalDriver, LazyExitBoundary) {

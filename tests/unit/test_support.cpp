@@ -17,6 +17,7 @@
 #include "board/output.h"
 #include "egtb/syzygy.h"
 #include "egtb/tables.h"
+#include "eval/network.h"
 #include "eval/pawnhash.h"
 #include "search/init.h"
 #include "search/limits.h"
@@ -52,6 +53,8 @@ struct EngineStateGuard::Saved {
   std::string egtbPath;
   bool distanceTablesPresent;
   SyzygySettings syzygy;
+  bool networkEnabled;
+  std::string networkSource;
   SearchLimits searchLimits;
   bool stopSearch;
   Session session;
@@ -71,6 +74,8 @@ EngineStateGuard::EngineStateGuard() : saved(new Saved) {
   s.egtbPath = egtbPath;
   s.distanceTablesPresent = distanceTablesPresent;
   s.syzygy = syzygySettings;
+  s.networkEnabled = networkEnabled;
+  s.networkSource = networkSource;
   s.searchLimits = searchPool.limits;
   s.stopSearch = searchPool.stop;
   s.session = session;
@@ -105,6 +110,9 @@ EngineStateGuard::~EngineStateGuard() {
   egtbPath = s.egtbPath;
   distanceTablesPresent = s.distanceTablesPresent;
   releaseEndgameClasses();
+  // Tests evaluate with the embedded network unless they choose otherwise.
+  networkEnabled = s.networkEnabled;
+  if (networkSource != s.networkSource) loadEmbeddedNetwork();
   searchPool.limits = s.searchLimits;
   session = s.session;
   game = s.game;

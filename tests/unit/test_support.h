@@ -18,7 +18,7 @@ void initTestEngine();
 
 // Keeps the engine's settings and the game as they are when it is made and
 // puts them back when it goes: the options (table sizes, threads, move
-// overhead, the table folder), the protocol mode and its thinking output, the
+// overhead, the table folder, the evaluation network), the protocol mode and its thinking output, the
 // time settings and search limits, the book switches, the game position with
 // its records, the output sink and the input queue. Every test runs inside
 // one (the support code installs it), so a test may change any of these and

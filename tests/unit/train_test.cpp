@@ -9,7 +9,9 @@
 #include <fstream>
 #include <memory>
 
+#include "board/bitops.h"
 #include "board/fen.h"
+#include "eval/nnue.h"
 #include "test_support.h"
 #include "train/dataset.h"
 #include "train/model.h"
@@ -263,6 +265,39 @@ TEST(Train, ExportedNetworkScoresAsTheFloatModel) {
   EXPECT_GT(largestScore, 400);
   EXPECT_LT(totalError / set.positions.size(), 3.0);
   EXPECT_LT(largestError, 15.0);
+}
+
+TEST(Train, EngineScoresAsTheTrainersQuantisedPass) {
+  // A network trained on the fixture, then read by the engine: the engine's
+  // own inputs and integer arithmetic give the trainer's numbers exactly,
+  // over the fixture and the positions of the perft suite.
+  const TrainSet set = fixtureSet();
+  TrainState state;
+  startTraining(state, 5);
+  TrainOptions options;
+  options.epochs = 4;
+  options.rate = 0.003f;
+  options.batchSize = 64;
+  trainOn(set, state, options);
+  std::unique_ptr<Network> net(new Network());
+  quantiseNetwork(*state.weights, *net);
+  std::vector<std::string> fens;
+  for (const PackedPosition& r : set.positions) fens.push_back(packedFen(r));
+  for (const PerftCase& c : loadPerftSuite()) fens.push_back(c.fen);
+  int largest = 0;
+  for (const std::string& fen : fens) {
+    ASSERT_TRUE(setUp(fen)) << fen;
+    const Position& p = game.board.position;
+    PackedMan men[32];
+    int count = 0;
+    for (Side side = white; side <= black; side++)
+      for (int type = pawn; type <= king; type++)
+        for (Bitboard b = pieceSet(p, side, type); b; b &= b - 1) men[count++] = PackedMan{side, type, firstSquare(b)};
+    const int score = networkEvaluation(*net, p);
+    ASSERT_EQ(score, quantisedEvaluation(*net, men, count, p.sideToMove)) << fen;
+    largest = std::max(largest, std::abs(score));
+  }
+  EXPECT_GT(largest, 300);
 }
 
 TEST(Train, StepsKeepEveryParameterWithinItsBound) {
