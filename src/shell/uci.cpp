@@ -81,11 +81,14 @@ void positionCommand(const std::string& line) {
   } else {
     session.positionRefused = false;
   }
-  for (const std::string& token : moves) {
-    if (!isMoveText(token)) continue;
-    // A move the position cannot hold ends the list: the moves after it
-    // belong to a game the engine does not have.
-    if (!applyMoveText(token)) break;
+  // A move the position cannot hold refuses the whole command, as a bad FEN
+  // does: searching the moves before it would answer for another game.
+  for (size_t i = 0; i < moves.size(); i++) {
+    if (applyMoveText(moves[i])) continue;
+    session.positionRefused = true;
+    sendLine("info string position refused: illegal move " + moves[i] + " at move " + std::to_string(i + 1) +
+             " of the list");
+    return;
   }
 }
 

@@ -138,20 +138,17 @@ TEST(Uci, PositionMovesAndPromotions) {
   EXPECT_EQ(pieceAt(game.board.position, sq("e8")), queen);
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8n");
   EXPECT_EQ(pieceAt(game.board.position, sq("e8")), knight);
-  // An unknown promotion letter names no move: nothing is played.
-  runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x");
-  EXPECT_EQ(pieceAt(game.board.position, sq("e7")), pawn);
-  EXPECT_EQ(game.board.position.sideToMove, white);
-  // Tokens that are not move texts are skipped; an illegal move ends the list.
-  runCommand("position startpos moves e2e4 junk e7e5 e1e3 g1f3");
-  EXPECT_EQ(pieceAt(game.board.position, sq("e5")), -pawn);
-  EXPECT_EQ(pieceAt(game.board.position, sq("g1")), knight);
-  EXPECT_EQ(game.board.position.sideToMove, white);
-  EXPECT_EQ(game.moveHistory.size(), 2u);
-  // Square names that are not squares.
-  runCommand("position startpos moves e2e9 a1");
-  EXPECT_EQ(game.moveHistory.size(), 0u);
-  EXPECT_EQ(game.board.position.sideToMove, white);
+  EXPECT_FALSE(session.positionRefused);
+  // A word of the list that names no legal move refuses the position: an
+  // unknown promotion letter, a word that is no move, a square off the board.
+  for (const char* line : {"position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x",
+                           "position startpos moves e2e4 junk e7e5", "position startpos moves e2e4 e7e5 e1e3",
+                           "position startpos moves e2e9"}) {
+    runCommand(line);
+    EXPECT_TRUE(session.positionRefused) << line;
+  }
+  runCommand("position startpos moves e2e4 e7e5");
+  EXPECT_FALSE(session.positionRefused);
 }
 
 TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
