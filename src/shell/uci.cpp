@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board/consistency.h"
 #include "board/numbers.h"
 #include "board/output.h"
 #include "egtb/tables.h"
@@ -15,6 +16,7 @@
 #include "shell/gamemove.h"
 #include "shell/interpreter.h"
 #include "shell/options.h"
+#include "shell/perft.h"
 #include "shell/shellstate.h"
 #include "shell/version.h"
 
@@ -92,7 +94,24 @@ void positionCommand(const std::string& line) {
   }
 }
 
+// "go perft N": the leaves below each root move and their sum; no search
+// runs and no bestmove follows.
+static void uciPerft(const std::vector<std::string>& t) {
+  int depth = 0;
+  if (t.size() < 3 || !parseInt(t[2], depth) || depth < 1 || depth > maxPerftDepth) {
+    sendLine("info string go perft takes a depth from 1 to " + std::to_string(maxPerftDepth));
+    return;
+  }
+  if (session.positionRefused || !positionIsPlayable(game.board)) {
+    sendLine("info string go perft: no position to count");
+    return;
+  }
+  runPerftDivide(game.board, game.board.position.sideToMove, depth);
+}
+
 void uciGoCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() > 1 && t[1] == "perft") return uciPerft(t);
   session.time.mode = wholeGame;
   session.time.increment = 0;
   session.time.moveTime = 0;
@@ -100,7 +119,6 @@ void uciGoCommand(const std::string& line) {
   session.depthLimited = false;
   clearSearchLimits();
   session.ponderRequested = false;
-  const std::vector<std::string> t = splitTokens(line);
   const bool whiteToMove = game.board.position.sideToMove == white;
   bool clockGiven = false, otherLimitGiven = false;
   for (size_t i = 1; i < t.size(); i++) {
