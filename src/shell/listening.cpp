@@ -41,11 +41,12 @@ static bool textNamesMove(const std::string& text, Move move) {
 }
 
 // UCI: "quit" and "isready" are answered at once, wherever they stand in the
-// queue; "stop" and "ponderhit" are this search's unless a "position", "go",
-// "ucinewgame" or "uci" comes before them: such a line and whatever follows
-// it belong to the next search. A search that waits for "stop" (infinite or
-// ponder) ends at such a line, since the GUI has gone on without one; any
-// other line waits for the search to end.
+// queue, and "stop" ends the search that runs. A "position", "go",
+// "ucinewgame" or "uci" and whatever follows it belong to the next search: a
+// "stop" or "ponderhit" after it is left for that search (a "stop" ends this
+// one too: each search started before it ends at it), and a search that
+// waits for "stop" (infinite or ponder) ends at such a line, since the GUI
+// has gone on without one. Any other line waits for the search to end.
 static LineVerdict judgeUciLine(const std::string& line, bool later) {
   const std::string word = firstWord(line);
   if (word == "quit") {
@@ -56,8 +57,8 @@ static LineVerdict judgeUciLine(const std::string& line, bool later) {
     isreadyCommand();
     return takeLine;
   }
+  if (word == "stop") return stopWith(later ? leaveLineAndStop : takeLineAndStop);
   if (later) return leaveLine;
-  if (word == "stop") return stopWith(takeLineAndStop);
   if (word == "ponderhit") {
     if (session.searchPurpose == ponderSearch) ponderHit();
     return takeLine;
