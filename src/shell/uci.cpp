@@ -50,15 +50,16 @@ void positionCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
   const std::string kind = t.size() > 1 ? t[1] : std::string();
   const size_t movesAt = line.find("moves");
-  // The tables and histories are cleared for another game, kept for the next
-  // move of the same one.
+  // The table and the histories are kept for the next move of the same game.
+  // Another game clears the histories and ages the table, which costs
+  // nothing here, where the clock may already run; "ucinewgame" clears it.
   const std::vector<std::string> moves =
       movesAt == std::string::npos ? std::vector<std::string>() : splitTokens(line.substr(movesAt + 5));
   std::string startText;
   for (size_t i = 1; i < t.size() && t[i] != "moves"; i++) startText += t[i] + " ";
   resetGame();
   if (!continuesLastGame(startText, moves)) {
-    clearHashTables();
+    ageTransTable();
     clearSearchTables();
   }
   if (kind != "startpos") {
