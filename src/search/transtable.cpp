@@ -21,13 +21,10 @@ static const long maxBuckets = 1L << 32;
 static const int ageWeight = 256;
 // A new game without a clear ages the entries by this many searches.
 static const int newGameAgeStep = 25;
-// Zeroing is split between threads, one for each this many bytes of table,
-// at most maxZeroingThreads and the machine's hardware threads.
+// Zeroing and releasing are split between threads, one for each this many
+// bytes of table, at most maxZeroingThreads and the machine's hardware threads.
 static const size_t bytesPerZeroingThread = 64u << 20;
 static const unsigned maxZeroingThreads = 16;
-// Tables from this size on ask the system for huge pages: fewer page faults
-// at the first touch and fewer TLB misses in the search.
-static const size_t hugePageBytes = 2u << 20;
 
 // One bucket per side (and the extra one), in use before the first sizing
 // and whenever no allocation at all succeeds: the table is never empty.
@@ -221,24 +218,39 @@ void storeNullLower(const Board& b, Side side, int depth, int ply, int score, in
 // Bytes of one side table of the given buckets (and the extra bucket).
 static size_t sideTableBytes(long buckets) { return (size_t)(buckets + 1) * bucketEntries * sizeof(TransEntry); }
 
-// Writes zeros over both side tables, the work split between threads: the
-// clear of a used table, and the first touch of a fresh one, so that the
-// system maps its pages now and not in the middle of a search.
-static void zeroTables() {
+// Runs work over both side tables, each split into the same page-aligned
+// shares, one share of each for every thread.
+static void splitOverThreads(void (*work)(char* start, size_t bytes)) {
   const size_t bytes = sideTableBytes(allocatedBuckets);
   const unsigned hardware = std::thread::hardware_concurrency();
   size_t threads = 1 + 2 * bytes / bytesPerZeroingThread;
   if (threads > maxZeroingThreads) threads = maxZeroingThreads;
   if (hardware > 0 && threads > hardware) threads = hardware;
-  // Each thread zeroes the same share of both side tables.
-  const auto zeroShare = [bytes, threads](size_t share) {
-    const size_t begin = bytes / threads * share, end = share + 1 == threads ? bytes : bytes / threads * (share + 1);
-    for (int side = 0; side < 2; side++) memset((void*)((char*)transTable[side] + begin), 0, end - begin);
+  const long page = sysconf(_SC_PAGESIZE);
+  const size_t pageBytes = page > 0 ? (size_t)page : 4096;
+  const size_t shareBytes = (bytes / threads + pageBytes - 1) / pageBytes * pageBytes;
+  const auto runShare = [bytes, shareBytes, work](size_t share) {
+    const size_t begin = shareBytes * share < bytes ? shareBytes * share : bytes;
+    const size_t end = begin + shareBytes < bytes ? begin + shareBytes : bytes;
+    for (int side = 0; side < 2; side++)
+      if (end > begin) work((char*)transTable[side] + begin, end - begin);
   };
   std::vector<std::thread> helpers;
-  for (size_t share = 1; share < threads; share++) helpers.emplace_back(zeroShare, share);
-  zeroShare(0);
+  for (size_t share = 1; share < threads; share++) helpers.emplace_back(runShare, share);
+  runShare(0);
   for (std::thread& helper : helpers) helper.join();
+}
+
+static void zeroBytes(char* start, size_t bytes) { memset((void*)start, 0, bytes); }
+
+// The system takes the pages back; they read as zeros when next touched.
+static void dropPages(char* start, size_t bytes) { madvise(start, bytes, MADV_DONTNEED); }
+
+// Writes zeros over both side tables with several threads: the clear of a
+// used table, and the first touch of a fresh one, so that the system maps
+// its pages now and not in the middle of a search.
+static void zeroTables() {
+  splitOverThreads(zeroBytes);
   tablesEmpty.store(true, std::memory_order_relaxed);
 }
 
@@ -252,11 +264,9 @@ static void releaseTables() {
 // A side table of the given bytes from the system (zeroed, page aligned), or null.
 static TransEntry* mapSideTable(size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-  if (bytes >= hugePageBytes) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-  return (TransEntry*)p;
+  // No huge pages asked for: where the system makes them on request it may
+  // first compact memory, and that took seconds for a large table.
+  return p == MAP_FAILED ? nullptr : (TransEntry*)p;
 }
 
 // Both side tables of the given size, empty and touched, or false with
@@ -341,6 +351,12 @@ bool replaceTransTable(long buckets) {
 
 void clearTransTable() {
   if (!tablesEmpty.load(std::memory_order_relaxed)) zeroTables();
+}
+
+void dropTransTablePages() {
+  if (transTable[0] == fallbackTable[0]) return;
+  splitOverThreads(dropPages);
+  tablesEmpty.store(true, std::memory_order_relaxed);
 }
 
 void ageTransTable() {

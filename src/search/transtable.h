@@ -85,6 +85,10 @@ bool replaceTransTable(long buckets);
 // Empties both side tables, with several threads; a table that no store has
 // touched since it was made or emptied is left as it is.
 void clearTransTable();
+// Gives the tables' pages back to the system with several threads, leaving
+// them empty: an exit then has little left to free (a second or more for
+// tables of gigabytes, when the system frees them alone).
+void dropTransTablePages();
 // Ages every entry as if stored many searches ago, so that they are the
 // first replaced: what a new game does in place of a clear.
 void ageTransTable();
