@@ -1,10 +1,13 @@
 #include "search/transtable.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "board/plystate.h"
 #include "search/scores.h"
@@ -15,9 +18,13 @@ int searchGeneration = 0;
 
 // Buckets per side table are kept within this, whatever the settings ask.
 static const long maxBuckets = 1L << 32;
-// A bucket fills one 128-byte line pair; align it to a cache line.
-static const size_t bucketAlignment = 64;
 static const int ageWeight = 256;
+// A new game without a clear ages the entries by this many searches.
+static const int newGameAgeStep = 25;
+// Zeroing and releasing are split between threads, one for each this many
+// bytes of table, at most maxZeroingThreads and the machine's hardware threads.
+static const size_t bytesPerZeroingThread = 64u << 20;
+static const unsigned maxZeroingThreads = 16;
 
 // One bucket per side (and the extra one), in use before the first sizing
 // and whenever no allocation at all succeeds: the table is never empty.
@@ -27,6 +34,9 @@ TransEntry* transTable[2] = {fallbackTable[0], fallbackTable[1]};
 // by a command before the next resize, so indexing never relies on them.
 static long allocatedBuckets = 1;
 static unsigned long allocatedMask = 0;
+// True while no entry has been written since the tables were made or
+// cleared: a clear then has nothing to do. Written by store, once per clear.
+static std::atomic<bool> tablesEmpty{true};
 
 // First entry of the bucket of a key in one side table.
 static inline TransEntry* bucketOf(Side side, HashKey key) {
@@ -114,6 +124,8 @@ enum StoreKind { exactStore, lowerStore, upperStore, nullLowerStore };
 static void store(StoreKind kind, const Board& b, Side side, int depth, int ply, Move move, int score,
                   int staticEval) {
   score = scoreToTable(score, ply);
+  // Read by every store, written once per clear: the line stays shared.
+  if (tablesEmpty.load(std::memory_order_relaxed)) tablesEmpty.store(false, std::memory_order_relaxed);
   const HashKey key = b.plyStack[ply].hashKey;
   TransEntry* bucket = bucketOf(side, key);
   // Depths as stored: within 0..254.
@@ -204,26 +216,75 @@ void storeNullLower(const Board& b, Side side, int depth, int ply, int score, in
   store(nullLowerStore, b, side, depth, ply, 0, score, staticEval);
 }
 
+// Bytes of one side table of the given buckets (and the extra bucket).
+static size_t sideTableBytes(long buckets) { return (size_t)(buckets + 1) * bucketEntries * sizeof(TransEntry); }
+
+// Runs work over both side tables, each split into the same page-aligned
+// shares, one share of each for every thread.
+static void splitOverThreads(void (*work)(char* start, size_t bytes)) {
+  const size_t bytes = sideTableBytes(allocatedBuckets);
+  const unsigned hardware = std::thread::hardware_concurrency();
+  size_t threads = 1 + 2 * bytes / bytesPerZeroingThread;
+  if (threads > maxZeroingThreads) threads = maxZeroingThreads;
+  if (hardware > 0 && threads > hardware) threads = hardware;
+  const long page = sysconf(_SC_PAGESIZE);
+  const size_t pageBytes = page > 0 ? (size_t)page : 4096;
+  const size_t shareBytes = (bytes / threads + pageBytes - 1) / pageBytes * pageBytes;
+  const auto runShare = [bytes, shareBytes, work](size_t share) {
+    const size_t begin = shareBytes * share < bytes ? shareBytes * share : bytes;
+    const size_t end = begin + shareBytes < bytes ? begin + shareBytes : bytes;
+    for (int side = 0; side < 2; side++)
+      if (end > begin) work((char*)transTable[side] + begin, end - begin);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t share = 1; share < threads; share++) helpers.emplace_back(runShare, share);
+  runShare(0);
+  for (std::thread& helper : helpers) helper.join();
+}
+
+static void zeroBytes(char* start, size_t bytes) { memset((void*)start, 0, bytes); }
+
+// The system takes the pages back; they read as zeros when next touched.
+static void dropPages(char* start, size_t bytes) { madvise(start, bytes, MADV_DONTNEED); }
+
+// Writes zeros over both side tables with several threads: the clear of a
+// used table, and the first touch of a fresh one, so that the system maps
+// its pages now and not in the middle of a search.
+static void zeroTables() {
+  splitOverThreads(zeroBytes);
+  tablesEmpty.store(true, std::memory_order_relaxed);
+}
+
 static void releaseTables() {
   for (int side = 0; side < 2; side++) {
-    if (transTable[side] != fallbackTable[side]) free(transTable[side]);
+    if (transTable[side] != fallbackTable[side]) munmap(transTable[side], sideTableBytes(allocatedBuckets));
     transTable[side] = nullptr;
   }
 }
 
-// Both side tables of the given size, or false with nothing allocated.
+// A side table of the given bytes from the system (zeroed, page aligned), or null.
+static TransEntry* mapSideTable(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // No huge pages asked for: where the system makes them on request it may
+  // first compact memory, and that took seconds for a large table.
+  return p == MAP_FAILED ? nullptr : (TransEntry*)p;
+}
+
+// Both side tables of the given size, empty and touched, or false with
+// nothing allocated.
 static bool allocateTables(long buckets) {
-  const size_t bytes = (size_t)(buckets + 1) * bucketEntries * sizeof(TransEntry);
-  TransEntry* whiteTable = (TransEntry*)aligned_alloc(bucketAlignment, bytes);
-  TransEntry* blackTable = whiteTable ? (TransEntry*)aligned_alloc(bucketAlignment, bytes) : nullptr;
+  const size_t bytes = sideTableBytes(buckets);
+  TransEntry* whiteTable = mapSideTable(bytes);
+  TransEntry* blackTable = whiteTable ? mapSideTable(bytes) : nullptr;
   if (!blackTable) {
-    free(whiteTable);
+    if (whiteTable) munmap(whiteTable, bytes);
     return false;
   }
   transTable[0] = whiteTable;
   transTable[1] = blackTable;
   allocatedBuckets = buckets;
   allocatedMask = (unsigned long)(buckets - 1);
+  zeroTables();
   return true;
 }
 
@@ -244,7 +305,8 @@ void resizeTransTable() {
   }
   transTableBuckets = allocatedBuckets;
   transTableMask = (long)allocatedMask;
-  clearTransTable();
+  // The static table may hold a search's entries; a mapped one is empty.
+  if (!done) zeroTables();
 }
 
 // Bytes of memory the system can still give without swapping, from
@@ -264,33 +326,40 @@ static unsigned long long availableMemory() {
 }
 
 // Bytes of both side tables of the given buckets per side.
-static unsigned long long tableBytes(long buckets) {
-  return 2ULL * (unsigned long long)(buckets + 1) * bucketEntries * sizeof(TransEntry);
-}
+static unsigned long long tableBytes(long buckets) { return 2ULL * sideTableBytes(buckets); }
 
 bool replaceTransTable(long buckets) {
   if (buckets < 1) buckets = 1;
+  // The size it has: emptied, not made again.
+  if (buckets == allocatedBuckets && transTable[0] != fallbackTable[0]) {
+    clearTransTable();
+    transTableBuckets = allocatedBuckets;
+    transTableMask = (long)allocatedMask;
+    return true;
+  }
   const unsigned long long held = transTable[0] == fallbackTable[0] ? 0 : tableBytes(allocatedBuckets);
   if (buckets > maxBuckets || tableBytes(buckets) > availableMemory() + held) return false;
   // The new tables are had before the old ones go, so that a failure keeps them.
   TransEntry* const oldTables[2] = {transTable[0], transTable[1]};
+  const size_t oldBytes = sideTableBytes(allocatedBuckets);
   if (!allocateTables(buckets)) return false;
   for (int side = 0; side < 2; side++)
-    if (oldTables[side] != fallbackTable[side]) free(oldTables[side]);
+    if (oldTables[side] != fallbackTable[side]) munmap(oldTables[side], oldBytes);
   transTableBuckets = allocatedBuckets;
   transTableMask = (long)allocatedMask;
-  clearTransTable();
   return true;
 }
 
 void clearTransTable() {
-  const size_t entries = (size_t)(allocatedBuckets + 1) * bucketEntries;
-  for (int side = 0; side < 2; side++)
-    for (size_t i = 0; i < entries; i++) {
-      TransEntry& e = transTable[side][i];
-      e.check.store(0, std::memory_order_relaxed);
-      e.data.store(0, std::memory_order_relaxed);
-      e.bounds.store(0, std::memory_order_relaxed);
-      e.age.store(0, std::memory_order_relaxed);
-    }
+  if (!tablesEmpty.load(std::memory_order_relaxed)) zeroTables();
+}
+
+void dropTransTablePages() {
+  if (transTable[0] == fallbackTable[0]) return;
+  splitOverThreads(dropPages);
+  tablesEmpty.store(true, std::memory_order_relaxed);
+}
+
+void ageTransTable() {
+  searchGeneration = (searchGeneration + newGameAgeStep) % (maxSearchGeneration + 1);
 }

@@ -77,12 +77,20 @@ void storeLower(const Board& b, Side side, int depth, int ply, Move move, int sc
 void storeUpper(const Board& b, Side side, int depth, int ply, int score, int staticEval = noEvaluation);
 // A node cut off by the null move, its verification or its static evaluation.
 void storeNullLower(const Board& b, Side side, int depth, int ply, int score, int staticEval = noEvaluation);
-// Reallocates both side tables, cleared, to transTableBuckets (or the
+// Reallocates both side tables, empty, to transTableBuckets (or the
 // largest half of it that can be had).
 void resizeTransTable();
-// Replaces both side tables by cleared ones of the given buckets per side;
-// false, with the tables as they were, when the system cannot give that much
-// memory without swapping.
+// Replaces both side tables by empty ones of the given buckets per side (at
+// the size they have, empties them); false, with the tables as they were,
+// when the system cannot give that much memory without swapping.
 bool replaceTransTable(long buckets);
-// Empties both side tables.
+// Empties both side tables, with several threads; a table that no store has
+// touched since it was made or emptied is left as it is.
 void clearTransTable();
+// Gives the tables' pages back to the system with several threads, leaving
+// them empty: an exit then has little left to free (a second or more for
+// tables of gigabytes, when the system frees them alone).
+void dropTransTablePages();
+// Ages every entry as if stored many searches ago, so that they are the
+// first replaced: what a new game does in place of a clear.
+void ageTransTable();

@@ -47,6 +47,9 @@ ThinkResult searchGamePosition() {
   searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
   searchPool.limits.depth = session.depthLimited ? session.depthLimit : maxPly;
   searchPool.limits.multiPv = session.uciMode && !session.xboardMode ? session.multiPv : 1;
+  // A line that arrived before the search (a "stop" queued behind its "go")
+  // raises no new signal: the search must be told to look.
+  flagQueuedLines();
   const ThinkResult r = think(game.board, protocolReporter());
   session.lastScore = r.score;
   session.mateFound = r.mateFound;

@@ -103,16 +103,23 @@ bool inputClosed() {
   return ended;
 }
 
-void sortQueuedLines(LineVerdict (*judge)(const std::string& line)) {
+void sortQueuedLines(LineVerdict (*judge)(const std::string& line, bool later)) {
   std::lock_guard<std::mutex> hold(queueLock);
   searchPool.inputWaiting.store(false, std::memory_order_relaxed);
   unseenLines = false;
+  bool later = false;
   for (auto it = queuedLines.begin(); it != queuedLines.end();) {
-    const LineVerdict v = judge(*it);
+    const LineVerdict v = judge(*it, later);
     if (v == takeLine || v == takeLineAndStop)
       it = queuedLines.erase(it);
     else
       ++it;
     if (v == leaveLineAndStop || v == takeLineAndStop) break;
+    if (v == leaveLineForLater) later = true;
   }
+}
+
+void flagQueuedLines() {
+  std::lock_guard<std::mutex> hold(queueLock);
+  if (!queuedLines.empty() || ended) searchPool.inputWaiting.store(true, std::memory_order_relaxed);
 }

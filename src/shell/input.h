@@ -9,7 +9,8 @@ enum LineVerdict {
   leaveLine,          // the line waits in the queue for the main loop
   takeLine,           // the line was handled: it leaves the queue
   leaveLineAndStop,   // the line waits, and no later line is looked at now
-  takeLineAndStop     // the line was handled, and no later line is looked at now
+  takeLineAndStop,    // the line was handled, and no later line is looked at now
+  leaveLineForLater   // the line waits, and the lines after it are shown as the next search's
 };
 
 // Starts the thread that reads standard input line by line into the queue.
@@ -29,8 +30,12 @@ void waitForNewInput();
 // True when the input has ended.
 bool inputClosed();
 // Shows every queued line, oldest first, to judge and removes the ones it
-// takes; clears inputWaiting. The reader is held off meanwhile.
-void sortQueuedLines(LineVerdict (*judge)(const std::string& line));
+// takes; later tells the judge that an earlier line was leaveLineForLater.
+// Clears inputWaiting. The reader is held off meanwhile.
+void sortQueuedLines(LineVerdict (*judge)(const std::string& line, bool later));
+// Raises inputWaiting when lines are queued or the input has ended, so that
+// a search about to start looks at what arrived before it.
+void flagQueuedLines();
 // Reads one line from standard input; false at the end of input. A line
 // longer than 65536 bytes is cut there; a final carriage return is dropped.
 bool readInputLine(std::string& line);

@@ -40,12 +40,15 @@ static bool textNamesMove(const std::string& text, Move move) {
   return letter == letters[movePromotion(move)];
 }
 
-// UCI: "stop", "quit", "isready" and "ponderhit" are answered during the
-// search; a new "position" or "go" and whatever follows it belong to the
-// next search; everything else waits for the search to end.
-static LineVerdict judgeUciLine(const std::string& line) {
+// UCI: "quit" and "isready" are answered at once, wherever they stand in the
+// queue, and "stop" ends the search that runs. A "position", "go",
+// "ucinewgame" or "uci" and whatever follows it belong to the next search: a
+// "stop" or "ponderhit" after it is left for that search (a "stop" ends this
+// one too: each search started before it ends at it), and a search that
+// waits for "stop" (infinite or ponder) ends at such a line, since the GUI
+// has gone on without one. Any other line waits for the search to end.
+static LineVerdict judgeUciLine(const std::string& line, bool later) {
   const std::string word = firstWord(line);
-  if (word == "stop") return stopWith(takeLineAndStop);
   if (word == "quit") {
     quitCommand();
     return stopWith(takeLineAndStop);
@@ -54,11 +57,14 @@ static LineVerdict judgeUciLine(const std::string& line) {
     isreadyCommand();
     return takeLine;
   }
+  if (word == "stop") return stopWith(later ? leaveLineAndStop : takeLineAndStop);
+  if (later) return leaveLine;
   if (word == "ponderhit") {
     if (session.searchPurpose == ponderSearch) ponderHit();
     return takeLine;
   }
-  if (word == "position" || word == "go" || word == "ucinewgame" || word == "uci") return leaveLineAndStop;
+  if (word == "position" || word == "go" || word == "ucinewgame" || word == "uci")
+    return searchPool.limits.infinite ? stopWith(leaveLineAndStop) : leaveLineForLater;
   return leaveLine;
 }
 
@@ -91,7 +97,7 @@ static LineVerdict judgeXboardPonderLine(const std::string& line) {
 
 // xboard: "quit" ends everything; "?" plays the best move so far; analysis
 // restarts on any line but "."; the rest waits for the engine's move.
-static LineVerdict judgeXboardLine(const std::string& line) {
+static LineVerdict judgeXboardLine(const std::string& line, bool) {
   const std::string word = firstWord(line);
   if (word == "quit") {
     quitCommand();
@@ -111,7 +117,7 @@ static LineVerdict judgeXboardLine(const std::string& line) {
   }
 }
 
-static LineVerdict leaveEveryLine(const std::string&) { return leaveLineAndStop; }
+static LineVerdict leaveEveryLine(const std::string&, bool) { return leaveLineAndStop; }
 
 void serviceSearchInput() {
   if (session.searchPurpose == noSearch)

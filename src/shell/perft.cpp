@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "board/clock.h"
 #include "board/output.h"
-
+#include "shell/gamemove.h"
 
 // Notes the first inconsistency of record ply in failure.
 static void verify(const Board& b, int ply, Side side, const char* when, Move move, std::string& failure) {
@@ -60,4 +60,26 @@ void runPerft(Board& b, Side side, int depth) {
   snprintf(line, sizeof line, "Depth-%d  %llu nodes%9.2f seconds %9.1f knps", depth,
            (unsigned long long)leaves, seconds, speed);
   sendCrLfLine(line);
+}
+
+uint64_t runPerftDivide(Board& b, Side side, int depth) {
+  std::string unreported;
+  std::string* failure = fullChecks ? &unreported : nullptr;
+  generateAllMoves(b, side, 1);
+  // The counts below fill the lists of plies 2 and deeper, not this one.
+  const Move* row = b.moveList[1];
+  uint64_t total = 0;
+  for (Move i = 1; i <= row[0]; i++) {
+    const Move m = row[i];
+    if (makeMove(b, side, m, 1)) {
+      const uint64_t leaves = depth == 1 ? 1 : countLeaves(b, side ^ 1, depth - 1, 2, failure);
+      sendLine(moveText(m) + ": " + std::to_string(leaves));
+      total += leaves;
+    }
+    unmakeMove(b, side, m, 1);
+  }
+  sendLine("");
+  sendLine("Nodes searched: " + std::to_string(total));
+  sendLine("");
+  return total;
 }

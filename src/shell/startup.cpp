@@ -54,5 +54,6 @@ int runEngine(int argc, char** argv) {
   startInputReader();
   runMainLoop();
   shutdownSearchThreads();
+  dropTransTablePages();
   return 0;
 }

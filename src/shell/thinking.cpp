@@ -3,9 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "board/masks.h"
 #include "board/output.h"
 #include "search/scores.h"
+#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
 // Mate scores are pushed this far from zero for display (32699 shows 32766).
@@ -33,13 +33,9 @@ static long shownCentiseconds(int64_t milliseconds) {
   return elapsed < 0 || elapsed > maxShownTime ? 0 : (long)elapsed;
 }
 
-// Appends a move as from-square, to-square, promotion letter and one space.
+// Appends a move as its text and one space.
 static void appendMove(std::string& out, Move m) {
-  static const char promotionLetters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
-  out += squareNames[moveFrom(m) & 63];
-  out += squareNames[moveTo(m) & 63];
-  const int promotion = movePromotion(m);
-  if ((m & promotionFlag) && promotion >= knight && promotion <= queen) out += promotionLetters[promotion];
+  out += moveText(m);
   out += ' ';
 }
 
@@ -93,10 +89,7 @@ static void xboardIteration(const IterationReport& r) {
 }
 
 static void uciCurrentMove(Move move, int number) {
-  char buffer[80];
-  snprintf(buffer, sizeof buffer, "info currmove %s%s currmovenumber %d", squareNames[moveFrom(move) & 63],
-           squareNames[moveTo(move) & 63], number);
-  sendLine(buffer);
+  sendLine("info currmove " + moveText(move) + " currmovenumber " + std::to_string(number));
 }
 
 static const SearchReporter uciReporter = {uciIteration, uciCurrentMove};

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "board/consistency.h"
 #include "board/numbers.h"
 #include "board/output.h"
 #include "egtb/tables.h"
@@ -15,6 +16,7 @@
 #include "shell/gamemove.h"
 #include "shell/interpreter.h"
 #include "shell/options.h"
+#include "shell/perft.h"
 #include "shell/shellstate.h"
 #include "shell/version.h"
 
@@ -48,15 +50,16 @@ void positionCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
   const std::string kind = t.size() > 1 ? t[1] : std::string();
   const size_t movesAt = line.find("moves");
-  // The tables and histories are cleared for another game, kept for the next
-  // move of the same one.
+  // The table and the histories are kept for the next move of the same game.
+  // Another game clears the histories and ages the table, which costs
+  // nothing here, where the clock may already run; "ucinewgame" clears it.
   const std::vector<std::string> moves =
       movesAt == std::string::npos ? std::vector<std::string>() : splitTokens(line.substr(movesAt + 5));
   std::string startText;
   for (size_t i = 1; i < t.size() && t[i] != "moves"; i++) startText += t[i] + " ";
   resetGame();
   if (!continuesLastGame(startText, moves)) {
-    clearHashTables();
+    ageTransTable();
     clearSearchTables();
   }
   if (kind != "startpos") {
@@ -81,15 +84,35 @@ void positionCommand(const std::string& line) {
   } else {
     session.positionRefused = false;
   }
-  for (const std::string& token : moves) {
-    if (!isMoveText(token)) continue;
-    // A move the position cannot hold ends the list: the moves after it
-    // belong to a game the engine does not have.
-    if (!applyMoveText(token)) break;
+  // A move the position cannot hold refuses the whole command, as a bad FEN
+  // does: searching the moves before it would answer for another game.
+  for (size_t i = 0; i < moves.size(); i++) {
+    if (applyMoveText(moves[i])) continue;
+    session.positionRefused = true;
+    sendLine("info string position refused: illegal move " + moves[i] + " at move " + std::to_string(i + 1) +
+             " of the list");
+    return;
   }
 }
 
+// "go perft N": the leaves below each root move and their sum; no search
+// runs and no bestmove follows.
+static void uciPerft(const std::vector<std::string>& t) {
+  int depth = 0;
+  if (t.size() < 3 || !parseInt(t[2], depth) || depth < 1 || depth > maxPerftDepth) {
+    sendLine("info string go perft takes a depth from 1 to " + std::to_string(maxPerftDepth));
+    return;
+  }
+  if (session.positionRefused || !positionIsPlayable(game.board)) {
+    sendLine("info string go perft: no position to count");
+    return;
+  }
+  runPerftDivide(game.board, game.board.position.sideToMove, depth);
+}
+
 void uciGoCommand(const std::string& line) {
+  const std::vector<std::string> t = splitTokens(line);
+  if (t.size() > 1 && t[1] == "perft") return uciPerft(t);
   session.time.mode = wholeGame;
   session.time.increment = 0;
   session.time.moveTime = 0;
@@ -97,7 +120,6 @@ void uciGoCommand(const std::string& line) {
   session.depthLimited = false;
   clearSearchLimits();
   session.ponderRequested = false;
-  const std::vector<std::string> t = splitTokens(line);
   const bool whiteToMove = game.board.position.sideToMove == white;
   bool clockGiven = false, otherLimitGiven = false;
   for (size_t i = 1; i < t.size(); i++) {

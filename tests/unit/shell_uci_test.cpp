@@ -138,20 +138,17 @@ TEST(Uci, PositionMovesAndPromotions) {
   EXPECT_EQ(pieceAt(game.board.position, sq("e8")), queen);
   runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8n");
   EXPECT_EQ(pieceAt(game.board.position, sq("e8")), knight);
-  // An unknown promotion letter names no move: nothing is played.
-  runCommand("position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x");
-  EXPECT_EQ(pieceAt(game.board.position, sq("e7")), pawn);
-  EXPECT_EQ(game.board.position.sideToMove, white);
-  // Tokens that are not move texts are skipped; an illegal move ends the list.
-  runCommand("position startpos moves e2e4 junk e7e5 e1e3 g1f3");
-  EXPECT_EQ(pieceAt(game.board.position, sq("e5")), -pawn);
-  EXPECT_EQ(pieceAt(game.board.position, sq("g1")), knight);
-  EXPECT_EQ(game.board.position.sideToMove, white);
-  EXPECT_EQ(game.moveHistory.size(), 2u);
-  // Square names that are not squares.
-  runCommand("position startpos moves e2e9 a1");
-  EXPECT_EQ(game.moveHistory.size(), 0u);
-  EXPECT_EQ(game.board.position.sideToMove, white);
+  EXPECT_FALSE(session.positionRefused);
+  // A word of the list that names no legal move refuses the position: an
+  // unknown promotion letter, a word that is no move, a square off the board.
+  for (const char* line : {"position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8x",
+                           "position startpos moves e2e4 junk e7e5", "position startpos moves e2e4 e7e5 e1e3",
+                           "position startpos moves e2e9"}) {
+    runCommand(line);
+    EXPECT_TRUE(session.positionRefused) << line;
+  }
+  runCommand("position startpos moves e2e4 e7e5");
+  EXPECT_FALSE(session.positionRefused);
 }
 
 TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
@@ -165,23 +162,22 @@ TEST(Uci, ApplyMoveTextPlaysOnlyLegalMoves) {
   EXPECT_EQ(game.board.position.sideToMove, black);
 }
 
-// A "position" that continues the game keeps the table the last search
-// filled; another start, or moves taken back, clear it.
-TEST(Uci, PositionKeepsTheTableOnlyWithinTheGame) {
+// A "position" never clears the table: one that continues the game keeps
+// its entries as they are, another game ages them (they are replaced first).
+// "ucinewgame" and a "Hash" of the size the table has empty it.
+TEST(Uci, PositionAgesTheTableOfAnotherGame) {
   enterUci();
-  const auto known = [](Side side, HashKey key) {
-    TransFields f;
-    return lookUpTransEntry(side, key, f);
-  };
   struct Step {
-    const char* next;   // the position after the search of 1. e4 and its reply
-    bool kept;
+    const char* next;   // the command after the search of 1. e4 and its reply
+    bool kept, aged;    // the entry of the position after the reply
   } steps[] = {
-      {"position startpos moves e2e4 REPLY", true},
-      {"position startpos moves e2e4 REPLY g1f3", true},
-      {"position startpos", false},
-      {"position startpos moves d2d4", false},
-      {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1 moves REPLY", false},
+      {"position startpos moves e2e4 REPLY", true, false},
+      {"position startpos moves e2e4 REPLY g1f3", true, false},
+      {"position startpos", true, true},
+      {"position startpos moves d2d4", true, true},
+      {"position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1 moves REPLY", true, true},
+      {"ucinewgame", false, false},
+      {"setoption name Hash value 32", false, false},
   };
   for (const Step& s : steps) {
     // The search of 1. e4 stores the position after its reply (ply 2).
@@ -191,11 +187,15 @@ TEST(Uci, PositionKeepsTheTableOnlyWithinTheGame) {
     const std::string reply = out.substr(at + 9, 4);
     runCommand("position startpos moves e2e4 " + reply);
     const HashKey key = game.board.plyStack[1].hashKey;
-    ASSERT_TRUE(known(white, key));
+    TransFields f;
+    ASSERT_TRUE(lookUpTransEntry(white, key, f));
     std::string next = s.next;
     const size_t r = next.find("REPLY");
     if (r != std::string::npos) next.replace(r, 5, reply);
     runCommand(next);
-    EXPECT_EQ(known(white, key), s.kept) << next;
+    ASSERT_EQ(lookUpTransEntry(white, key, f), s.kept) << next;
+    if (s.kept) {
+      EXPECT_EQ(f.age != (uint8_t)searchGeneration, s.aged) << next;
+    }
   }
 }
