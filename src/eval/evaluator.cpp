@@ -10,5 +10,10 @@ int staticEvaluation(EvalState& e, const Accumulator& acc, Side side, int ply, i
   // sees too rarely in its games to learn.
   const Position& p = e.board->position;
   if (!networkEnabled || !(p.whitePawns | p.blackPawns)) return evaluate(e, side, ply, alpha, beta);
+#ifdef KALVO_CHECK_ACCUMULATORS
+  static thread_local Accumulator fresh;
+  refreshAccumulator(activeNetwork, p, fresh);
+  if (!sameAccumulator(fresh, acc)) __builtin_trap();
+#endif
   return networkOutput(activeNetwork, acc, side);
 }

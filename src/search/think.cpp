@@ -436,9 +436,13 @@ static void iterate(SearchThread& t, int firstDepth) {
       break;
     }
     t.finishedDepth = t.iterationDepth;
-    // A mate score ends the search once it has been printed.
+    // A mate ends a search on the clock once the iteration is twice as deep
+    // as the mate is long, so that no shorter mate can hide below its
+    // pruning; a search to a depth, a node count, or without end goes on.
     if (s == mateInOneScore) t.mateFound = true;
-    if (t.iterationDepth > softRuleDepth && (s > mateZone || s < -mateZone)) {
+    const bool mate = s > mateZone || s < -mateZone;
+    if (mate && t.iterationDepth > softRuleDepth && searchPool.time.softRules &&
+        t.iterationDepth >= 2 * (mateScore - 1 - (s > 0 ? s : -s))) {
       if (main) reportDepth(t, s);
       break;
     }

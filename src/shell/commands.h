@@ -26,6 +26,8 @@ void protoverCommand();
 void pingCommand(const std::string& line);
 void xboardNewCommand();
 void coresCommand(const std::string& line);
+// "option NAME=VALUE": sets one of the options the engine offers to xboard.
+void optionCommand(const std::string& line);
 void memoryCommand(const std::string& line);
 void egtpathCommand(const std::string& line);
 void editCommand();

@@ -80,6 +80,7 @@ void interpretLine(const std::string& line) {
     return;
   }
   if (word == "cores" && session.xboardMode) return coresCommand(line);
+  if (word == "option" && session.xboardMode) return optionCommand(line);
   if (word == "memory" && session.xboardMode) return memoryCommand(line);
   if (word == "egtpath" && session.xboardMode) return egtpathCommand(line);
   if (word == "analyze" && session.xboardMode) {

@@ -9,6 +9,7 @@
 #include "board/output.h"
 #include "board/plystate.h"
 #include "egtb/tables.h"
+#include "eval/network.h"
 #include "search/limits.h"
 #include "search/repetition.h"
 #include "search/search.h"
@@ -28,6 +29,8 @@ void protoverCommand() {
   sendLine("feature ping=1");
   sendLine("feature myname=\"" + engineName + " " + engineVersion + "\"");
   sendLine("feature analyze=1 colors=0 sigint=0 smp=1 memory=1 egt=\"syzygy\"");
+  sendLine("feature option=\"Use NNUE -check 1\"");
+  sendLine("feature option=\"EvalFile -file " + std::string(internalNetworkName) + "\"");
   sendLine("feature done=1");
 }
 
@@ -130,6 +133,18 @@ void egtpathCommand(const std::string& line) {
 void memoryCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
   if (t.size() >= 2) setOption("Hash", t[1]);
+}
+
+// "option NAME=VALUE": an option the engine offered, through the option
+// table; a check's 1 and 0 are true and false there.
+void optionCommand(const std::string& line) {
+  const std::string setting = restOfLine(line);
+  const size_t equals = setting.find('=');
+  if (equals == std::string::npos) return;
+  const std::string name = setting.substr(0, equals);
+  std::string value = setting.substr(equals + 1);
+  if (name == "Use NNUE") value = value == "1" ? "true" : value == "0" ? "false" : value;
+  if (name == "Use NNUE" || name == "EvalFile") setOption(name, value);
 }
 
 void coresCommand(const std::string& line) {

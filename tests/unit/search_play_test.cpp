@@ -73,7 +73,7 @@ TEST(SearchPlay, SacrificeBeforeAQuietThreatIsSeen) {
       // Qxg7+ Kxg7 Bf6+ Kg8 Rh4 and Rh8 mate.
       {"r3r1k1/pp1q1pp1/4b1p1/3p2B1/3Q1R2/8/PPP3PP/4R1K1 w - - 0 1", "go depth 12", "score mate 4 ", "d4g7"},
       // Re2 Bxe2 Ne4, and the queen and knight mate the king on c1.
-      {"1rb1r1k1/p1p2ppp/5n2/2pP4/5P2/2QB4/qNP3PP/2KRB2R b - - 0 1", "go depth 11", "score mate 5 ", "e8e2"},
+      {"1rb1r1k1/p1p2ppp/5n2/2pP4/5P2/2QB4/qNP3PP/2KRB2R b - - 0 1", "go depth 13", "score mate 5 ", "e8e2"},
   };
   for (const Case& c : cases) {
     const std::string out = engineMove(std::string("position fen ") + c.fen, c.go);

@@ -32,7 +32,7 @@ static TrainSet fixtureSet() {
 // A training run on all of set with no held-out share.
 static void trainOn(const TrainSet& set, TrainState& state, const TrainOptions& options) {
   DataSplit split;
-  splitData((long)set.positions.size(), 0, state.seed, split);
+  splitData((long)set.positions.size(), 0, 1, state.seed, split);
   trainNetwork(set, split, options, state, [](const EpochReport&) { return true; });
 }
 
@@ -322,7 +322,7 @@ TEST(Train, ShortRunLowersTheLoss) {
   TrainState state;
   startTraining(state, 5);
   DataSplit split;
-  splitData((long)set.positions.size(), 0.2, state.seed, split);
+  splitData((long)set.positions.size(), 0.2, 1, state.seed, split);
   ASSERT_GE(split.heldOut.size(), 40u);
   ASSERT_GE(split.training.size(), 220u);
   TrainOptions options;
@@ -350,7 +350,7 @@ TEST(Train, ShortRunLowersTheLoss) {
 TEST(Train, ResumedRunEqualsTheUnbrokenRun) {
   const TrainSet set = fixtureSet();
   DataSplit split;
-  splitData((long)set.positions.size(), 0.1, 6, split);
+  splitData((long)set.positions.size(), 0.1, 1, 6, split);
   TrainOptions options;
   options.epochs = 3;
   options.batchSize = 50;
