@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   DataSplit split;
-  splitData((long)set.positions.size(), command.train.heldOutShare, state.seed, split);
+  splitData((long)set.positions.size(), command.train.heldOutShare, heldOutBlock, state.seed, split);
   std::printf("positions %zu: training %zu, held out %zu\n", set.positions.size(), split.training.size(),
               split.heldOut.size());
   if (set.unscored) std::printf("left out: %ld text lines without a score (needed below --lambda 1)\n", set.unscored);

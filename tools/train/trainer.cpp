@@ -220,12 +220,16 @@ void startTraining(TrainState& state, uint64_t seed) {
   state.seed = seed;
 }
 
-void splitData(long count, double heldOutShare, uint64_t seed, DataSplit& split) {
+void splitData(long count, double heldOutShare, long block, uint64_t seed, DataSplit& split) {
   split.training.clear();
   split.heldOut.clear();
+  // Whole blocks of consecutive positions are held out: a game's positions
+  // lie together in the files, and a position held out beside the rest of
+  // its game would measure how well the network remembers that game.
+  if (block < 1) block = 1;
   const double threshold = heldOutShare * 18446744073709551616.0;
   for (long i = 0; i < count; i++) {
-    const bool held = (double)mixBits(seed ^ heldOutStream ^ mixBits((uint64_t)i)) < threshold;
+    const bool held = (double)mixBits(seed ^ heldOutStream ^ mixBits((uint64_t)(i / block))) < threshold;
     (held ? split.heldOut : split.training).push_back((uint32_t)i);
   }
 }

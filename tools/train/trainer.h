@@ -69,8 +69,12 @@ const float finalRateShare = 0.01f;
 
 // A fresh state: starting weights from seed, zero moments, no epoch done.
 void startTraining(TrainState& state, uint64_t seed);
-// Splits positions 0 .. count - 1 by the seed: each is held out with probability heldOutShare.
-void splitData(long count, double heldOutShare, uint64_t seed, DataSplit& split);
+// Splits positions 0 .. count - 1 by the seed: each block of that many
+// consecutive positions is held out with probability heldOutShare.
+void splitData(long count, double heldOutShare, long block, uint64_t seed, DataSplit& split);
+// Consecutive positions held out together by the program: a few dozen
+// games, so that no held-out position has its game in the training share.
+const long heldOutBlock = 4096;
 // Adam's step after progress epochs (fractional) of options.epochs: the
 // rate falling along a half cosine to finalRateShare of it.
 float learningRate(const TrainOptions& options, double progress);
