@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   sink.clear();
   outputCapture = &sink;
-  setProtocolMode(false, false);
+  session.protocol = consoleProtocol;
   session.editMode = session.forceMode = session.analyzeMode = session.ponderEnabled = false;
   session.quitRequested = session.searchRequested = false;
   session.depthLimited = false;
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The first byte chooses the mode the lines are read in.
   switch (data[0] % 4) {
-    case 1: setProtocolMode(true, false); break;
+    case 1: session.protocol = uciProtocol; break;
     case 2: interpretLine("xboard"); break;
     case 3: interpretLine("xboard"); interpretLine("edit"); break;
     default: break;

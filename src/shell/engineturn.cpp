@@ -46,7 +46,7 @@ static void restoreGame(const GameSnapshot& g) {
 ThinkResult searchGamePosition() {
   searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
   searchPool.limits.depth = session.depthLimited ? session.depthLimit : maxPly;
-  searchPool.limits.multiPv = session.uciMode && !session.xboardMode ? session.multiPv : 1;
+  searchPool.limits.multiPv = session.protocol == uciProtocol ? session.multiPv : 1;
   // A line that arrived before the search (a "stop" queued behind its "go")
   // raises no new signal: the search must be told to look.
   flagQueuedLines();
@@ -63,16 +63,16 @@ static void finishEngineMove(Move move, Move reply) {
   const std::string text = moveText(move);
   playGameMove(move);
   pushGameRecord();
-  if (session.xboardMode)
+  if (session.protocol == xboardProtocol)
     sendLine("move " + text);
-  else if (session.uciMode && reply != 0)
+  else if (session.protocol == uciProtocol && reply != 0)
     sendLine("bestmove " + text + " ponder " + moveText(reply));
   else
     sendLine("bestmove " + text);
   announceAfterEngineMove();
   // Thinking on the opponent's time is worth it only while the game goes on.
   const bool gameOver = session.mateFound || !drawAnnouncements().empty() || (session.resignEnabled && session.resignCounter > 2);
-  session.ponderCandidate = session.xboardMode && session.ponderEnabled && !gameOver ? reply : 0;
+  session.ponderCandidate = session.protocol == xboardProtocol && session.ponderEnabled && !gameOver ? reply : 0;
 }
 
 void playEngineMove() {
@@ -84,11 +84,11 @@ void playEngineMove() {
   else if (side == black && session.forceMovesBlack > 0)
     session.time.movesToGo -= session.forceMovesBlack;
   session.forceMovesWhite = session.forceMovesBlack = 0;
-  session.searchPurpose = session.uciMode && session.ponderRequested ? ponderSearch : moveSearch;
+  session.searchPurpose = session.protocol == uciProtocol && session.ponderRequested ? ponderSearch : moveSearch;
 
   Move move = 0, reply = 0;
   // A position the GUI gave that could not be set up gets no move at all.
-  if (!(session.uciMode && session.positionRefused)) {
+  if (!(session.protocol == uciProtocol && session.positionRefused)) {
     move = chooseBookMove();
     if (move != 0) {
       // A book move counts against the period like any other.
@@ -111,7 +111,7 @@ void playEngineMove() {
   if (session.quitRequested) return;
   if (move == 0) {
     // Every UCI "go" is answered, also when there is no move to give.
-    if (session.uciMode) sendLine("bestmove 0000");
+    if (session.protocol == uciProtocol) sendLine("bestmove 0000");
     return;
   }
   finishEngineMove(move, reply);
@@ -120,7 +120,7 @@ void playEngineMove() {
 void ponderOnOpponentsTime() {
   const Move predicted = session.ponderCandidate;
   session.ponderCandidate = 0;
-  if (!session.xboardMode || !session.ponderEnabled || session.forceMode || session.analyzeMode || session.bookActive) return;
+  if (session.protocol != xboardProtocol || !session.ponderEnabled || session.forceMode || session.analyzeMode || session.bookActive) return;
   const Move legal = findLegalMove(moveFrom(predicted), moveTo(predicted),
                                    (predicted & promotionFlag) ? movePromotion(predicted) : queen);
   if (legal == 0) return;

@@ -53,37 +53,37 @@ void interpretLine(const std::string& line) {
   const size_t space = line.find(' ');
   const std::string word = space == std::string::npos ? line : line.substr(0, space);
 
-  if (word == "epdtest" && !session.xboardMode) return epdtestCommand(line);
+  if (word == "epdtest" && session.protocol != xboardProtocol) return epdtestCommand(line);
   if (word == "eval") return evalCommand();
-  if (word == "help" && !session.xboardMode) return helpCommand();
+  if (word == "help" && session.protocol != xboardProtocol) return helpCommand();
   if (word == "setboard") return setboardCommand(line);
-  if (word == "perft" && !session.xboardMode) return perftCommand(line);
-  if (word == "xboard" && !session.xboardMode) {
-    setProtocolMode(session.uciMode, true);
+  if (word == "perft" && session.protocol != xboardProtocol) return perftCommand(line);
+  if (word == "xboard" && session.protocol != xboardProtocol) {
+    session.protocol = xboardProtocol;
     sendLine(" ");
     return;
   }
   if (word == "uci" || word == "Uci" || word == "UCI") return uciCommand();
-  if (word == "isready" && session.uciMode) return isreadyCommand();
-  if (word == "ucinewgame" && session.uciMode) return newGame();
-  if (word == "setoption" && session.uciMode) return setoptionCommand(line);
-  if (word == "position" && session.uciMode) return positionCommand(line);
-  if (word == "protover" && session.xboardMode) return protoverCommand();
-  if (word == "ping" && session.xboardMode) return pingCommand(line);
-  if (word == "new" && session.xboardMode) return xboardNewCommand();
-  if (word == "edit" && session.xboardMode) return editCommand();
+  if (word == "isready" && session.protocol == uciProtocol) return isreadyCommand();
+  if (word == "ucinewgame" && session.protocol == uciProtocol) return newGame();
+  if (word == "setoption" && session.protocol == uciProtocol) return setoptionCommand(line);
+  if (word == "position" && session.protocol == uciProtocol) return positionCommand(line);
+  if (word == "protover" && session.protocol == xboardProtocol) return protoverCommand();
+  if (word == "ping" && session.protocol == xboardProtocol) return pingCommand(line);
+  if (word == "new" && session.protocol == xboardProtocol) return xboardNewCommand();
+  if (word == "edit" && session.protocol == xboardProtocol) return editCommand();
   if (word == "undo") return takeBack(1);
   if (word == "remove") return takeBack(2);
   if (word == "quit") return quitCommand();
-  if ((word == "hard" || word == "easy") && session.xboardMode) {
+  if ((word == "hard" || word == "easy") && session.protocol == xboardProtocol) {
     session.ponderEnabled = word == "hard";
     return;
   }
-  if (word == "cores" && session.xboardMode) return coresCommand(line);
-  if (word == "option" && session.xboardMode) return optionCommand(line);
-  if (word == "memory" && session.xboardMode) return memoryCommand(line);
-  if (word == "egtpath" && session.xboardMode) return egtpathCommand(line);
-  if (word == "analyze" && session.xboardMode) {
+  if (word == "cores" && session.protocol == xboardProtocol) return coresCommand(line);
+  if (word == "option" && session.protocol == xboardProtocol) return optionCommand(line);
+  if (word == "memory" && session.protocol == xboardProtocol) return memoryCommand(line);
+  if (word == "egtpath" && session.protocol == xboardProtocol) return egtpathCommand(line);
+  if (word == "analyze" && session.protocol == xboardProtocol) {
     session.analyzeMode = true;
     return;
   }
@@ -97,26 +97,26 @@ void interpretLine(const std::string& line) {
       word == "accepted" || word == "rejected" || word == "easy" || word == "hard" || word == "stop" ||
       word == "ponderhit")
     return;
-  if (word == "force" && session.xboardMode) {
+  if (word == "force" && session.protocol == xboardProtocol) {
     session.forceMode = true;
     session.searchRequested = false;
     return;
   }
   if (word == "go") {
-    if (session.xboardMode) {
+    if (session.protocol == xboardProtocol) {
       session.forceMode = false;
       session.searchRequested = true;
     }
-    if (session.uciMode) uciGoCommand(line);
+    if (session.protocol == uciProtocol) uciGoCommand(line);
     return;
   }
-  if ((word == "white" || word == "black") && session.xboardMode) return sideCommand(word == "black");
-  if ((word == "level" || word == "st" || word == "sd" || word == "time") && session.xboardMode)
+  if ((word == "white" || word == "black") && session.protocol == xboardProtocol) return sideCommand(word == "black");
+  if ((word == "level" || word == "st" || word == "sd" || word == "time") && session.protocol == xboardProtocol)
     return timeCommand(word, line);
-  if ((word == "post" || word == "nopost") && session.xboardMode) return postCommand(word == "post");
+  if ((word == "post" || word == "nopost") && session.protocol == xboardProtocol) return postCommand(word == "post");
   if ((word == "c" || word == "#" || word == ".") && session.editMode) return editModeCommand(word);
   if (session.editMode) return placePieceCommand(word);
   if (word == "." && session.analyzeMode) return;   // a request for an analysis status line
-  if (isMoveText(word) && session.xboardMode) return opponentMove(word);
+  if (isMoveText(word) && session.protocol == xboardProtocol) return opponentMove(word);
   sendLine("Unknown command," + word);
 }

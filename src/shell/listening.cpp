@@ -123,10 +123,10 @@ void serviceSearchInput() {
   if (session.searchPurpose == noSearch)
     sortQueuedLines(leaveEveryLine);
   else
-    sortQueuedLines(session.xboardMode ? judgeXboardLine : judgeUciLine);
+    sortQueuedLines(session.protocol == xboardProtocol ? judgeXboardLine : judgeUciLine);
   // Once the input has ended nothing can stop a search that waits for a word.
   if (searchPool.limits.infinite && inputClosed()) {
-    if (session.searchPurpose == ponderSearch && session.xboardMode) session.ponderMissed = true;
+    if (session.searchPurpose == ponderSearch && session.protocol == xboardProtocol) session.ponderMissed = true;
     stopWith(takeLine);
   }
 }

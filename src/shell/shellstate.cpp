@@ -30,11 +30,6 @@ void resetGame() {
   session.forceMovesBlack = 0;
 }
 
-void setProtocolMode(bool uci, bool xboard) {
-  session.uciMode = uci;
-  session.xboardMode = xboard;
-}
-
 void pushGameRecord() {
   game.ply = game.recordTop < 0 ? 0 : game.ply + 1;
   if (game.recordTop >= maxGameRecord) return;

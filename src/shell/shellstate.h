@@ -50,13 +50,16 @@ enum SearchPurpose {
   analysisSearch    // xboard analyze: thinking without moving
 };
 
+// The protocol the engine speaks: the console's until "uci" or "xboard"
+// arrives, then that of the last of them.
+enum Protocol { consoleProtocol, uciProtocol, xboardProtocol };
+
 // Time settings of a new engine: ten seconds per move, the default overhead.
 const TimeSettings startTimeSettings = {fixedTimePerMove, 0, 0, 0, 0, 10000, 30};
 
 struct Session {
   // The protocol.
-  bool uciMode = false;                  // "uci" was received
-  bool xboardMode = false;               // "xboard" was received
+  Protocol protocol = consoleProtocol;   // set by "uci" and "xboard"
   bool showThinking = true;              // thinking lines are printed (xboard post / nopost)
   int multiPv = 1;                       // lines a UCI search shows (MultiPV); xboard shows one
 
@@ -119,8 +122,6 @@ extern Game game;
 // The engine's session.
 extern Session session;
 
-// Sets the protocol: UCI, xboard or neither (console).
-void setProtocolMode(bool uci, bool xboard);
 // The new-game reset: start position, tables cleared, book on when loaded.
 void newGame();
 // The new-game reset of the game alone: the tables and histories stay.

@@ -45,7 +45,7 @@ int runEngine(int argc, char** argv) {
   seedBookRandom((unsigned)std::chrono::high_resolution_clock::now().time_since_epoch().count());
   if (argc > 1 && strcmp(argv[1], "bench") == 0) return runBench(argc, argv);
   readConfig();
-  setProtocolMode(false, false);
+  session.protocol = consoleProtocol;
   session.time = startTimeSettings;
   distanceTablesPresent = testDistanceTables();
   newGame();

@@ -97,8 +97,8 @@ static const SearchReporter xboardReporter = {xboardIteration, nullptr};
 static const SearchReporter consoleReporter = {uciIteration, nullptr};
 
 const SearchReporter* protocolReporter() {
-  if (session.xboardMode) return &xboardReporter;
-  return session.uciMode ? &uciReporter : &consoleReporter;
+  if (session.protocol == xboardProtocol) return &xboardReporter;
+  return session.protocol == uciProtocol ? &uciReporter : &consoleReporter;
 }
 
-void tellUser(const std::string& text) { sendLine((session.xboardMode ? "telluser " : "info string ") + text); }
+void tellUser(const std::string& text) { sendLine((session.protocol == xboardProtocol ? "telluser " : "info string ") + text); }

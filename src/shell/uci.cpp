@@ -25,7 +25,7 @@
 static const int64_t untimedMilliseconds = 86400000;
 
 void uciCommand() {
-  setProtocolMode(true, false);
+  session.protocol = uciProtocol;
   sendLine("id name " + engineName + " " + engineVersion);
   sendLine("id author Varnek");
   printOptions();

@@ -198,7 +198,7 @@ TEST(EgtbTables, FolderOptionLooksForTheTablesAgain) {
   runCommand("uci");
   EXPECT_EQ(egtbPath, "\\");
   EXPECT_FALSE(distanceTablesPresent);
-  setProtocolMode(false, session.xboardMode);
+  if (session.protocol == uciProtocol) session.protocol = consoleProtocol;
 }
 
 TEST(EgtbTables, BadFilesGiveNoInformation) {

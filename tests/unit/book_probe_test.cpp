@@ -19,7 +19,7 @@ static std::string fixturePath(const std::string& name) { return std::string(KAL
 
 // Runs a UCI "position" command with these arguments.
 static void setPosition(const std::string& arguments) {
-  setProtocolMode(true, false);
+  session.protocol = uciProtocol;
   runCommand("position " + arguments);
 }
 

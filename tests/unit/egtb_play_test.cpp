@@ -96,7 +96,7 @@ TEST(EgtbPlay, MatesByTheShortestWay) {
     EXPECT_TRUE(mated) << c.fen << moves;
     EXPECT_EQ(strongMoves, distance) << c.fen << moves;
   }
-  setProtocolMode(false, session.xboardMode);
+  if (session.protocol == uciProtocol) session.protocol = consoleProtocol;
 }
 
 TEST(EgtbPlay, PlaysWithoutTables) {
@@ -107,5 +107,5 @@ TEST(EgtbPlay, PlaysWithoutTables) {
   std::string out = playMove("position fen 8/8/8/4k3/8/8/8/KR6 w - - 0 1", "go depth 6");
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
   EXPECT_EQ(out.find("tbhits"), std::string::npos) << out;
-  setProtocolMode(false, session.xboardMode);
+  if (session.protocol == uciProtocol) session.protocol = consoleProtocol;
 }

@@ -61,7 +61,7 @@ TEST(EpdParser, BestMoveLists) {
 static std::string runOn(const std::string& text, int seconds = 0) {
   const std::string name = testFilePath("epd_runner_", ".epd");
   std::ofstream(name, std::ios::binary) << text;
-  setProtocolMode(session.uciMode, false);
+  if (session.protocol == xboardProtocol) session.protocol = consoleProtocol;
   const std::string out = runCommand("epdtest " + name + " " + std::to_string(seconds));
   std::istringstream lines(out);
   std::string line, kept;

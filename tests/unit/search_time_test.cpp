@@ -132,7 +132,7 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
 TEST(InfoLine, LineStopsWhereTheGameEnds) {
   initTestEngine();
   session.showThinking = true;
-  setProtocolMode(true, false);
+  session.protocol = uciProtocol;
   mainThread().tableHits = 0;
   const Move g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0), e8d8 = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0),
              f3g1 = makeMoveWord(sq("f3"), sq("g1"), knight, 0, 0), d8e8 = makeMoveWord(sq("d8"), sq("e8"), king, 0, 0);
@@ -169,7 +169,7 @@ TEST(InfoLine, UciAndXboardForms) {
              g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0);
   const Move a7a8r = makeMoveWord(sq("a7"), sq("a8"), pawn, 0, rook) | promotionFlag;
   session.showThinking = true;
-  setProtocolMode(true, false);
+  session.protocol = uciProtocol;
   mainThread().tableHits = 0;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
             "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
@@ -185,7 +185,7 @@ TEST(InfoLine, UciAndXboardForms) {
   // Large node counts do not overflow the speed.
   EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
             "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");
-  setProtocolMode(false, true);
+  session.protocol = xboardProtocol;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}), "7 35 42 1234567 e2e4 e8d8 g1f3 \n");
   EXPECT_EQ(infoFor(0.5, 5, 32699, {}), "7 32766 0 5 \n");
   EXPECT_EQ(infoFor(0.5, 5, -32698, {}), "7 -32765 0 5 \n");

@@ -142,7 +142,7 @@ TEST(Listening, InfiniteAndPonderSearchesWaitForTheirWord) {
 
 TEST(Listening, XboardMoveNowAndQuit) {
   initTestEngine();
-  setProtocolMode(false, session.xboardMode);
+  if (session.protocol == uciProtocol) session.protocol = consoleProtocol;
   runCommand("xboard");
   runCommand("new");
   runCommand("st 30");

@@ -14,7 +14,7 @@
 
 static void enterUci() {
   runCommand("uci");
-  ASSERT_TRUE(session.uciMode);
+  ASSERT_EQ(session.protocol, uciProtocol);
 }
 
 TEST(Uci, HashOptionSizes) {

@@ -13,10 +13,10 @@
 
 static void enterXboard() {
   initTestEngine();
-  setProtocolMode(false, false);
+  session.protocol = consoleProtocol;
   runCommand("xboard");
   runCommand("new");
-  ASSERT_TRUE(session.xboardMode);
+  ASSERT_EQ(session.protocol, xboardProtocol);
 }
 
 TEST(Xboard, LevelStSdTime) {
