@@ -47,76 +47,122 @@ void quitCommand() {
   session.quitRequested = true;
 }
 
+// The protocols and states a command applies in: a row applies when the
+// session speaks one of its protocols and is in every state it names.
+enum CommandModes {
+  inConsole = 1 << consoleProtocol,
+  inUci = 1 << uciProtocol,
+  inXboard = 1 << xboardProtocol,
+  notXboard = inConsole | inUci,
+  anyProtocol = inConsole | inUci | inXboard,
+  whileAnalyzing = 8,   // xboard analyze mode is on
+  whileEditing = 16     // xboard edit mode is on
+};
+
+// A handler's two texts: the command word and the whole line.
+typedef const std::string& CommandText;
+
+// A command: its word, where it applies, and what it does.
+struct Command {
+  const char* name;
+  int modes;
+  void (*run)(CommandText word, CommandText line);
+};
+
+static void ignoreCommand(CommandText, CommandText) {}
+
+// The commands in the order they are tried: the first row of the word that
+// applies runs. A word that applies nowhere is placed as a man in edit
+// mode, taken as the opponent's move under xboard, or refused. "stop",
+// "ponderhit" and "?" matter only while the engine searches, where they are
+// read before the search ends; here they, and words that need no answer,
+// are ignored.
+static const Command commands[] = {
+    {"epdtest", notXboard, [](CommandText, CommandText line) { epdtestCommand(line); }},
+    {"eval", anyProtocol, [](CommandText, CommandText) { evalCommand(); }},
+    {"help", notXboard, [](CommandText, CommandText) { helpCommand(); }},
+    {"setboard", anyProtocol, [](CommandText, CommandText line) { setboardCommand(line); }},
+    {"perft", notXboard, [](CommandText, CommandText line) { perftCommand(line); }},
+    {"xboard", notXboard,
+     [](CommandText, CommandText) {
+       session.protocol = xboardProtocol;
+       sendLine(" ");
+     }},
+    {"uci", anyProtocol, [](CommandText, CommandText) { uciCommand(); }},
+    {"Uci", anyProtocol, [](CommandText, CommandText) { uciCommand(); }},
+    {"UCI", anyProtocol, [](CommandText, CommandText) { uciCommand(); }},
+    {"isready", inUci, [](CommandText, CommandText) { isreadyCommand(); }},
+    {"ucinewgame", inUci, [](CommandText, CommandText) { newGame(); }},
+    {"setoption", inUci, [](CommandText, CommandText line) { setoptionCommand(line); }},
+    {"position", inUci, [](CommandText, CommandText line) { positionCommand(line); }},
+    {"protover", inXboard, [](CommandText, CommandText) { protoverCommand(); }},
+    {"ping", inXboard, [](CommandText, CommandText line) { pingCommand(line); }},
+    {"new", inXboard, [](CommandText, CommandText) { xboardNewCommand(); }},
+    {"edit", inXboard, [](CommandText, CommandText) { editCommand(); }},
+    {"undo", anyProtocol, [](CommandText, CommandText) { takeBack(1); }},
+    {"remove", anyProtocol, [](CommandText, CommandText) { takeBack(2); }},
+    {"quit", anyProtocol, [](CommandText, CommandText) { quitCommand(); }},
+    {"hard", inXboard, [](CommandText, CommandText) { session.ponderEnabled = true; }},
+    {"easy", inXboard, [](CommandText, CommandText) { session.ponderEnabled = false; }},
+    {"cores", inXboard, [](CommandText, CommandText line) { coresCommand(line); }},
+    {"option", inXboard, [](CommandText, CommandText line) { optionCommand(line); }},
+    {"memory", inXboard, [](CommandText, CommandText line) { memoryCommand(line); }},
+    {"egtpath", inXboard, [](CommandText, CommandText line) { egtpathCommand(line); }},
+    {"analyze", inXboard, [](CommandText, CommandText) { session.analyzeMode = true; }},
+    {"exit", anyProtocol | whileAnalyzing, [](CommandText, CommandText) { session.analyzeMode = false; }},
+    {"random", anyProtocol, ignoreCommand},
+    {"otim", anyProtocol, ignoreCommand},
+    {"?", anyProtocol, ignoreCommand},
+    {"draw", anyProtocol, ignoreCommand},
+    {"result", anyProtocol, ignoreCommand},
+    {"accepted", anyProtocol, ignoreCommand},
+    {"rejected", anyProtocol, ignoreCommand},
+    {"easy", notXboard, ignoreCommand},
+    {"hard", notXboard, ignoreCommand},
+    {"stop", anyProtocol, ignoreCommand},
+    {"ponderhit", anyProtocol, ignoreCommand},
+    {"force", inXboard,
+     [](CommandText, CommandText) {
+       session.forceMode = true;
+       session.searchRequested = false;
+     }},
+    {"go", inXboard,
+     [](CommandText, CommandText) {
+       session.forceMode = false;
+       session.searchRequested = true;
+     }},
+    {"go", inUci, [](CommandText, CommandText line) { uciGoCommand(line); }},
+    {"go", inConsole, ignoreCommand},
+    {"white", inXboard, [](CommandText, CommandText) { sideCommand(false); }},
+    {"black", inXboard, [](CommandText, CommandText) { sideCommand(true); }},
+    {"level", inXboard, timeCommand},
+    {"st", inXboard, timeCommand},
+    {"sd", inXboard, timeCommand},
+    {"time", inXboard, timeCommand},
+    {"post", inXboard, [](CommandText, CommandText) { postCommand(true); }},
+    {"nopost", inXboard, [](CommandText, CommandText) { postCommand(false); }},
+    {"c", anyProtocol | whileEditing, [](CommandText word, CommandText) { editModeCommand(word); }},
+    {"#", anyProtocol | whileEditing, [](CommandText word, CommandText) { editModeCommand(word); }},
+    {".", anyProtocol | whileEditing, [](CommandText word, CommandText) { editModeCommand(word); }},
+    // A request for an analysis status line.
+    {".", anyProtocol | whileAnalyzing, ignoreCommand},
+};
+
+// Whether a row applies in the session as it is.
+static bool commandApplies(const Command& c) {
+  if (!(c.modes & (1 << session.protocol))) return false;
+  if ((c.modes & whileAnalyzing) && !session.analyzeMode) return false;
+  return !(c.modes & whileEditing) || session.editMode;
+}
+
 void interpretLine(const std::string& line) {
   if (line.empty()) return;
   session.searchRequested = false;
   const size_t space = line.find(' ');
   const std::string word = space == std::string::npos ? line : line.substr(0, space);
-
-  if (word == "epdtest" && session.protocol != xboardProtocol) return epdtestCommand(line);
-  if (word == "eval") return evalCommand();
-  if (word == "help" && session.protocol != xboardProtocol) return helpCommand();
-  if (word == "setboard") return setboardCommand(line);
-  if (word == "perft" && session.protocol != xboardProtocol) return perftCommand(line);
-  if (word == "xboard" && session.protocol != xboardProtocol) {
-    session.protocol = xboardProtocol;
-    sendLine(" ");
-    return;
-  }
-  if (word == "uci" || word == "Uci" || word == "UCI") return uciCommand();
-  if (word == "isready" && session.protocol == uciProtocol) return isreadyCommand();
-  if (word == "ucinewgame" && session.protocol == uciProtocol) return newGame();
-  if (word == "setoption" && session.protocol == uciProtocol) return setoptionCommand(line);
-  if (word == "position" && session.protocol == uciProtocol) return positionCommand(line);
-  if (word == "protover" && session.protocol == xboardProtocol) return protoverCommand();
-  if (word == "ping" && session.protocol == xboardProtocol) return pingCommand(line);
-  if (word == "new" && session.protocol == xboardProtocol) return xboardNewCommand();
-  if (word == "edit" && session.protocol == xboardProtocol) return editCommand();
-  if (word == "undo") return takeBack(1);
-  if (word == "remove") return takeBack(2);
-  if (word == "quit") return quitCommand();
-  if ((word == "hard" || word == "easy") && session.protocol == xboardProtocol) {
-    session.ponderEnabled = word == "hard";
-    return;
-  }
-  if (word == "cores" && session.protocol == xboardProtocol) return coresCommand(line);
-  if (word == "option" && session.protocol == xboardProtocol) return optionCommand(line);
-  if (word == "memory" && session.protocol == xboardProtocol) return memoryCommand(line);
-  if (word == "egtpath" && session.protocol == xboardProtocol) return egtpathCommand(line);
-  if (word == "analyze" && session.protocol == xboardProtocol) {
-    session.analyzeMode = true;
-    return;
-  }
-  if (word == "exit" && session.analyzeMode) {
-    session.analyzeMode = false;
-    return;
-  }
-  // Words that need no answer here; "stop", "ponderhit" and "?" matter only
-  // while the engine searches, where they are read before the search ends.
-  if (word == "random" || word == "otim" || word == "?" || word == "draw" || word == "result" ||
-      word == "accepted" || word == "rejected" || word == "easy" || word == "hard" || word == "stop" ||
-      word == "ponderhit")
-    return;
-  if (word == "force" && session.protocol == xboardProtocol) {
-    session.forceMode = true;
-    session.searchRequested = false;
-    return;
-  }
-  if (word == "go") {
-    if (session.protocol == xboardProtocol) {
-      session.forceMode = false;
-      session.searchRequested = true;
-    }
-    if (session.protocol == uciProtocol) uciGoCommand(line);
-    return;
-  }
-  if ((word == "white" || word == "black") && session.protocol == xboardProtocol) return sideCommand(word == "black");
-  if ((word == "level" || word == "st" || word == "sd" || word == "time") && session.protocol == xboardProtocol)
-    return timeCommand(word, line);
-  if ((word == "post" || word == "nopost") && session.protocol == xboardProtocol) return postCommand(word == "post");
-  if ((word == "c" || word == "#" || word == ".") && session.editMode) return editModeCommand(word);
+  for (const Command& c : commands)
+    if (word == c.name && commandApplies(c)) return c.run(word, line);
   if (session.editMode) return placePieceCommand(word);
-  if (word == "." && session.analyzeMode) return;   // a request for an analysis status line
   if (isMoveText(word) && session.protocol == xboardProtocol) return opponentMove(word);
   sendLine("Unknown command," + word);
 }
