@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/flags.h"
 #include "egtb/classes.h"
 #include "egtb/tables.h"
 #include "search/init.h"
@@ -23,39 +24,35 @@ static int tableClassNumber(const std::string& name) {
   return endgameClassNumber(upper);
 }
 
-static void usage() {
-  std::fprintf(stderr, "usage: kalvo-tablegen [--verify] [-o DIR] [CLASS ...]\nclasses:");
-  for (const EndgameClass& c : endgameClasses) std::fprintf(stderr, " %s", c.name);
-  std::fprintf(stderr, "\n");
+// The classes in the help, ten to a line.
+static std::string classList() {
+  std::string text = "the classes handled (default all), in any letter case:";
+  for (int k = 0; k < endgameClassCount; k++) text += std::string(k % 10 == 0 ? "\n" : " ") + endgameClasses[k].name;
+  return text;
 }
 
 int main(int argc, char** argv) {
   bool verify = false;
   std::string dir = ".";
   std::vector<int> wanted;
-  for (int a = 1; a < argc; a++) {
-    std::string arg = argv[a];
-    if (arg == "--verify") {
-      verify = true;
-    } else if (arg == "-o") {
-      if (a + 1 >= argc) {
-        usage();
-        return 1;
-      }
-      dir = argv[++a];
-    } else if (arg == "-h" || arg == "--help") {
-      usage();
-      return 0;
-    } else {
-      int k = tableClassNumber(arg);
-      if (k < 0) {
-        std::fprintf(stderr, "kalvo-tablegen: unknown class %s\n", arg.c_str());
-        usage();
-        return 1;
-      }
-      wanted.push_back(k);
-    }
-  }
+  const std::string classHelp = classList();
+  FlagTable flags = {"kalvo-tablegen",
+                     "usage: kalvo-tablegen [--verify] [-o DIR] [CLASS ...]\n",
+                     {
+                         {"--verify", nullptr, "check the files in DIR instead of generating them", switchFlag(verify)},
+                         {"-o", "DIR", "the tables' folder (default .)", textFlag(dir)},
+                     },
+                     1};
+  flags.operandName = "CLASS";
+  flags.operandHelp = classHelp.c_str();
+  flags.readOperand = [&wanted](const std::string& name, std::string& why) {
+    const int k = tableClassNumber(name);
+    if (k < 0) why = "unknown class " + name;
+    wanted.push_back(k);
+    return k >= 0;
+  };
+  const int exitCode = readCommandLine(argc, argv, flags);
+  if (exitCode >= 0) return exitCode;
   if (wanted.empty())
     for (int k = 0; k < endgameClassCount; k++) wanted.push_back(k);
 

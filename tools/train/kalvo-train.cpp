@@ -6,110 +6,54 @@
 //
 // Exit code: 0 trained, 1 bad data, a bad checkpoint or an unwritable
 // output, 2 bad command line.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "board/numbers.h"
+#include "common/flags.h"
 #include "search/init.h"
 #include "train/dataset.h"
 #include "train/model.h"
 #include "train/trainer.h"
 
-static const char* const usageText =
+static const char* const synopsis =
     "usage: kalvo-train --data FILE [--data FILE ...] --out NET --epochs E [--threads T] [--seed S]\n"
-    "                   [--lambda L] [--rate R] [--batch N] [--checkpoint FILE] [--resume FILE]\n"
-    "  --data FILE        kalvo-datagen's positions: text lines \"<FEN> [<result>] <score>\" or its\n"
-    "                     32-byte records (told apart by the first bytes); repeatable\n"
-    "  --out NET          the network written after every epoch, in the engine's format\n"
-    "  --epochs E         the last epoch (a resumed run goes on from its checkpoint's epoch)\n"
-    "  --threads T        threads (default 1)\n"
-    "  --seed S           starting weights, held-out positions and each epoch's order (default 1)\n"
-    "  --lambda L         the game result's share of each label, the rest the search score's\n"
-    "                     (default 0.5); below 1, text lines without a score are left out\n"
-    "  --rate R           Adam's step at the start, falling along a cosine to 1% of it (default 0.001)\n"
-    "  --batch N          positions per step (default 16384)\n"
-    "  --checkpoint FILE  float weights and Adam's moments, written after every epoch (default NET.ckpt)\n"
-    "  --resume FILE      go on from this checkpoint, with its seed\n";
+    "                   [--lambda L] [--rate R] [--batch N] [--checkpoint FILE] [--resume FILE]\n";
 
 struct TrainCommand {
   std::vector<std::string> data;
   std::string out, checkpoint, resume;
   TrainOptions train;
   uint64_t seed = 1;
-  bool seedGiven = false;
-  bool epochsGiven = false;
 };
 
-// A number written whole; false otherwise.
-static bool readReal(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == 0 && std::isfinite(value);
-}
-
-// Reads the options; false (with a message in error) on a bad command line.
-static bool readOptions(int argc, char** argv, TrainCommand& command, std::string& error) {
-  for (int i = 1; i < argc; i++) {
-    const std::string name = argv[i];
-    if (name != "--data" && name != "--out" && name != "--epochs" && name != "--threads" && name != "--seed" &&
-        name != "--lambda" && name != "--rate" && name != "--batch" && name != "--checkpoint" && name != "--resume") {
-      error = "unknown option " + name;
-      return false;
-    }
-    if (i + 1 >= argc) {
-      error = "option " + name + " needs a value";
-      return false;
-    }
-    const std::string value = argv[++i];
-    int64_t n = 0;
-    double real = 0;
-    const bool number = parseInteger(value, n);
-    bool good = !value.empty();
-    if (name == "--data") {
-      command.data.push_back(value);
-    } else if (name == "--out") {
-      command.out = value;
-    } else if (name == "--checkpoint") {
-      command.checkpoint = value;
-    } else if (name == "--resume") {
-      command.resume = value;
-    } else if (name == "--epochs") {
-      good = number && n >= 1 && n <= 100000;
-      command.train.epochs = (int)n;
-      command.epochsGiven = true;
-    } else if (name == "--threads") {
-      good = number && n >= 1 && n <= 256;
-      command.train.threads = (int)n;
-    } else if (name == "--batch") {
-      good = number && n >= 1 && n <= 100000000;
-      command.train.batchSize = (int)n;
-    } else if (name == "--seed") {
-      good = number && n >= 0;
-      command.seed = (uint64_t)n;
-      command.seedGiven = true;
-    } else if (name == "--lambda") {
-      good = readReal(value, real) && real >= 0 && real <= 1;
-      command.train.lambda = (float)real;
-    } else {
-      good = readReal(value, real) && real > 0 && real <= 1;
-      command.train.rate = (float)real;
-    }
-    if (!good) {
-      error = "bad value for " + name + ": \"" + value + "\"";
-      return false;
-    }
-  }
-  if (command.data.empty() || command.out.empty() || !command.epochsGiven) {
-    error = "--data, --out and --epochs are needed";
-    return false;
-  }
-  if (command.checkpoint.empty()) command.checkpoint = command.out + ".ckpt";
-  return true;
+// The flags, read into command.
+static FlagTable trainFlags(TrainCommand& command) {
+  return {"kalvo-train",
+          synopsis,
+          {
+              {"--data", "FILE",
+               "kalvo-datagen's positions: text lines \"<FEN> [<result>] <score>\" or its\n"
+               "32-byte records (told apart by the first bytes); repeatable",
+               textListFlag(command.data)},
+              {"--out", "NET", "the network written after every epoch, in the engine's format", textFlag(command.out)},
+              {"--epochs", "E", "the last epoch (a resumed run goes on from its checkpoint's epoch)",
+               wholeFlag(command.train.epochs, 1, 100000)},
+              {"--threads", "T", "threads (default 1)", wholeFlag(command.train.threads, 1, 256)},
+              {"--seed", "S", "starting weights, held-out positions and each epoch's order (default 1)",
+               wholeFlag(command.seed, 0, INT64_MAX)},
+              {"--lambda", "L",
+               "the game result's share of each label, the rest the search score's\n"
+               "(default 0.5); below 1, text lines without a score are left out",
+               realFlag(command.train.lambda, 0, true, 1)},
+              {"--rate", "R", "Adam's step at the start, falling along a cosine to 1% of it (default 0.001)",
+               realFlag(command.train.rate, 0, false, 1)},
+              {"--batch", "N", "positions per step (default 16384)", wholeFlag(command.train.batchSize, 1, 100000000)},
+              {"--checkpoint", "FILE", "float weights and Adam's moments, written after every epoch (default NET.ckpt)",
+               textFlag(command.checkpoint)},
+              {"--resume", "FILE", "go on from this checkpoint, with its seed", textFlag(command.resume)},
+          }};
 }
 
 // Exports the quantised network of weights to path; false with the reason.
@@ -130,17 +74,14 @@ static bool canWriteBeside(const std::string& path) {
 }
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-      std::cout << usageText;
-      return 0;
-    }
   TrainCommand command;
+  FlagTable flags = trainFlags(command);
+  const int exitCode = readCommandLine(argc, argv, flags);
+  if (exitCode >= 0) return exitCode;
+  if (command.data.empty() || command.out.empty() || !flagGiven(flags, "--epochs"))
+    return refuseCommandLine(flags, "--data, --out and --epochs are needed");
+  if (command.checkpoint.empty()) command.checkpoint = command.out + ".ckpt";
   std::string error;
-  if (!readOptions(argc, argv, command, error)) {
-    std::cerr << "kalvo-train: " << error << "\n" << usageText;
-    return 2;
-  }
   initTables();
   // The outputs are tried first, so that a long run does not end on a file that cannot be written.
   for (const std::string& path : {command.out, command.checkpoint})
@@ -155,7 +96,7 @@ int main(int argc, char** argv) {
       std::cerr << "kalvo-train: " << command.resume << ": " << error << "\n";
       return 1;
     }
-    if (command.seedGiven && command.seed != state.seed) {
+    if (flagGiven(flags, "--seed") && command.seed != state.seed) {
       std::cerr << "kalvo-train: " << command.resume << " was made with seed " << state.seed << ", not "
                 << command.seed << "\n";
       return 1;

@@ -6,34 +6,20 @@
 //
 // Exit code: 0 weights written, 1 bad data or an unwritable output, 2 bad
 // command line.
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "board/numbers.h"
+#include "common/flags.h"
 #include "search/init.h"
 #include "tune/dataset.h"
 #include "tune/fit.h"
 #include "tune/weightsource.h"
 
-static const char* const usageText =
+static const char* const synopsis =
     "usage: kalvo-tune --data FILE --out FILE [--epochs E] [--rate R] [--hold H] [--lambda L] [--keep NAMES]\n"
-    "                  [--batch N] [--threads T]\n"
-    "  --data FILE   positions, one \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white,\n"
-    "                perhaps followed by the search's score there: \"<FEN> [<result>] <score>\"\n"
-    "  --out FILE    the weight source to write (the engine's is src/eval/weights.cpp)\n"
-    "  --epochs E    passes over the data (default 100)\n"
-    "  --rate R      Adam's step in centipawns (default 0.5)\n"
-    "  --hold H      pull of each weight towards its compiled value, per centipawn squared (default 1e-8)\n"
-    "  --lambda L    the result's share of each label, the rest the expected result of the search's\n"
-    "                score, where the data gives one (default 1: the result alone)\n"
-    "  --keep NAMES  weights left as compiled, comma separated: groups as the weight source names them\n"
-    "                (knightValue, rookMobility, pawnTable, ...), material (the piece values), mobility\n"
-    "  --batch N     positions per step (default 16384)\n"
-    "  --threads T   threads (default 2)\n";
+    "                  [--batch N] [--threads T]\n";
 
 struct TuneOptions {
   std::string data, out;
@@ -41,81 +27,42 @@ struct TuneOptions {
   double lambda = 1;          // the result's share of each label
 };
 
-// A whole number from 1 to highest; false otherwise.
-static bool readCount(const std::string& text, int highest, int& value) {
-  return parseInt(text, value) && value >= 1 && value <= highest;
-}
-
-// A number written whole; false otherwise.
-static bool readReal(const std::string& text, double& value) {
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == 0 && std::isfinite(value);
-}
-
-// Reads the options; false (with a message in error) on a bad command line.
-static bool readOptions(int argc, char** argv, TuneOptions& options, std::string& error) {
-  for (int i = 1; i < argc; i++) {
-    const std::string name = argv[i];
-    if (name != "--data" && name != "--out" && name != "--epochs" && name != "--rate" && name != "--hold" &&
-        name != "--lambda" && name != "--keep" && name != "--batch" && name != "--threads") {
-      error = "unknown option " + name;
-      return false;
-    }
-    if (i + 1 >= argc) {
-      error = "option " + name + " needs a value";
-      return false;
-    }
-    const std::string value = argv[++i];
-    bool good = true;
-    if (name == "--data") {
-      options.data = value;
-      good = !value.empty();
-    } else if (name == "--out") {
-      options.out = value;
-      good = !value.empty();
-    } else if (name == "--epochs") {
-      good = readCount(value, 1000000, options.fit.epochs);
-    } else if (name == "--batch") {
-      good = readCount(value, 100000000, options.fit.batchSize);
-    } else if (name == "--threads") {
-      good = readCount(value, 256, options.fit.threads);
-    } else if (name == "--rate") {
-      good = readReal(value, options.fit.rate) && options.fit.rate > 0 && options.fit.rate <= 1000;
-    } else if (name == "--keep") {
-      if (!readKeptWeights(value, options.fit.kept, error)) {
-        error = "bad value for --keep: " + error;
-        return false;
-      }
-    } else if (name == "--lambda") {
-      good = readReal(value, options.lambda) && options.lambda >= 0 && options.lambda <= 1;
-    } else {
-      good = readReal(value, options.fit.hold) && options.fit.hold >= 0 && options.fit.hold <= 1;
-    }
-    if (!good) {
-      error = "bad value for " + name + ": \"" + value + "\"";
-      return false;
-    }
-  }
-  if (options.data.empty() || options.out.empty()) {
-    error = "both --data and --out are needed";
-    return false;
-  }
-  return true;
+// The flags, read into options.
+static FlagTable tuneFlags(TuneOptions& options) {
+  return {"kalvo-tune",
+          synopsis,
+          {
+              {"--data", "FILE",
+               "positions, one \"<FEN> [<result>]\" a line, the result 1.0, 0.5 or 0.0 for white,\n"
+               "perhaps followed by the search's score there: \"<FEN> [<result>] <score>\"",
+               textFlag(options.data)},
+              {"--out", "FILE", "the weight source to write (the engine's is src/eval/weights.cpp)",
+               textFlag(options.out)},
+              {"--epochs", "E", "passes over the data (default 100)", wholeFlag(options.fit.epochs, 1, 1000000)},
+              {"--rate", "R", "Adam's step in centipawns (default 0.5)", realFlag(options.fit.rate, 0, false, 1000)},
+              {"--hold", "H", "pull of each weight towards its compiled value, per centipawn squared (default 1e-8)",
+               realFlag(options.fit.hold, 0, true, 1)},
+              {"--lambda", "L",
+               "the result's share of each label, the rest the expected result of the search's\n"
+               "score, where the data gives one (default 1: the result alone)",
+               realFlag(options.lambda, 0, true, 1)},
+              {"--keep", "NAMES",
+               "weights left as compiled, comma separated: groups as the weight source names them\n"
+               "(knightValue, rookMobility, pawnTable, ...), material (the piece values), mobility",
+               [&options](const std::string& value, std::string& why) {
+                 return readKeptWeights(value, options.fit.kept, why);
+               }},
+              {"--batch", "N", "positions per step (default 16384)", wholeFlag(options.fit.batchSize, 1, 100000000)},
+              {"--threads", "T", "threads (default 2)", wholeFlag(options.fit.threads, 1, 256)},
+          }};
 }
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; i++)
-    if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-      std::cout << usageText;
-      return 0;
-    }
   TuneOptions options;
-  std::string error;
-  if (!readOptions(argc, argv, options, error)) {
-    std::cerr << "kalvo-tune: " << error << "\n" << usageText;
-    return 2;
-  }
+  FlagTable flags = tuneFlags(options);
+  const int exitCode = readCommandLine(argc, argv, flags);
+  if (exitCode >= 0) return exitCode;
+  if (options.data.empty() || options.out.empty()) return refuseCommandLine(flags, "both --data and --out are needed");
   initTables();
   // The output is opened first, so that a long fit does not end on a file
   // that cannot be written.
@@ -125,6 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   TuneData data;
+  std::string error;
   if (!readTuneData(options.data, data, error)) {
     std::cerr << "kalvo-tune: " << error << "\n";
     return 1;
