@@ -1,41 +1,64 @@
-# Short commands on top of CMake.
+# Short commands on top of CMake. Each target builds only the programs it
+# runs; CMAKE_FLAGS passes options to CMake (CMAKE_FLAGS=-DKALVO_PORTABLE=ON).
 BUILD ?= build
 JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+# CMake's own make calls, under this one, print no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test bench bench-perft bench-eval perft-deep fuzz soak tables tables-verify clean
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+# Builds the programs named: $(call build-programs,kalvo kalvo-soak).
+build-programs = cmake --build $(BUILD) -j $(JOBS) --target $(1)
+
+.PHONY: all build configure run test bench bench-perft bench-eval perft-deep fuzz fuzz-build fuzz-ci soak tables \
+	tables-verify clean
 
 all: build
 
-build:
-	@bash .ci/install-deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+# The engine and the tools need a compiler, CMake and Fathom, which the
+# script installs when run as root and names otherwise; GoogleTest is left
+# to the tests.
+configure:
+	@bash .ci/install-deps engine
+	@$(CONFIGURE)
+
+# Every program: the engine, the tools, and the tests when GoogleTest is there.
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	@$(call build-programs,kalvo)
 	@$(BUILD)/kalvo
 
 # The tests need GoogleTest: installed through the CI's script when run as
 # root, otherwise the script names the packages to install.
 test:
 	@bash .ci/install-deps
-	@$(MAKE) --no-print-directory build
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-perft-deep: build
-	@cmake --build $(BUILD) --target kalvo-perft-deep -j $(JOBS)
+perft-deep:
+	@bash .ci/install-deps
+	@$(CONFIGURE)
+	@$(call build-programs,kalvo-perft-deep)
 	@$(BUILD)/tests/kalvo-perft-deep
 
-bench-perft: build
+bench-perft: configure
+	@$(call build-programs,kalvo)
 	@tools/bench_perft.sh $(BUILD)/kalvo
 
-bench: build
+bench: configure
+	@$(call build-programs,kalvo)
 	@$(BUILD)/kalvo bench
 
 # Endgame tables: every class into tables/, then a check of the files.
-tables: build
+tables: configure
+	@$(call build-programs,kalvo-tablegen)
 	@$(BUILD)/tools/kalvo-tablegen -o tables
 
-tables-verify: build
+tables-verify: configure
+	@$(call build-programs,kalvo-tablegen)
 	@$(BUILD)/tools/kalvo-tablegen --verify -o tables
 
 clean:
@@ -75,10 +98,12 @@ fuzz-ci: fuzz-build
 
 # Soak tests through the protocols (not part of make test).
 SOAK_GAMES ?= 200
-soak: build
+soak: configure
+	@$(call build-programs,kalvo kalvo-soak)
 	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo xboard 700
 	@$(BUILD)/tools/kalvo-soak $(BUILD)/kalvo uci $(SOAK_GAMES) 2000 20
 
 # Evaluations per second over the perft suite positions, pawn hash warm.
-bench-eval: build
+bench-eval: configure
+	@$(call build-programs,evalbench)
 	@$(BUILD)/tools/evalbench tests/data/perftsuite.epd
