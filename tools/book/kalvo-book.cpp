@@ -34,8 +34,7 @@ static FlagTable bookFlags(BookOptions& options) {
 int main(int argc, char** argv) {
   BookOptions options;
   FlagTable flags = bookFlags(options);
-  const int exitCode = readCommandLine(argc, argv, flags);
-  if (exitCode >= 0) return exitCode;
+  if (const int exitCode = readCommandLine(argc, argv, flags); exitCode >= 0) return exitCode;
   if (options.inputs.empty()) return refuseCommandLine(flags, "no PGN file given");
   initTables();
   return buildBook(options, std::cout, std::cerr);

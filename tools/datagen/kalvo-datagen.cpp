@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
   DatagenOptions options;
   std::vector<std::string> games;
   FlagTable flags = datagenFlags(options, games);
-  const int exitCode = readCommandLine(argc, argv, flags);
-  if (exitCode >= 0) return exitCode;
+  if (const int exitCode = readCommandLine(argc, argv, flags); exitCode >= 0) return exitCode;
   std::string error;
   if (!checkOptions(options, games, error)) return refuseCommandLine(flags, error);
   initTables();

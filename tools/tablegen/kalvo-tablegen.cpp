@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     wanted.push_back(k);
     return k >= 0;
   };
-  const int exitCode = readCommandLine(argc, argv, flags);
-  if (exitCode >= 0) return exitCode;
+  if (const int exitCode = readCommandLine(argc, argv, flags); exitCode >= 0) return exitCode;
   if (wanted.empty())
     for (int k = 0; k < endgameClassCount; k++) wanted.push_back(k);
 

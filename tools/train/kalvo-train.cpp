@@ -76,8 +76,7 @@ static bool canWriteBeside(const std::string& path) {
 int main(int argc, char** argv) {
   TrainCommand command;
   FlagTable flags = trainFlags(command);
-  const int exitCode = readCommandLine(argc, argv, flags);
-  if (exitCode >= 0) return exitCode;
+  if (const int exitCode = readCommandLine(argc, argv, flags); exitCode >= 0) return exitCode;
   if (command.data.empty() || command.out.empty() || !flagGiven(flags, "--epochs"))
     return refuseCommandLine(flags, "--data, --out and --epochs are needed");
   if (command.checkpoint.empty()) command.checkpoint = command.out + ".ckpt";

@@ -60,8 +60,7 @@ static FlagTable tuneFlags(TuneOptions& options) {
 int main(int argc, char** argv) {
   TuneOptions options;
   FlagTable flags = tuneFlags(options);
-  const int exitCode = readCommandLine(argc, argv, flags);
-  if (exitCode >= 0) return exitCode;
+  if (const int exitCode = readCommandLine(argc, argv, flags); exitCode >= 0) return exitCode;
   if (options.data.empty() || options.out.empty()) return refuseCommandLine(flags, "both --data and --out are needed");
   initTables();
   // The output is opened first, so that a long fit does not end on a file
