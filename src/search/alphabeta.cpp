@@ -108,11 +108,11 @@ void initReductions() {
 // The plies by which a late quiet move with this history is reduced, at most
 // newDepth - 1.
 static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth, int moveNumber, int newDepth,
-                              bool pvNode, bool improving, bool givesCheck, int history) {
+                              bool onPv, bool improving, bool givesCheck, int history) {
   int r = lateMoveReduction[depth < 63 ? depth : 63][moveNumber < 63 ? moveNumber : 63];
   // More where the node is not expected to matter, less for the moves that
   // refuted positions before and for checks.
-  if (!pvNode) r++;
+  if (!onPv) r++;
   if (!improving) r++;
   const int previous = t.plies[ply - 1].pieceTo;
   const Move counter = previous != noPieceTo ? t.counterMoves[previous] : 0;
@@ -155,10 +155,11 @@ static inline bool lastMoveThreatens(const SearchThread& t, Side side, int ply) 
   return (attacks & kingAttacks[kingSquareOf(b.plyStack[ply], side)]) != 0;
 }
 
-int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
+int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind) {
   ASSERT(side == white || side == black);
   ASSERT(ply >= 1 && ply <= maxPly);
   ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
+  const bool onPv = kind == pvNode;
   Board& b = t.board;
   const Position& p = b.position;
   // Horizon: the quiescence search takes over.
@@ -197,7 +198,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // Transposition table.
   int tableEval = noEvaluation;
   const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval, &sp.hashMove);
-  if (!pvNode && !excluded && hashScore != noTransCutoff) return hashScore;
+  if (!onPv && !excluded && hashScore != noTransCutoff) return hashScore;
 
   // Endgame tables with few men left: the engine's own first (they know the
   // distance to mate), then Syzygy's, which know win, draw or loss and are
@@ -250,18 +251,18 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // stands far above beta while the attack goes on, so a node whose
   // opponent has just moved a passed pawn or brought a piece to bear on the
   // squares around its king is searched (the null move still tests it).
-  if (!pvNode && !inCheck && !excluded && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
+  if (!onPv && !inCheck && !excluded && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
       staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta && !lastMoveThreatens(t, side, ply))
     return staticEval;
 
   // Null move with verification.
-  const bool nullTried =
-      !inCheck && !excluded && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
+  const bool nullTried = !inCheck && !excluded && ownUnits > 0 && !onPv && nullMove == nullMoveAllowed &&
+                         depth >= nullMinDepth && staticEval >= beta;
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
   if (nullTried && !tableRefutesNull(b, side, ply, nullDepth, beta)) {
     makeSearchNull(t, side, ply);
-    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, false, false);
+    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, nonPvNode);
     unmakeSearchNull(t, side, ply);
     if (v >= beta) {
       // A pass proves no mate.
@@ -270,7 +271,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
         if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, staticEval);
         return v;
       }
-      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, false, false);
+      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, nullMoveForbidden, nonPvNode);
       if (w >= beta) {
         if (w > mateZone) w = beta;
         if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, staticEval);
@@ -282,7 +283,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   }
 
   // Razoring.
-  if (!nullTried && !pvNode && !inCheck && !excluded && depth <= razorMaxDepth && staticEval <= alpha &&
+  if (!nullTried && !onPv && !inCheck && !excluded && depth <= razorMaxDepth && staticEval <= alpha &&
       ownUnits >= razorMinUnits) {
     if (depth <= 1 && staticEval + razorMarginShallow <= alpha)
       return quiesce(t, side, alpha, beta, ply, true, staticEval);
@@ -293,10 +294,10 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   }
 
   // Internal iterative deepening.
-  if (pvNode && sp.hashMove == 0 && depth >= iidMinDepth) {
+  if (onPv && sp.hashMove == 0 && depth >= iidMinDepth) {
     const int shallow = depth / 2 < depth - 2 ? depth / 2 : depth - 2;
-    const int v = search(t, side, alpha, beta, ply, shallow, true, pvNode);
-    if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, true, pvNode);
+    const int v = search(t, side, alpha, beta, ply, shallow, nullMoveAllowed, kind);
+    if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, nullMoveAllowed, kind);
     sp.hashMove = sp.bestMove;
   }
 
@@ -315,13 +316,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       if (tableScore > -tableWinScore && tableScore < tableWinScore) {
         const int singularBeta = tableScore - singularMargin * depth;
         sp.excludedMove = tableMove;
-        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, false, false);
+        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, nullMoveForbidden, nonPvNode);
         sp.excludedMove = 0;
         sp.hashMove = tableMove;
         if (searchPool.stop) return beta;
         if (v < singularBeta)
           singularMove = tableMove;
-        else if (!pvNode && v >= beta && v < tableWinScore)
+        else if (!onPv && v >= beta && v < tableWinScore)
           return v;
       }
     }
@@ -356,7 +357,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     int ext = 0;
     const int piece = movePiece(m);
     const Square to = moveTo(m);
-    if (pvNode && mayExtend) {
+    if (onPv && mayExtend) {
       if (safePawnToSeventh(p, side, m)) {
         ext = 1;
       } else {
@@ -394,12 +395,12 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (quiet) quietsSeen++;
     if (prunable) {
       if (quietPrunable && !givesCheck) {
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, pvNode, improving, false, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, onPv, improving, false, history);
         const int reduced = newDepth - reduction;
         if (quietsSeen > lateMoveCount) {
           // Move-count pruning.
           searched = false;
-        } else if (!pvNode && depth <= historyMaxDepth && moveFrom(m) != threatSquare &&
+        } else if (!onPv && depth <= historyMaxDepth && moveFrom(m) != threatSquare &&
                    legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
           // History pruning.
           searched = false;
@@ -422,18 +423,18 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // Late quiet moves are searched reduced with the null window first; one
       // that beats alpha is searched again at full depth with the null
       // window, and only then, at PV nodes, with the full window.
-      const bool reducible = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (pvNode ? 2 : 1);
+      const bool reducible = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (onPv ? 2 : 1);
       if (reducible && reduction < 0)
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, pvNode, improving, givesCheck, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, onPv, improving, givesCheck, history);
       const int r = reducible ? reduction : 0;
       if (r > 0) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, true, false);
-        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
-      } else if (!pvNode || legalMoves > 1) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, nullMoveAllowed, nonPvNode);
+        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, nonPvNode);
+      } else if (!onPv || legalMoves > 1) {
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, nonPvNode);
       }
-      if (pvNode && (legalMoves == 1 || (v > alpha && v < beta)))
-        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, true);
+      if (onPv && (legalMoves == 1 || (v > alpha && v < beta)))
+        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, nullMoveAllowed, pvNode);
     }
     // Take the move back; a better score becomes the node's best, and a score
     // at or above beta stores the cutoff and ends the node.

@@ -183,17 +183,17 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     if (!probed) {
       const int d = depth + ext - 1;
       if (firstDone) {
-        v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, true, false);
+        v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, nullMoveAllowed, nonPvNode);
         if (v > alpha && !searchPool.stop) {
           if (firstLine) {
             t.rootResearched = true;
             t.easyMove = false;
             if (main) extendTime();
           }
-          v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
+          v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
         }
       } else {
-        v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
+        v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
         if (firstLine && v < t.rootScore - failLowMargin && !searchPool.stop) {
           t.rootFailLow = true;
           t.easyMove = false;

@@ -404,9 +404,9 @@ TEST(Quiescence, MateAndCheckEdgeCases) {
   // beyond 100 makes the same node a draw first.
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
-  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), -32699);
+  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, nullMoveAllowed, pvNode), -32699);
   b.plyStack[2].halfmoveClock = 101;
-  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), 0);
+  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, nullMoveAllowed, pvNode), 0);
 }
 
 TEST(Quiescence, StandPatAndCapturesOnly) {
