@@ -15,9 +15,6 @@ bool isRepetition(const Board& b, int ply);
 // True when the game position (record 1) occurs for the third time.
 bool gameRepetition(const Board& b);
 
-// Returned by earlyNodeScore when the node must be searched.
-const int searchTheNode = -infinityScore - 1;
-
 // The score of a search node that ends before its moves: a draw by the
 // fifty-move rule or by repetition (the node's key is recorded first), or
 // alpha when no mate can be shorter than this ply; searchTheNode otherwise.

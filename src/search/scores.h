@@ -25,8 +25,23 @@ inline int tableOutcomeScore(int outcome, int ply, bool fiftyMoveRule) {
   if (outcome == 0 || (outcome == 1 && !fiftyMoveRule)) return -tableWinScore + ply;
   return drawScore + (outcome - 2);
 }
-// A node in check has no static evaluation, nor has an entry without one.
-const int noEvaluation = -infinityScore - 2;
+
+// Values that are no score, each outside the range every score lies in
+// (-mateScore .. mateScore) and each different from the others, so that the
+// test for one never meets a score or another of them.
+// Probe result when the transposition table gives no score that ends the node.
+const int noTransCutoff = mateScore + 1;
+// No static evaluation: a node in check has none, nor has an entry without one.
+const int noEvaluation = -mateScore - 1;
+// Returned by earlyNodeScore when the node must be searched.
+const int searchTheNode = -mateScore - 2;
+// Tells quiesce that the caller has no static evaluation at hand.
+const int noStandPat = -mateScore - 3;
+// Root sort key of a legal move whose capture search the clock cut short:
+// behind every scored move.
+const int unscoredRootScore = -mateScore - 4;
+// Root sort key of a move that make-move rejects: behind every other move.
+const int illegalRootScore = -mateScore - 5;
 
 // Score of the side to move when it is checkmated at ply.
 inline int matedScore(int ply) { return ply - mateScore; }

@@ -27,10 +27,6 @@
 
 // Iterations start at this depth and never go beyond maxPly.
 static const int firstIteration = 3;
-// Score given to root moves that make-move rejects.
-static const int illegalRootScore = -mateScore;
-// Score of a legal root move whose capture search the clock cut short.
-static const int unscoredRootScore = -infinityScore + 1;
 // Quiescence lead of the first root move that makes it an easy move.
 static const int easyMoveMargin = 150;
 // Drop of the first root move that counts as a fail low.
@@ -103,9 +99,9 @@ void prepareRootMoves(SearchThread& t, Side side) {
         swapped = true;
       }
   }
-  // Rejected moves leave the list.
+  // Rejected moves, sorted behind every other, leave the list.
   int kept = 0;
-  while (kept < n && score[kept + 1] > -infinityScore) kept++;
+  while (kept < n && score[kept + 1] != illegalRootScore) kept++;
   row[0] = (Move)kept;
   // One move far ahead of the others in the capture search.
   t.easyMove = kept >= 2 && score[1] > score[2] + easyMoveMargin;

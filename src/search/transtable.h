@@ -20,8 +20,6 @@ extern int searchGeneration;
 // The age stamp wraps from this value to 0.
 const int maxSearchGeneration = 100;
 
-// Probe result when the table gives no score that ends the node.
-const int noTransCutoff = 50000;
 const int bucketEntries = 4;
 
 // One remembered position, 32 bytes in four 64-bit words that threads read
