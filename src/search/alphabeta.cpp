@@ -115,7 +115,7 @@ static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth,
   if (!onPv) r++;
   if (!improving) r++;
   const int previous = t.plies[ply - 1].pieceTo;
-  const Move counter = previous != noPieceTo ? t.counterMoves[previous] : 0;
+  const Move counter = previous != noPieceTo ? t.histories.counterMoves[previous] : 0;
   if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counter) r--;
   if (givesCheck) r--;
   r -= history / reductionHistoryUnit;

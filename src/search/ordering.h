@@ -41,7 +41,9 @@ bool historyPrunable(const SearchThread& t, Move move, int depth);
 // what one search learns of its plies.
 void clearKillers(SearchThread& t);
 // Halves the histories and cutoff statistics: a new search of the same game
-// keeps what they learnt, with less weight.
-void ageHistories(SearchThread& t);
-// Clears the thread's killers, history, cutoff statistics and hash moves.
+// keeps what they learnt, with less weight (the counter moves stay).
+void ageHistories(Histories& h);
+// Empties every history, the counter moves and the cutoff statistics.
+void clearHistories(Histories& h);
+// Clears the thread's killers, hash moves and histories.
 void clearThreadTables(SearchThread& t);

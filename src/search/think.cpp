@@ -373,7 +373,7 @@ static int64_t stableAllowance(const SearchThread& t, int drop) {
 // The thread's state at the start of its iterations.
 static void startIterations(SearchThread& t) {
   clearKillers(t);
-  ageHistories(t);
+  ageHistories(t.histories);
   t.board.nodeCount = 0;
   t.tableHits = 0;
   t.windowFailures = 0;

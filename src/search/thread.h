@@ -53,6 +53,20 @@ struct SearchPly {
   Accumulator accumulator;   // the network's first layer for the position at this ply
 };
 
+// What a thread learns of moves from the cutoffs of its searches, kept from
+// one search of a game to the next (aged) and read by the move pickers and
+// the pruning (ordering.cpp). clearHistories empties it as a whole and
+// ageHistories halves what ages; a new table is a field here, a line in
+// ageHistories when it ages, and its reads and writes.
+struct Histories {
+  int16_t main[2][64][64];                 // quiet moves that cut off (+) or were passed over (-): [side][from][to]
+  int16_t continuation[12 * 64][12 * 64];  // the same, after a move one or two plies earlier: [earlier piece-to][piece-to]
+  int16_t capture[12][64][7];              // captures that cut off or were passed over: [piece][to][captured type]
+  Move counterMoves[12 * 64];              // the quiet move that last refuted a move: [its piece-to]; not aged
+  int cutoffCount[6][64];                  // quiet cutoffs made by such moves: [type - 1][to]
+  int failCount[6][64];                    // such quiet moves tried before another cut off: [type - 1][to]
+};
+
 // One of the lines a search shows when it shows several: its score, the
 // iteration that found it and its moves from the root.
 struct RootLine {
@@ -68,12 +82,7 @@ struct SearchThread {
   EvalState eval;                            // evaluating board, with the thread's pawn hash
 
   // Move ordering (ordering.cpp).
-  int16_t mainHistory[2][64][64];            // quiet moves that cut off (+) or were passed over (-): [side][from][to]
-  int16_t continuation[12 * 64][12 * 64];    // the same, after a move one or two plies earlier: [earlier piece-to][piece-to]
-  int16_t captureHistory[12][64][7];         // captures that cut off or were passed over: [piece][to][captured type]
-  Move counterMoves[12 * 64];                // the quiet move that last refuted a move: [its piece-to]
-  int cutoffCount[6][64];                    // quiet cutoffs made by such moves: [type - 1][to]
-  int failCount[6][64];                      // such quiet moves tried before another cut off: [type - 1][to]
+  Histories histories;                       // what the cutoffs taught, across the searches of a game
   Move triedMoves[orderingPlies][moveRowSize];   // moves handed out at the current node: [ply][1..triedCount]
   int triedCount[orderingPlies];             // entries of triedMoves in use: [ply]
 

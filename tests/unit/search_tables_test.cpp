@@ -312,37 +312,37 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   // The move that cut off gains in its main and continuation histories, the
   // quiet moves searched before it lose as much; it becomes the counter move.
   const int bonus = historyBonus(4);
-  EXPECT_EQ(t.mainHistory[white][moveFrom(third)][moveTo(third)], bonus);
-  EXPECT_EQ(t.mainHistory[white][moveFrom(first)][moveTo(first)], -bonus);
-  EXPECT_EQ(t.continuation[t.plies[1].pieceTo][pieceToOf(white, third)], bonus);
-  EXPECT_EQ(t.continuation[t.plies[1].pieceTo][pieceToOf(white, second)], -bonus);
+  EXPECT_EQ(t.histories.main[white][moveFrom(third)][moveTo(third)], bonus);
+  EXPECT_EQ(t.histories.main[white][moveFrom(first)][moveTo(first)], -bonus);
+  EXPECT_EQ(t.histories.continuation[t.plies[1].pieceTo][pieceToOf(white, third)], bonus);
+  EXPECT_EQ(t.histories.continuation[t.plies[1].pieceTo][pieceToOf(white, second)], -bonus);
   EXPECT_EQ(quietHistory(t, white, third, 2), 2 * bonus);
-  EXPECT_EQ(t.counterMoves[t.plies[1].pieceTo], third);
-  EXPECT_EQ(t.cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
-  EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
-  EXPECT_EQ(t.failCount[movePiece(second) - 1][moveTo(second)], 1);
-  EXPECT_EQ(t.failCount[movePiece(third) - 1][moveTo(third)], 0);
+  EXPECT_EQ(t.histories.counterMoves[t.plies[1].pieceTo], third);
+  EXPECT_EQ(t.histories.cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(first) - 1][moveTo(first)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(second) - 1][moveTo(second)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(third) - 1][moveTo(third)], 0);
   EXPECT_EQ(t.plies[2].killers[0], third);
   EXPECT_TRUE(historyPrunable(t, first, 6));      // never cut off, failed once
   EXPECT_FALSE(historyPrunable(t, third, 1));     // one cutoff, no failure
   // At a node in check no failure is charged.
   t.board.plyStack[2].inCheck = 1;
   recordCutoff(t, white, second, 2, 2, nullptr, 0, nullptr, 0);
-  EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(first) - 1][moveTo(first)], 1);
   EXPECT_EQ(t.plies[2].killers[0], second);
   EXPECT_EQ(t.plies[2].killers[1], third);
   t.board.plyStack[2].inCheck = 0;
   // However often a move cuts off or fails, its values stay within the limit
   // and come near it.
   for (int i = 0; i < 500; i++) recordCutoff(t, white, third, 2, 20 + i % 7, searched, 2, nullptr, 0);
-  EXPECT_LE(t.mainHistory[white][moveFrom(third)][moveTo(third)], historyLimit);
-  EXPECT_GT(t.mainHistory[white][moveFrom(third)][moveTo(third)], historyLimit * 9 / 10);
-  EXPECT_GE(t.mainHistory[white][moveFrom(first)][moveTo(first)], -historyLimit);
-  EXPECT_LT(t.mainHistory[white][moveFrom(first)][moveTo(first)], -historyLimit * 9 / 10);
+  EXPECT_LE(t.histories.main[white][moveFrom(third)][moveTo(third)], historyLimit);
+  EXPECT_GT(t.histories.main[white][moveFrom(third)][moveTo(third)], historyLimit * 9 / 10);
+  EXPECT_GE(t.histories.main[white][moveFrom(first)][moveTo(first)], -historyLimit);
+  EXPECT_LT(t.histories.main[white][moveFrom(first)][moveTo(first)], -historyLimit * 9 / 10);
   // A new search of the game keeps them, halved.
-  const int kept = t.mainHistory[white][moveFrom(third)][moveTo(third)];
-  ageHistories(t);
-  EXPECT_EQ(t.mainHistory[white][moveFrom(third)][moveTo(third)], kept / 2);
+  const int kept = t.histories.main[white][moveFrom(third)][moveTo(third)];
+  ageHistories(t.histories);
+  EXPECT_EQ(t.histories.main[white][moveFrom(third)][moveTo(third)], kept / 2);
 }
 
 // After long searches every history value lies within its limit.
@@ -359,9 +359,10 @@ TEST(MoveOrdering, HistoriesStayInTheirBoundsAfterLongSearches) {
       if (v > largest) largest = v;
     }
   };
-  check(&t.mainHistory[0][0][0], sizeof t.mainHistory / sizeof(int16_t));
-  check(&t.continuation[0][0], sizeof t.continuation / sizeof(int16_t));
-  check(&t.captureHistory[0][0][0], sizeof t.captureHistory / sizeof(int16_t));
+  const Histories& h = t.histories;
+  check(&h.main[0][0][0], sizeof h.main / sizeof(int16_t));
+  check(&h.continuation[0][0], sizeof h.continuation / sizeof(int16_t));
+  check(&h.capture[0][0][0], sizeof h.capture / sizeof(int16_t));
   EXPECT_LE(largest, historyLimit);
   EXPECT_GT(largest, 0);
 }
