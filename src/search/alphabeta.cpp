@@ -134,10 +134,10 @@ bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
 
 // True when the table holds an upper bound below beta from a search at least
 // as deep as the null move's: the null move would fail low.
-static bool tableRefutesNull(const Board& b, Side side, int ply, int nullDepth, int beta) {
+static bool transRefutesNull(const Board& b, Side side, int ply, int nullDepth, int beta) {
   TransFields f;
   if (!lookUpTransEntry(side, b.plyStack[ply].hashKey, f)) return false;
-  return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTable(f.upperBound, ply) < beta;
+  return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTrans(f.upperBound, ply) < beta;
 }
 
 // Whether the opponent's last move made a threat the static evaluation does
@@ -196,8 +196,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int ownUnits = ps.material[side];
 
   // Transposition table.
-  int tableEval = noEvaluation;
-  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval, &sp.hashMove);
+  int transEval = noEvaluation;
+  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &transEval, &sp.hashMove);
   if (!onPv && !excluded && hashScore != noTransCutoff) return hashScore;
 
   // Endgame tables with few men left: the engine's own first (they know the
@@ -205,24 +205,24 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // exact only after a capture or pawn move; a bound that does not decide
   // the window leaves the node to the search.
   const int men = popCount(p.occupied);
-  if (distanceTablesPresent && men <= tableMenLimit && !excluded) {
+  if (distanceTablesPresent && men <= egtbMenLimit && !excluded) {
     const int r = probeEndgameTables(p, side, ply);
     if (r != noIndex) {
-      t.tableHits++;
+      t.tbHits++;
       return side == white ? r : -r;
     }
   }
   if (men <= syzygyMen() && ps.halfmoveClock == 0 && depth >= syzygySettings.probeDepth && !excluded) {
     const SyzygyOutcome outcome = probeSyzygyWdl(b, side, ply);
     if (outcome != syzygyFailed) {
-      t.tableHits++;
-      const int v = tableOutcomeScore(outcome, ply, syzygySettings.fiftyMoveRule);
-      if (v >= tableWinScore - maxPly) {
+      t.tbHits++;
+      const int v = syzygyOutcomeScore(outcome, ply, syzygySettings.fiftyMoveRule);
+      if (v >= syzygyWinScore - maxPly) {
         if (v >= beta) {
           storeLower(b, side, depth + 6, ply, 0, v);
           return v;
         }
-      } else if (v <= -tableWinScore + maxPly) {
+      } else if (v <= -syzygyWinScore + maxPly) {
         if (v <= alpha) {
           storeUpper(b, side, depth + 6, ply, v);
           return v;
@@ -238,7 +238,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // one, kept per ply; the side is improving when it stands better than two
   // plies ago.
   const int staticEval = inCheck                       ? noEvaluation
-                         : tableEval != noEvaluation ? tableEval
+                         : transEval != noEvaluation ? transEval
                                                      : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);
   sp.staticEval = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
@@ -260,7 +260,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
                          depth >= nullMinDepth && staticEval >= beta;
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
-  if (nullTried && !tableRefutesNull(b, side, ply, nullDepth, beta)) {
+  if (nullTried && !transRefutesNull(b, side, ply, nullDepth, beta)) {
     makeSearchNull(t, side, ply);
     int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, nonPvNode);
     unmakeSearchNull(t, side, ply);
@@ -308,21 +308,21 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // table move, so only a bound the move itself reached is tested.
   Move singularMove = 0;
   if (!excluded && depth >= singularMinDepth && sp.hashMove != 0 && ply < 2 * t.iterationDepth) {
-    const Move tableMove = sp.hashMove;
+    const Move transMove = sp.hashMove;
     TransFields f;
-    if (lookUpTransEntry(side, ps.hashKey, f) && f.move == tableMove && f.lowerByMove &&
+    if (lookUpTransEntry(side, ps.hashKey, f) && f.move == transMove && f.lowerByMove &&
         f.lowerDepth >= depth - singularDepthSlack) {
-      const int tableScore = scoreFromTable(f.lowerBound, ply);
-      if (tableScore > -tableWinScore && tableScore < tableWinScore) {
-        const int singularBeta = tableScore - singularMargin * depth;
-        sp.excludedMove = tableMove;
+      const int transScore = scoreFromTrans(f.lowerBound, ply);
+      if (transScore > -syzygyWinScore && transScore < syzygyWinScore) {
+        const int singularBeta = transScore - singularMargin * depth;
+        sp.excludedMove = transMove;
         const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, nullMoveForbidden, nonPvNode);
         sp.excludedMove = 0;
-        sp.hashMove = tableMove;
+        sp.hashMove = transMove;
         if (searchPool.stop) return beta;
         if (v < singularBeta)
-          singularMove = tableMove;
-        else if (!onPv && v >= beta && v < tableWinScore)
+          singularMove = transMove;
+        else if (!onPv && v >= beta && v < syzygyWinScore)
           return v;
       }
     }

@@ -68,11 +68,11 @@ static void reportRootLine(SearchThread& t, int depth, int score, int multiPv) {
   r.multiPv = multiPv;
   // A root the Syzygy tables hold shows their outcome, unless the search
   // has found a mate.
-  const bool tableRoot = t.rootTableScore != noEvaluation && score < mateZone && score > -mateZone;
-  r.score = tableRoot ? t.rootTableScore : score;
+  const bool syzygyRoot = t.rootSyzygyScore != noEvaluation && score < mateZone && score > -mateZone;
+  r.score = syzygyRoot ? t.rootSyzygyScore : score;
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
-  r.tableHits = t.tableHits;
+  r.tbHits = t.tbHits;
   r.line = t.rootLine;
   r.length = playablePvLength(t);
   t.reporter->iteration(r);

@@ -14,15 +14,15 @@ static_assert(mateScore - maxPly - 2 * longestDistance - 1 > mateZone, "a mate s
 const int drawScore = 0;
 // A win the Syzygy tables prove, less the ply where they prove it: above
 // every evaluation, below every mate.
-const int tableWinScore = mateZone - 2 * maxPly;
+const int syzygyWinScore = mateZone - 2 * maxPly;
 
 // The score of a Syzygy outcome (0 loss .. 4 win, 1 and 3 the losses and
 // wins the fifty-move rule draws) for the side to move at ply; with the rule
 // on, those two count as draws (a point either way, so that the side keeps
 // its chances).
-inline int tableOutcomeScore(int outcome, int ply, bool fiftyMoveRule) {
-  if (outcome == 4 || (outcome == 3 && !fiftyMoveRule)) return tableWinScore - ply;
-  if (outcome == 0 || (outcome == 1 && !fiftyMoveRule)) return -tableWinScore + ply;
+inline int syzygyOutcomeScore(int outcome, int ply, bool fiftyMoveRule) {
+  if (outcome == 4 || (outcome == 3 && !fiftyMoveRule)) return syzygyWinScore - ply;
+  if (outcome == 0 || (outcome == 1 && !fiftyMoveRule)) return -syzygyWinScore + ply;
   return drawScore + (outcome - 2);
 }
 
@@ -48,13 +48,13 @@ inline int matedScore(int ply) { return ply - mateScore; }
 
 // A mate score counts the distance from the root; the transposition table
 // keeps it counted from the node, so that it holds wherever the node recurs.
-inline int scoreToTable(int score, int ply) {
+inline int scoreToTrans(int score, int ply) {
   if (score > mateZone) return score + ply;
   if (score < -mateZone) return score - ply;
   return score;
 }
 // The stored score of a node at ply, counted from the root again.
-inline int scoreFromTable(int score, int ply) {
+inline int scoreFromTrans(int score, int ply) {
   if (score > mateZone) return score - ply;
   if (score < -mateZone) return score + ply;
   return score;

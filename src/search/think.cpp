@@ -51,7 +51,7 @@ static const int bestMoveInfoDepth = 5;
 // "info currmove" lines are printed from this depth on, in UCI mode.
 static const int currentMoveInfoDepth = 10;
 // Distance-table answer that means the side to move is mated.
-static const int tableMated = -matedDistance;
+static const int distanceMated = -matedDistance;
 
 // The root's place in the key history: the game clock, capped as the history is.
 static int rootHistoryBase(const Board& b) {
@@ -157,20 +157,20 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     bool probed = false;
     // Distance tables with few men left.
     const bool pawnsOnBothSides = p.whitePawns && p.blackPawns;
-    if (popCount(p.occupied) <= tableMenLimit && distanceTablesPresent &&
+    if (popCount(p.occupied) <= egtbMenLimit && distanceTablesPresent &&
         !(pawnsOnBothSides && enPassantPossible(b, side))) {
-      t.tableHits++;
+      t.tbHits++;
       const int l = probeDistanceTableAtRoot(p, side ^ 1);
       if (l != noDistance) {
         probed = true;
-        if (!(m & captureFlag)) t.rootTableResolved = true;
+        if (!(m & captureFlag)) t.rootEgtbResolved = true;
         if (l > 0) {
           v = 2 * l - infinityScore;
         } else if (l == 0) {
           v = drawScore;
         } else {
-          t.rootTableWin = true;
-          v = l == tableMated ? mateInOneScore : mateInOneScore + 2 * l;
+          t.rootEgtbWin = true;
+          v = l == distanceMated ? mateInOneScore : mateInOneScore + 2 * l;
         }
       }
     }
@@ -255,11 +255,11 @@ static int outcomeRank(SyzygyOutcome outcome) {
 // when that option is on, else a draw, else the longest defence), and the
 // lines show that outcome's score. The engine's own tables, where present,
 // answer first: they know the distance to mate.
-static void keepTableMoves(SearchThread& t, Side side) {
+static void keepSyzygyMoves(SearchThread& t, Side side) {
   Board& b = t.board;
-  t.rootTableScore = noEvaluation;
+  t.rootSyzygyScore = noEvaluation;
   const int men = popCount(b.position.occupied);
-  if (men > syzygyMen() || (distanceTablesPresent && men <= tableMenLimit)) return;
+  if (men > syzygyMen() || (distanceTablesPresent && men <= egtbMenLimit)) return;
   SyzygyRootMove verdicts[maxMovesPerPly];
   const int count = probeSyzygyRoot(b, side, verdicts, maxMovesPerPly);
   if (count <= 0) return;
@@ -273,7 +273,7 @@ static void keepTableMoves(SearchThread& t, Side side) {
         return outcomeRank(verdicts[k].outcome) == best;
     return false;
   });
-  if (cut) t.rootTableScore = tableOutcomeScore(best, 1, true);
+  if (cut) t.rootSyzygyScore = syzygyOutcomeScore(best, 1, true);
 }
 
 // One iteration in a window around the last score, widened on the side
@@ -375,15 +375,15 @@ static void startIterations(SearchThread& t) {
   clearKillers(t);
   ageHistories(t.histories);
   t.board.nodeCount = 0;
-  t.tableHits = 0;
+  t.tbHits = 0;
   t.windowFailures = 0;
   t.mateFound = false;
   t.rootScore = 0;
   t.board.historyBase = rootHistoryBase(t.board);
   t.rootBestMove = t.board.moveList[1][1];
   t.pvTable[1][1] = t.rootBestMove;
-  t.rootTableWin = false;
-  t.rootTableResolved = false;
+  t.rootEgtbWin = false;
+  t.rootEgtbResolved = false;
   t.lastIterationFailLow = false;
   t.bestMoveStability = 0;
   t.finishedDepth = 0;
@@ -407,8 +407,8 @@ static void iterate(SearchThread& t, int firstDepth) {
   const bool main = t.id == 0;
   const int lastIteration = searchPool.limits.depth < maxPly ? searchPool.limits.depth : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
-    // A won table position needs no deeper search.
-    if (t.rootTableWin) break;
+    // A root the engine's own tables hold as won needs no deeper search.
+    if (t.rootEgtbWin) break;
     t.rootFailLow = false;
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
@@ -465,7 +465,7 @@ static void iterate(SearchThread& t, int firstDepth) {
       // No iteration starts past the allowance: it could not finish.
       if (elapsed > allowance) break;
     }
-    if (t.rootTableResolved && t.iterationDepth > softRuleDepth) break;
+    if (t.rootEgtbResolved && t.iterationDepth > softRuleDepth) break;
   }
 }
 
@@ -480,14 +480,14 @@ void takeRootFromMain(SearchThread& t) {
 }
 
 void helperSearch(SearchThread& t) {
-  // Helpers search one line: they fill the table for every line the main
-  // thread shows.
+  // Helpers search one line: they fill the transposition table for every
+  // line the main thread shows.
   t.multiPv = 1;
   t.easyMove = false;
   t.rootLineLength = 0;
   startIterations(t);
   // Odd helpers start one iteration deeper, so that the threads spread
-  // over two depths and share what they find through the table.
+  // over two depths and share what they find through the transposition table.
   iterate(t, firstIteration + (t.id & 1));
   t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
 }
@@ -531,7 +531,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   // The root list; no legal move ends the game.
   prepareRootMoves(t, side);
   if (searchPool.limits.searchMoveCount > 0) keepSearchMoves(t);
-  keepTableMoves(t, side);
+  keepSyzygyMoves(t, side);
   const int n = (int)b.moveList[1][0];
   if (n == 0) {
     result.checkmated = b.plyStack[1].inCheck != 0;

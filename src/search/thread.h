@@ -111,10 +111,10 @@ struct SearchThread {
   int bestMoveStability;                     // iterations in a row whose best move stayed the same
   int windowFailures;                        // iterations searched again in a wider window, this search
   bool easyMove;                             // the quiescence order showed one clearly best root move
-  bool rootTableWin;                         // a distance-table probe at the root found a win
-  bool rootTableResolved;                    // a quiet root move was scored by the distance tables
-  int rootTableScore;                        // the Syzygy outcome of the root as a score, noEvaluation when none
-  uint64_t tableHits;                        // successful endgame-table probes
+  bool rootEgtbWin;                          // a distance-table probe at the root found a win
+  bool rootEgtbResolved;                     // a quiet root move was scored by the distance tables
+  int rootSyzygyScore;                       // the Syzygy outcome of the root as a score, noEvaluation when none
+  uint64_t tbHits;                           // successful probes of the engine's own and of the Syzygy tables
   const SearchReporter* reporter;            // where the main thread reports, nullptr for nowhere
 
   // What the main thread reads of a helper while it runs.

@@ -62,8 +62,8 @@ std::string uciThinkingLine(const IterationReport& r) {
     snprintf(buffer, sizeof buffer, "score mate %d ", n);
   }
   line += buffer;
-  if (r.tableHits > 0) {
-    snprintf(buffer, sizeof buffer, "tbhits %" PRIu64 " ", r.tableHits);
+  if (r.tbHits > 0) {
+    snprintf(buffer, sizeof buffer, "tbhits %" PRIu64 " ", r.tbHits);
     line += buffer;
   }
   line += "pv ";

@@ -133,7 +133,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   initTestEngine();
   session.showThinking = true;
   setProtocolMode(true, false);
-  mainThread().tableHits = 0;
+  mainThread().tbHits = 0;
   const Move g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0), e8d8 = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0),
              f3g1 = makeMoveWord(sq("f3"), sq("g1"), knight, 0, 0), d8e8 = makeMoveWord(sq("d8"), sq("e8"), king, 0, 0);
   const char* start = "4k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
@@ -170,7 +170,7 @@ TEST(InfoLine, UciAndXboardForms) {
   const Move a7a8r = makeMoveWord(sq("a7"), sq("a8"), pawn, 0, rook) | promotionFlag;
   session.showThinking = true;
   setProtocolMode(true, false);
-  mainThread().tableHits = 0;
+  mainThread().tbHits = 0;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
             "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
   EXPECT_EQ(infoFor(0.5, 1000, 32699, {}), "info depth 7 time 0 nodes 1000 score mate 1 pv \n");
@@ -179,9 +179,9 @@ TEST(InfoLine, UciAndXboardForms) {
   EXPECT_EQ(infoFor(0.5, 10, 32001, {}), "info depth 7 time 0 nodes 10 score mate 350 pv \n");
   EXPECT_EQ(infoFor(0.5, 10, 32697, {}), "info depth 7 time 0 nodes 10 score mate 2 pv \n");
   // Long searches show time 0; table hits appear when there are any.
-  mainThread().tableHits = 3;
+  mainThread().tbHits = 3;
   EXPECT_EQ(infoFor(2000000, 10, 5, {}), "info depth 7 time 0 nodes 10 score cp 5 tbhits 3 pv \n");
-  mainThread().tableHits = 0;
+  mainThread().tbHits = 0;
   // Large node counts do not overflow the speed.
   EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
             "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");
