@@ -35,9 +35,10 @@ int playablePvLength(SearchThread& t) {
     const Move m = t.rootLine[ply];
     if (m == 0 || !validateMove(b, side, m, ply) || !makeSearchMove(t, side, m, ply)) break;
     made++;
-    // The game ends in the position this move reaches: the line stops here.
+    // The game ends in the position this move reaches: the line stops here
+    // (and so it does after a move that mates on the hundredth half-move).
     recordKey(b, ply + 1);
-    drawn = b.plyStack[ply + 1].halfmoveClock >= fiftyMoveClock || isRepetition(b, ply + 1);
+    drawn = fiftyMoveClockReached(b.plyStack[ply + 1]) || isRepetition(b, ply + 1);
     side ^= 1;
   }
   for (int ply = made; ply >= 1; ply--) {
