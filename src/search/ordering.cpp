@@ -32,7 +32,7 @@ int quietHistory(const SearchThread& t, Side side, Move m, int ply) {
 // Capture history as a tie-break inside the victim and attacker order: a
 // sixteenth of it, which never lifts a capture past a more valuable victim.
 static inline int captureOrderScore(const SearchThread& t, Side side, Move m) {
-  return tacticalOrderScore(m) + t.histories.capture[side * 6 + movePiece(m) - 1][moveTo(m)][moveCaptured(m)] / 16;
+  return tacticalOrderScore(m) + t.histories.capture[pieceIndexOf(side, movePiece(m))][moveTo(m)][moveCaptured(m)] / 16;
 }
 
 // Scores a freshly generated row by the bands: hash move, captures and
@@ -147,7 +147,7 @@ static void rewardQuiet(SearchThread& t, Side side, Move m, int ply, int bonus) 
 }
 
 static inline void rewardCapture(SearchThread& t, Side side, Move m, int bonus) {
-  applyBonus(t.histories.capture[side * 6 + movePiece(m) - 1][moveTo(m)][moveCaptured(m)], bonus);
+  applyBonus(t.histories.capture[pieceIndexOf(side, movePiece(m))][moveTo(m)][moveCaptured(m)], bonus);
 }
 
 int historyBonus(int depth) {

@@ -23,8 +23,10 @@ Move nextMove(SearchThread& t, Side side, int ply);
 Move nextEvasion(SearchThread& t, Side side, int ply);
 // Every history value stays within plus or minus this.
 const int historyLimit = 16384;
+// A side's piece type as one index, 0..11: white pawn .. king, then black's.
+inline int pieceIndexOf(Side side, int type) { return side * 6 + type - 1; }
 // A move's piece and destination as one index (see SearchPly::pieceTo).
-inline int pieceToOf(Side side, Move m) { return (side * 6 + movePiece(m) - 1) * 64 + moveTo(m); }
+inline int pieceToOf(Side side, Move m) { return pieceIndexOf(side, movePiece(m)) * 64 + moveTo(m); }
 // Ordering score of a quiet move at ply: its main history and its
 // continuation histories after the moves one and two plies earlier.
 int quietHistory(const SearchThread& t, Side side, Move m, int ply);

@@ -21,7 +21,8 @@ const int orderingPlies = maxPly + 1;
 const int searchPlies = plyStackSize;
 // Rows and columns of the triangular principal-variation table.
 const int pvRows = maxPly + 2;
-// A move's piece and destination in one index: (side * 6 + type - 1) * 64 + to.
+// A move's piece and destination in one index: pieceIndexOf(side, type) * 64 + to
+// (ordering.h).
 // Record 0 and null moves hold noPieceTo.
 const int noPieceTo = -1;
 // Most threads the Threads option takes.
