@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "egtb/syzygy.h"
 #include "egtb/tables.h"
 
 // infinityScore (board/types.h) bounds every window and starts every best score.
@@ -16,14 +17,16 @@ const int drawScore = 0;
 // every evaluation, below every mate.
 const int syzygyWinScore = mateZone - 2 * maxPly;
 
-// The score of a Syzygy outcome (0 loss .. 4 win, 1 and 3 the losses and
-// wins the fifty-move rule draws) for the side to move at ply; with the rule
-// on, those two count as draws (a point either way, so that the side keeps
-// its chances).
-inline int syzygyOutcomeScore(int outcome, int ply, bool fiftyMoveRule) {
-  if (outcome == 4 || (outcome == 3 && !fiftyMoveRule)) return syzygyWinScore - ply;
-  if (outcome == 0 || (outcome == 1 && !fiftyMoveRule)) return -syzygyWinScore + ply;
-  return drawScore + (outcome - 2);
+// The score of a Syzygy outcome for the side to move at ply, as the game
+// ends under the fifty-move rule (outcomeUnderRule); a win or loss the rule
+// draws scores a point either way of the draw, so that the side keeps its
+// chances.
+inline int syzygyOutcomeScore(SyzygyOutcome outcome, int ply, bool fiftyMoveRule) {
+  switch (outcomeUnderRule(outcome, fiftyMoveRule)) {
+    case syzygyWin: return syzygyWinScore - ply;
+    case syzygyLoss: return -syzygyWinScore + ply;
+    default: return drawScore + (outcome == syzygyCursedWin) - (outcome == syzygyBlessedLoss);
+  }
 }
 
 // Values that are no score, each outside the range every score lies in

@@ -242,12 +242,10 @@ static void keepSearchMoves(SearchThread& t) {
   });
 }
 
-// The rank of a Syzygy outcome: with the fifty-move rule on, the wins and
-// losses it draws rank as draws; off, as wins and losses.
-static int outcomeRank(SyzygyOutcome outcome) {
-  if (outcome == syzygyCursedWin) return syzygySettings.fiftyMoveRule ? syzygyDraw : syzygyWin;
-  if (outcome == syzygyBlessedLoss) return syzygySettings.fiftyMoveRule ? syzygyDraw : syzygyLoss;
-  return outcome;
+// The rank of a Syzygy outcome among the root moves: the outcome as the game
+// ends under the fifty-move rule setting.
+static SyzygyOutcome outcomeRank(SyzygyOutcome outcome) {
+  return outcomeUnderRule(outcome, syzygySettings.fiftyMoveRule);
 }
 
 // A root the Syzygy tables hold, and the engine's own tables do not: only
@@ -263,7 +261,7 @@ static void keepSyzygyMoves(SearchThread& t, Side side) {
   SyzygyRootMove verdicts[maxMovesPerPly];
   const int count = probeSyzygyRoot(b, side, verdicts, maxMovesPerPly);
   if (count <= 0) return;
-  int best = -1;
+  SyzygyOutcome best = syzygyFailed;
   for (int i = 0; i < count; i++)
     if (outcomeRank(verdicts[i].outcome) > best) best = outcomeRank(verdicts[i].outcome);
   const bool cut = keepRootMoves(t, [&](Move m) {
@@ -273,7 +271,7 @@ static void keepSyzygyMoves(SearchThread& t, Side side) {
         return outcomeRank(verdicts[k].outcome) == best;
     return false;
   });
-  if (cut) t.rootSyzygyScore = syzygyOutcomeScore(best, 1, true);
+  if (cut) t.rootSyzygyScore = syzygyOutcomeScore(best, 1, syzygySettings.fiftyMoveRule);
 }
 
 // One iteration in a window around the last score, widened on the side
