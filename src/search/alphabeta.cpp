@@ -114,9 +114,7 @@ static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth,
   // refuted positions before and for checks.
   if (!onPv) r++;
   if (!improving) r++;
-  const int previous = t.plies[ply - 1].pieceTo;
-  const Move counter = previous != noPieceTo ? t.histories.counterMoves[previous] : 0;
-  if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counter) r--;
+  if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counterMoveOf(t, ply)) r--;
   if (givesCheck) r--;
   r -= history / reductionHistoryUnit;
   if (r > newDepth - 1) r = newDepth - 1;

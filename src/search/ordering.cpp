@@ -44,8 +44,7 @@ static void scoreRow(const SearchThread& t, Side side, const Move* row, int* sco
   const Move k0 = sp.killers[0], k1 = sp.killers[1];
   const Move k2 = ply >= 3 ? t.plies[ply - 2].killers[0] : 0;
   const Move k3 = ply >= 3 ? t.plies[ply - 2].killers[1] : 0;
-  const int previous = t.plies[ply - 1].pieceTo;
-  const Move counter = previous != noPieceTo ? t.histories.counterMoves[previous] : 0;
+  const Move counter = counterMoveOf(t, ply);
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];

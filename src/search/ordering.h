@@ -27,6 +27,12 @@ const int historyLimit = 16384;
 inline int pieceIndexOf(Side side, int type) { return side * 6 + type - 1; }
 // A move's piece and destination as one index (see SearchPly::pieceTo).
 inline int pieceToOf(Side side, Move m) { return pieceIndexOf(side, movePiece(m)) * 64 + moveTo(m); }
+// The counter move at ply: the quiet move that last refuted the move before
+// it, 0 when there is none (or that move was the null move).
+inline Move counterMoveOf(const SearchThread& t, int ply) {
+  const int previous = t.plies[ply - 1].pieceTo;
+  return previous != noPieceTo ? t.histories.counterMoves[previous] : 0;
+}
 // Ordering score of a quiet move at ply: its main history and its
 // continuation histories after the moves one and two plies earlier.
 int quietHistory(const SearchThread& t, Side side, Move m, int ply);
