@@ -27,8 +27,6 @@ static const int staticPly = maxPly - 1;
 static const int deltaMargin = 100;
 // The delta cut needs this much non-pawn material on the mover's side.
 static const int deltaMinUnits = 10;
-// Check generator mark of a discovered check.
-static const int discoveredCheckMark = -100;
 
 // Orders the rest of the list: entry i receives the highest score among i..n.
 static inline void bringBestForward(Move* row, int* score, int i, int n) {
