@@ -85,6 +85,11 @@ static const int singularMinDepth = 8;
 static const int singularDepthSlack = 3;
 static const int singularMargin = 2;
 
+// Extensions: none beyond this many times the iteration's depth, so that no
+// line grows without end (the singularity test, which only extends, stops
+// there too).
+static const int extensionDepthFactor = 2;
+
 // Searched quiet moves and captures remembered per node for the history malus.
 static const int maxSearchedMoves = 64;
 
@@ -129,6 +134,9 @@ bool safePawnToSeventh(const Position& p, Side side, Move m) {
 bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   return pieceType == pawn && (passedMasks[side][to] & pieceSet(p, side ^ 1, pawn)) == 0;
 }
+
+// True when a node at ply may still be extended.
+static inline bool mayExtendAt(const SearchThread& t, int ply) { return ply < extensionDepthFactor * t.iterationDepth; }
 
 // True when the table holds an upper bound below beta from a search at least
 // as deep as the null move's: the null move would fail low.
@@ -305,7 +313,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // variation returns their score. A null move's bound says nothing of the
   // table move, so only a bound the move itself reached is tested.
   Move singularMove = 0;
-  if (!excluded && depth >= singularMinDepth && sp.hashMove != 0 && ply < 2 * t.iterationDepth) {
+  if (!excluded && depth >= singularMinDepth && sp.hashMove != 0 && mayExtendAt(t, ply)) {
     const Move transMove = sp.hashMove;
     TransFields f;
     if (lookUpTransEntry(side, ps.hashKey, f) && f.move == transMove && f.lowerByMove &&
@@ -350,8 +358,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
     if (m == excluded) continue;
     // Extensions decided before the move: pawn to the seventh, recapture.
-    // None beyond twice the iteration's depth, so that no line grows without end.
-    const bool mayExtend = ply < 2 * t.iterationDepth;
+    const bool mayExtend = mayExtendAt(t, ply);
     int ext = 0;
     const int piece = movePiece(m);
     const Square to = moveTo(m);
