@@ -76,6 +76,11 @@ static const int exchangeCaptureMargin = 20;
 static const int historyMaxDepth = 6;
 static const int historyMoveMargin = 2;
 
+// Syzygy: a table result holds whatever the depth, so it is stored this
+// many plies deeper than the node: searches of the node a few plies deeper
+// still take it from the transposition table.
+static const int syzygyDepthBonus = 6;
+
 // Singular extension: from this depth on, a table move whose own score gave
 // the lower bound, searched at most singularDepthSlack plies shallower, is
 // extended when every other move fails below that bound less singularMargin
@@ -225,16 +230,16 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       const int v = syzygyOutcomeScore(outcome, ply, syzygySettings.fiftyMoveRule);
       if (v >= syzygyWinScore - maxPly) {
         if (v >= beta) {
-          storeLower(b, side, depth + 6, ply, 0, v);
+          storeLower(b, side, depth + syzygyDepthBonus, ply, 0, v);
           return v;
         }
       } else if (v <= -syzygyWinScore + maxPly) {
         if (v <= alpha) {
-          storeUpper(b, side, depth + 6, ply, v);
+          storeUpper(b, side, depth + syzygyDepthBonus, ply, v);
           return v;
         }
       } else {
-        storeExact(b, side, depth + 6, ply, 0, v);
+        storeExact(b, side, depth + syzygyDepthBonus, ply, 0, v);
         return v;
       }
     }
