@@ -74,14 +74,3 @@ void playGameMove(Move move) {
   const Square ownKing = game.board.plyStack[1].kingSquare[side ^ 1];
   game.board.plyStack[1].inCheck = (uint8_t)attackedBy(game.board.position, side, ownKing);
 }
-
-std::string moveText(Move move) {
-  std::string text = squareNames[moveFrom(move)];
-  text += squareNames[moveTo(move)];
-  if (move & promotionFlag) {
-    static const char letters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
-    const int promo = movePromotion(move);
-    if (promo >= knight && promo <= queen) text += letters[promo];
-  }
-  return text;
-}

@@ -5,7 +5,6 @@
 
 #include "board/output.h"
 #include "search/scores.h"
-#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
 // Mate scores are pushed this far from zero for display (32699 shows 32766).

@@ -20,7 +20,6 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timecontrol.h"
-#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 #include "shell/engineturn.h"
 #include "test_support.h"

@@ -3,6 +3,7 @@
 // edge cases.
 #include <gtest/gtest.h>
 
+#include "board/output.h"
 #include "board/plystate.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
