@@ -197,13 +197,15 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
         }
       }
     }
-    // Unmake; a better move becomes the root's best.
+    // Unmake; a better move becomes the root's best, and with one line its
+    // line is the one the move played and the reply expected come from.
     unmakeSearchMove(t, side, m, 1);
     firstDone = true;
     if (v > alpha && !searchPool.stop) {
       root.bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
+      if (t.multiPv == 1) keepRootLine(t);
       if (main && t.multiPv == 1 && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
       // Above the window: the iteration is searched again with a wider one.
       if (v >= beta) break;
@@ -351,6 +353,8 @@ static int searchLines(SearchThread& t, Side side, int depth) {
   for (int i = 0; i < t.multiPv; i++) row[i + 1] = t.lines[i].moves[1];
   t.rootBestMove = t.lines[0].moves[1];
   t.rootScore = t.lines[0].score;
+  // The move played and the reply expected come from the first line.
+  keepRootLine(t);
   return t.rootScore;
 }
 
@@ -414,19 +418,25 @@ static void iterate(SearchThread& t, int firstDepth) {
     const int s = t.multiPv > 1 ? searchLines(t, side, t.iterationDepth) : aspirationSearch(t, side, t.iterationDepth);
     t.bestMoveStability = t.rootBestMove == previousBest ? t.bestMoveStability + 1 : 0;
     // The last thinking line always shows the move played: an
-    // interrupted iteration that changed it without saying so prints it now,
-    // and so does a search stopped before its first line.
+    // interrupted iteration that changed it without saying so prints it now
+    // (its line as the iteration left it), and so does a search stopped
+    // before its first line.
     if (searchPool.stop) {
       if (!main) break;
       if (t.multiPv > 1) {
         // The lines as they stand; a search stopped before its first line
         // shows the move it plays as that line.
         if (t.lines[0].length == 0) keepLine(t, 0, t.rootScore);
+        keepRootLine(t);
         reportLines(t);
-      } else if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth)
+      } else if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth) {
+        keepRootLine(t);
         reportIteration(t, t.iterationDepth, s);
-      else if (t.rootLineLength == 0)
+      } else if (t.finishedDepth == 0) {
+        // No iteration finished: nothing has been shown yet.
+        keepRootLine(t);
         reportIteration(t, t.iterationDepth, t.rootScore);
+      }
       break;
     }
     t.finishedDepth = t.iterationDepth;

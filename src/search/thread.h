@@ -94,7 +94,7 @@ struct SearchThread {
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]
   int pvLength[pvRows];                      // index of the last entry of each row, ply - 1 when empty
-  Move rootLine[pvRows];                     // the root line of the last thinking line: [1 .. rootLineLength]
+  Move rootLine[pvRows];                     // the line of the move to play, its reply second (keepRootLine): [1 .. rootLineLength]
   int rootLineLength;
 
   // Root search (think.cpp).

@@ -244,6 +244,26 @@ TEST(SearchPlay, ThinkReturnsItsResultAndReportsOnlyThroughTheReporter) {
   }
 }
 
+// The reply the move's line expects is the search's: the same with a
+// reporter as with none, and there in both.
+TEST(SearchPlay, PonderReplyDoesNotDependOnTheReport) {
+  static const SearchReporter silent = {[](const IterationReport&) {}, nullptr};
+  ThinkResult results[2];
+  for (int i = 0; i < 2; i++) {
+    ASSERT_TRUE(setUp("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
+    clearHashTables();
+    clearSearchTables();
+    clearSearchLimits();
+    searchPool.limits.depth = 7;
+    session.time = {fixedTimePerMove, 0, 0, 0, 0, 60000, 0};
+    timeBudget(session.time);
+    results[i] = think(game.board, i == 0 ? &silent : nullptr);
+  }
+  EXPECT_NE(results[0].ponder, 0u);
+  EXPECT_EQ(results[1].move, results[0].move);
+  EXPECT_EQ(results[1].ponder, results[0].ponder);
+}
+
 TEST(SearchPlay, SingleLegalMoveIsPlayedAtOnceWithoutThinking) {
   const std::string out = engineMove("position fen 7k/8/8/8/8/8/8/K5R1 b - - 0 1", "go wtime 300000 btime 300000");
   EXPECT_EQ(out, "bestmove h8h7\n");

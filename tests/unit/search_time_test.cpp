@@ -109,6 +109,7 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = nodes;
+  t.multiPv = 1;
   t.pvLength[1] = (int)line.size();
   for (size_t i = 0; i < line.size(); i++) t.pvTable[1][i + 1] = line[i];
   // The line shows whole centiseconds: printed again until it was printed
@@ -120,6 +121,7 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
     searchPool.startMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
     outputCapture = &out;
     t.reporter = protocolReporter();
+    keepRootLine(t);
     reportIteration(t, 7, score);
     outputCapture = nullptr;
     if (nowMilliseconds() - searchPool.startMs < centisecondEnd) break;
@@ -151,6 +153,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = 9;
+  t.multiPv = 1;
   t.pvLength[1] = 3;
   t.pvTable[1][1] = g1f3;
   t.pvTable[1][2] = e8d8;
@@ -158,6 +161,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   std::string out;
   outputCapture = &out;
   t.reporter = protocolReporter();
+  keepRootLine(t);
   reportIteration(t, 7, 0);
   outputCapture = nullptr;
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
