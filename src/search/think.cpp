@@ -159,9 +159,9 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     const bool pawnsOnBothSides = p.whitePawns && p.blackPawns;
     if (popCount(p.occupied) <= egtbMenLimit && distanceTablesPresent &&
         !(pawnsOnBothSides && enPassantPossible(b, side))) {
-      t.tbHits++;
       const int l = probeDistanceTableAtRoot(p, side ^ 1);
       if (l != noDistance) {
+        t.tbHits++;
         probed = true;
         if (!(m & captureFlag)) t.rootEgtbResolved = true;
         if (l > 0) {
