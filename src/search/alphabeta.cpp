@@ -143,8 +143,8 @@ bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
 // True when a node at ply may still be extended.
 static inline bool mayExtendAt(const SearchThread& t, int ply) { return ply < extensionDepthFactor * t.iterationDepth; }
 
-// True when the table holds an upper bound below beta from a search at least
-// as deep as the null move's: the null move would fail low.
+// True when the transposition table holds an upper bound below beta from a
+// search at least as deep as the null move's: the null move would fail low.
 static bool transRefutesNull(const Board& b, Side side, int ply, int nullDepth, int beta) {
   TransFields f;
   if (!lookUpTransEntry(side, b.plyStack[ply].hashKey, f)) return false;
@@ -182,7 +182,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // No node is expanded at the ply limit: the line ends on its evaluation.
   if (ply >= maxPly) return staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
   // A search of the node without its table move (the singularity test):
-  // neither the table nor the endgame tables answer it, nothing prunes it
+  // neither the transposition table nor the endgame tables answer it, nothing prunes it
   // before the moves, and it stores nothing.
   SearchPly& sp = t.plies[ply];
   const Move excluded = sp.excludedMove;
@@ -245,9 +245,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     }
   }
 
-  // The full static evaluation (none in check), from the table when it has
-  // one, kept per ply; the side is improving when it stands better than two
-  // plies ago.
+  // The full static evaluation (none in check), from the transposition
+  // table when it has one, kept per ply; the side is improving when it
+  // stands better than two plies ago.
   const int staticEval = inCheck                       ? noEvaluation
                          : transEval != noEvaluation ? transEval
                                                      : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);

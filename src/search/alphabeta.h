@@ -14,7 +14,8 @@ enum NodeKind { pvNode, nonPvNode };
 // searches that verify a null move or test a move's singularity.
 enum NullMoveUse { nullMoveAllowed, nullMoveForbidden };
 
-// Fail-soft principal-variation search of the position at ply (ply >= 2) of
+// Fail-soft principal-variation search of the position at ply (ply >= 1; the
+// root search calls it for the positions after the root moves, at ply 2) of
 // the thread's board for side, depth plies deep.
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind);
 // Fills the late-move reduction table (once, before any search).

@@ -46,9 +46,10 @@ static const int maxScoreDrop = 100;
 static const int scoreDropPercent = 50;
 // Iterations after which the soft stopping rules apply.
 static const int softRuleDepth = 4;
-// New best root moves are printed from this depth on.
+// New best root moves are printed in iterations deeper than this one.
 static const int bestMoveInfoDepth = 5;
-// "info currmove" lines are printed from this depth on, in UCI mode.
+// "info currmove" lines are printed in iterations deeper than this one (in
+// UCI mode).
 static const int currentMoveInfoDepth = 10;
 // Distance-table answer that means the side to move is mated.
 static const int distanceMated = -matedDistance;
@@ -403,7 +404,8 @@ static void reportDepth(SearchThread& t, int score) {
 }
 
 // Iterative deepening from firstDepth on. The main thread prints, keeps the
-// time and decides when the search ends; a helper iterates until stopSearch.
+// time and decides when the search ends; a helper iterates until
+// searchPool.stop.
 static void iterate(SearchThread& t, int firstDepth) {
   const Side side = t.board.position.sideToMove;
   const bool main = t.id == 0;

@@ -130,9 +130,9 @@ SearchThread& mainThread();
 // Nodes of the search in progress over every thread (helpers as last published).
 uint64_t searchNodes();
 // Starts the helpers on the root of the main thread's board; each searches
-// until stopSearch is set.
+// until searchPool.stop is set.
 void startHelpers();
-// Sets stopSearch and waits until every helper has left its search.
+// Sets searchPool.stop and waits until every helper has left its search.
 void stopHelpers();
 // Reallocates every thread's pawn hash table to the configured size.
 void resizePawnHashes();
