@@ -393,7 +393,7 @@ TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
 
 TEST(Quiescence, MateAndCheckEdgeCases) {
   searchPool.stop = false;
-  // Black to move, checkmated: at ply 3 the node scores 3 - 32701.
+  // Black to move, checkmated: at ply 3 the node scores 3 - mateScore.
   ASSERT_TRUE(setUp("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"));
   SearchThread& t = rootThread();
   Board& b = t.board;
@@ -401,14 +401,14 @@ TEST(Quiescence, MateAndCheckEdgeCases) {
   b.historyBase = 0;
   b.plyStack[3] = b.plyStack[1];
   b.plyStack[3].halfmoveClock = 0;
-  EXPECT_EQ(quiesce(t, black, -32700, 32700, 3, true, noStandPat), -32698);
-  // The alpha-beta search returns the mate at ply 2 as -32699, but a clock
+  EXPECT_EQ(quiesce(t, black, -infinityScore, infinityScore, 3, true, noStandPat), matedScore(3));
+  // The alpha-beta search returns the mate at ply 2 as matedScore(2), but a clock
   // beyond 100 makes the same node a draw first.
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
-  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, nullMoveAllowed, pvNode), -32699);
+  EXPECT_EQ(search(t, black, -infinityScore, infinityScore, 2, 1, nullMoveAllowed, pvNode), matedScore(2));
   b.plyStack[2].halfmoveClock = 101;
-  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, nullMoveAllowed, pvNode), 0);
+  EXPECT_EQ(search(t, black, -infinityScore, infinityScore, 2, 1, nullMoveAllowed, pvNode), drawScore);
 }
 
 TEST(Quiescence, StandPatAndCapturesOnly) {
@@ -422,10 +422,10 @@ TEST(Quiescence, StandPatAndCapturesOnly) {
   b.historyBase = 0;
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
-  const int e = quiesce(t, white, -32700, 32700, 2, false, noStandPat);
+  const int e = quiesce(t, white, -infinityScore, infinityScore, 2, false, noStandPat);
   EXPECT_GT(e, 0);   // from a rook down to a pawn up
   // The table now settles the node; without it the stand pat does.
-  EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), e);
+  EXPECT_EQ(quiesce(t, white, -infinityScore, -1000, 2, false, 500), e);
   clearTransTable();
-  EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), 500);
+  EXPECT_EQ(quiesce(t, white, -infinityScore, -1000, 2, false, 500), 500);
 }
