@@ -422,6 +422,7 @@ TEST(Quiescence, StandPatAndCapturesOnly) {
   b.historyBase = 0;
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
+  t.plies[2].accumulator = t.plies[1].accumulator;
   const int e = quiesce(t, white, -infinityScore, infinityScore, 2, false, noStandPat);
   EXPECT_GT(e, 0);   // from a rook down to a pawn up
   // The table now settles the node; without it the stand pat does.

@@ -22,6 +22,7 @@
 #include "search/init.h"
 #include "search/limits.h"
 #include "search/pool.h"
+#include "search/think.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
@@ -157,6 +158,7 @@ SearchThread& rootThread() {
   initTestEngine();
   SearchThread& t = mainThread();
   copyRootPosition(t.board, game.board);
+  setRootAccumulator(t);
   return t;
 }
 

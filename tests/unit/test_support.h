@@ -39,8 +39,9 @@ bool setUp(const std::string& fen);
 // An evaluation state of the game board with its own pawn hash (made on the
 // first call, at the configured size).
 EvalState& gameEval();
-// The main search thread with the game position copied in as its root: the
-// search's procedures work on the thread's own board.
+// The main search thread with the game position copied in as its root (and
+// the network's accumulators of it): the search's procedures work on the
+// thread's own board.
 SearchThread& rootThread();
 // Runs one command line through the interpreter and returns what it printed.
 std::string runCommand(const std::string& line);
