@@ -398,20 +398,11 @@ static std::string moveOnJumpingClock(const char* go, int64_t jump) {
   runCommand("position startpos moves e2e4");
   runCommand(go);
   watch = {jump, 0, 0};
-  void (*const pollInput)() = searchPool.pollInput;
-  searchPool.pollInput = [] {
+  return turnWithCheck([] {
     searchPool.startMs -= watch.jump;
     searchPool.inputWaiting = true;
     if (timeUp() && watch.checksPastLimit++ == 0) watch.nodesAtLimit = searchNodes();
-  };
-  searchPool.inputWaiting = true;
-  std::string out;
-  outputCapture = &out;
-  playEngineMove();
-  outputCapture = nullptr;
-  searchPool.pollInput = pollInput;
-  searchPool.inputWaiting = false;
-  return out;
+  });
 }
 
 // The clock as a GUI sees it: a fixed time is used to its end and not

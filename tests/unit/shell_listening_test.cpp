@@ -72,23 +72,14 @@ static std::string moveWithLineAtCheck(int at, const std::string& line, uint64_t
   target = at;
   text = line;
   nodesAt = 0;
-  void (*const pollInput)() = searchPool.pollInput;
-  searchPool.pollInput = [] {
+  const std::string out = turnWithCheck([] {
     if (++checks == target) {
       queueInputLine(text);
       nodesAt = searchNodes();
     }
     serviceSearchInput();
     if (checks < target) searchPool.inputWaiting = true;
-  };
-  resetInput();
-  searchPool.inputWaiting = true;
-  std::string out;
-  outputCapture = &out;
-  takeEngineTurn();
-  outputCapture = nullptr;
-  searchPool.pollInput = pollInput;
-  resetInput();
+  });
   EXPECT_GT(nodesAt, 0u) << "the search ended before the line arrived\n" << out;
   nodesAfter = mainThread().board.nodeCount - nodesAt;
   return out;

@@ -34,6 +34,15 @@
 #include "shell/perft.h"
 #include "shell/shellstate.h"
 
+// What a call of f printed.
+static std::string printedBy(void (*f)()) {
+  std::string out;
+  outputCapture = &out;
+  f();
+  outputCapture = nullptr;
+  return out;
+}
+
 void initTestEngine() {
   static bool done = false;
   if (done) return;
@@ -183,10 +192,18 @@ std::string playMove(const std::string& setUpCommand, const std::string& go,
   runCommand(go);
   resetInput();
   for (const std::string& line : during) queueInputLine(line);
-  std::string out;
-  outputCapture = &out;
-  playEngineMove();
-  outputCapture = nullptr;
+  const std::string out = printedBy(playEngineMove);
+  resetInput();
+  return out;
+}
+
+std::string turnWithCheck(void (*check)()) {
+  void (*const pollInput)() = searchPool.pollInput;
+  searchPool.pollInput = check;
+  resetInput();
+  searchPool.inputWaiting = true;
+  const std::string out = printedBy(takeEngineTurn);
+  searchPool.pollInput = pollInput;
   resetInput();
   return out;
 }

@@ -53,6 +53,12 @@ std::string playMove(const std::string& setUpCommand, const std::string& go,
 // playMove after "uci", which sets every option to its default.
 std::string engineMove(const std::string& setUpCommand, const std::string& go,
                        const std::vector<std::string>& during = {});
+// Lets the engine take the turn that is due (takeEngineTurn) with check called
+// at every clock check of the search in place of the input service (check
+// calls serviceSearchInput itself when the input is to be read, and keeps
+// searchPool.inputWaiting raised as long as it wants to be called); returns
+// everything the turn printed.
+std::string turnWithCheck(void (*check)());
 // The lines of a text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);
 // Perft of a FEN to a depth, with the board checked after every make and
