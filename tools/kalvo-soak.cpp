@@ -28,6 +28,7 @@
 #include "board/numbers.h"
 #include "board/output.h"
 #include "board/plystate.h"
+#include "board/rules.h"
 #include "search/init.h"
 #include "search/repetition.h"
 #include "shell/fen.h"
@@ -194,7 +195,7 @@ static int soakUci(int games, int baseMs, int incMs) {
         outcome = game.board.plyStack[1].inCheck ? (side == white ? 0 : 1) : 2;
         break;
       }
-      if (game.board.plyStack[1].halfmoveClock >= fiftyMoveClock || gameRepetition(game.board) || insufficientMaterial()) {
+      if (fiftyMoveDraw(game.board, game.board.position.sideToMove, 1) || gameRepetition(game.board) || insufficientMaterial()) {
         outcome = 2;
         break;
       }

@@ -134,7 +134,7 @@ void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboar
       bool uncovering = type != queen && isPinned(p, opponent, enemyKing, from);
       Bitboard reach = pieceAttacks(p, type, from) & (uncovering ? ~own : (checkSquares & allowed));
       for (; reach; reach = clearFirst(reach))
-        add(plainMoveWord(p, side, from, firstSquare(reach), type), uncovering ? -100 : 0);
+        add(plainMoveWord(p, side, from, firstSquare(reach), type), uncovering ? discoveredCheckMark : 0);
     }
   }
 
@@ -144,7 +144,7 @@ void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboar
     Square from = firstSquare(pawns);
     bool uncoveringPiece = isPinned(p, opponent, enemyKing, from);
     bool uncovering = uncoveringPiece && (from & 7) != (enemyKing & 7);
-    int score = uncovering ? -100 : 0;
+    int score = uncovering ? discoveredCheckMark : 0;
     Square ahead = from + step;
     if (ahead < 0 || ahead > 63) continue;
     if (!(p.occupied & squareMask[ahead])) {
@@ -162,7 +162,7 @@ void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboar
       Square to = from + step + fileStep;
       if (!(enemy & squareMask[to])) continue;
       if (uncoveringPiece) {
-        add(plainMoveWord(p, side, from, to, pawn), -100);
+        add(plainMoveWord(p, side, from, to, pawn), discoveredCheckMark);
       } else if ((pawnChecks & squareMask[to]) && !(targetSet & squareMask[to])) {
         add(plainMoveWord(p, side, from, to, pawn), 0);
       }

@@ -6,6 +6,10 @@
 
 // Replies to check for side into tacticalList[ply].
 void generateEvasions(Board& b, Side side, int ply);
+
+// The score generateChecks gives a move of a piece that uncovers a check.
+const int discoveredCheckMark = -100;
+
 // Moves that give check into tacticalList[ply]; scores 0 for direct checks and
-// -100 for moves of a piece that uncovers a check.
+// discoveredCheckMark for moves of a piece that uncovers a check.
 void generateChecks(Board& b, Side side, int ply, Bitboard whiteTargets, Bitboard blackTargets);

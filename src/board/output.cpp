@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "board/masks.h"
+
 std::string* outputCapture = nullptr;
 
 static void writeAll(const std::string& line) {
@@ -22,3 +24,18 @@ static void writeAll(const std::string& line) {
 void sendLine(const std::string& text) { writeAll(text + "\n"); }
 
 void sendCrLfLine(const std::string& text) { writeAll(text + "\r\n"); }
+
+std::string moveText(Move move) {
+  std::string text = squareNames[moveFrom(move)];
+  text += squareNames[moveTo(move)];
+  if (move & promotionFlag) {
+    const char letter = promotionLetter(movePromotion(move));
+    if (letter) text += letter;
+  }
+  return text;
+}
+
+char promotionLetter(int type) {
+  static const char letters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
+  return type >= knight && type <= queen ? letters[type] : 0;
+}

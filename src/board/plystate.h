@@ -31,6 +31,9 @@ inline int pieceUnitsOf(const PlyState& ps, Side side) { return ps.material[side
 
 // Half-moves without a capture or pawn move after which the game is drawn.
 const int fiftyMoveClock = 100;
+// True when the clock of a record has reached the fifty-move rule's limit;
+// the draw itself yields to a mate on that move (fiftyMoveDraw, board/rules.h).
+inline bool fiftyMoveClockReached(const PlyState& ps) { return ps.halfmoveClock >= fiftyMoveClock; }
 
 // Records 0..maxPly + 1: a move made at the deepest ply writes the record after it.
 const int plyStackSize = maxPly + 2;

@@ -17,6 +17,14 @@ enum SyzygyOutcome {
   syzygyFailed = -1        // no table answers
 };
 
+// An outcome as the game ends under the fifty-move rule: with the rule on,
+// the wins and losses it draws are draws; with it off, wins and losses.
+inline SyzygyOutcome outcomeUnderRule(SyzygyOutcome outcome, bool fiftyMoveRule) {
+  if (outcome == syzygyCursedWin) return fiftyMoveRule ? syzygyDraw : syzygyWin;
+  if (outcome == syzygyBlessedLoss) return fiftyMoveRule ? syzygyDraw : syzygyLoss;
+  return outcome;
+}
+
 // How the search uses the tables (the Syzygy options).
 struct SyzygySettings {
   int probeDepth = 1;          // the search probes from this depth on

@@ -6,8 +6,9 @@
 
 #include "board/types.h"
 
-// The tables cover positions of at most this many men.
-const int tableMenLimit = 4;
+// The engine's own tables (distance tables and bitbases) cover positions of
+// at most this many men.
+const int egtbMenLimit = 4;
 // "No information" from the bitbase probe and "no index" from the index schemes.
 const int noIndex = 1000000000;
 // "No answer" from the root distance-table probe; in a table file, a position

@@ -5,8 +5,8 @@
 #include "board/types.h"
 #include "eval/evalstate.h"
 
-// Adds the passed-pawn terms of the files in whitePassedFiles and
-// blackPassedFiles to mgScore and egScore (traced: and to e.trace).
+// Adds the passed-pawn terms of the files in e.passedFiles of both sides to
+// e.mgScore and e.egScore (traced: and to e.trace).
 template <bool traced = false>
 void evaluatePassedPawns(EvalState& e, Side side, int ply);
 // Whether the king of defender catches the enemy pawn on s by the rule of the

@@ -6,8 +6,8 @@
 #include "eval/evalstate.h"
 #include "eval/weights.h"
 
-// Pawn-structure score of the position at ply; also sets whitePassedFiles,
-// blackPassedFiles, whiteShelter and blackShelter.
+// Pawn-structure score of the position at ply; also sets e.passedFiles and
+// e.shelter of both sides.
 ScorePair evaluatePawns(EvalState& e, int ply);
 // The same, always computed afresh (never read from or written to the table);
 // traced, it also counts its weights in e.trace.

@@ -76,6 +76,11 @@ static const int exchangeCaptureMargin = 20;
 static const int historyMaxDepth = 6;
 static const int historyMoveMargin = 2;
 
+// Syzygy: a table result holds whatever the depth, so it is stored this
+// many plies deeper than the node: searches of the node a few plies deeper
+// still take it from the transposition table.
+static const int syzygyDepthBonus = 6;
+
 // Singular extension: from this depth on, a table move whose own score gave
 // the lower bound, searched at most singularDepthSlack plies shallower, is
 // extended when every other move fails below that bound less singularMargin
@@ -84,6 +89,11 @@ static const int historyMoveMargin = 2;
 static const int singularMinDepth = 8;
 static const int singularDepthSlack = 3;
 static const int singularMargin = 2;
+
+// Extensions: none beyond this many times the iteration's depth, so that no
+// line grows without end (the singularity test, which only extends, stops
+// there too).
+static const int extensionDepthFactor = 2;
 
 // Searched quiet moves and captures remembered per node for the history malus.
 static const int maxSearchedMoves = 64;
@@ -108,15 +118,13 @@ void initReductions() {
 // The plies by which a late quiet move with this history is reduced, at most
 // newDepth - 1.
 static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth, int moveNumber, int newDepth,
-                              bool pvNode, bool improving, bool givesCheck, int history) {
+                              bool onPv, bool improving, bool givesCheck, int history) {
   int r = lateMoveReduction[depth < 63 ? depth : 63][moveNumber < 63 ? moveNumber : 63];
   // More where the node is not expected to matter, less for the moves that
   // refuted positions before and for checks.
-  if (!pvNode) r++;
+  if (!onPv) r++;
   if (!improving) r++;
-  const int previous = t.plies[ply - 1].pieceTo;
-  const Move counter = previous != noPieceTo ? t.counterMoves[previous] : 0;
-  if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counter) r--;
+  if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counterMoveOf(t, ply)) r--;
   if (givesCheck) r--;
   r -= history / reductionHistoryUnit;
   if (r > newDepth - 1) r = newDepth - 1;
@@ -132,12 +140,15 @@ bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
   return pieceType == pawn && (passedMasks[side][to] & pieceSet(p, side ^ 1, pawn)) == 0;
 }
 
-// True when the table holds an upper bound below beta from a search at least
-// as deep as the null move's: the null move would fail low.
-static bool tableRefutesNull(const Board& b, Side side, int ply, int nullDepth, int beta) {
+// True when a node at ply may still be extended.
+static inline bool mayExtendAt(const SearchThread& t, int ply) { return ply < extensionDepthFactor * t.iterationDepth; }
+
+// True when the transposition table holds an upper bound below beta from a
+// search at least as deep as the null move's: the null move would fail low.
+static bool transRefutesNull(const Board& b, Side side, int ply, int nullDepth, int beta) {
   TransFields f;
   if (!lookUpTransEntry(side, b.plyStack[ply].hashKey, f)) return false;
-  return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTable(f.upperBound, ply) < beta;
+  return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTrans(f.upperBound, ply) < beta;
 }
 
 // Whether the opponent's last move made a threat the static evaluation does
@@ -155,10 +166,11 @@ static inline bool lastMoveThreatens(const SearchThread& t, Side side, int ply) 
   return (attacks & kingAttacks[kingSquareOf(b.plyStack[ply], side)]) != 0;
 }
 
-int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode) {
+int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind) {
   ASSERT(side == white || side == black);
   ASSERT(ply >= 1 && ply <= maxPly);
   ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
+  const bool onPv = kind == pvNode;
   Board& b = t.board;
   const Position& p = b.position;
   // Horizon: the quiescence search takes over.
@@ -170,7 +182,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // No node is expanded at the ply limit: the line ends on its evaluation.
   if (ply >= maxPly) return staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
   // A search of the node without its table move (the singularity test):
-  // neither the table nor the endgame tables answer it, nothing prunes it
+  // neither the transposition table nor the endgame tables answer it, nothing prunes it
   // before the moves, and it stores nothing.
   SearchPly& sp = t.plies[ply];
   const Move excluded = sp.excludedMove;
@@ -195,49 +207,49 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int ownUnits = ps.material[side];
 
   // Transposition table.
-  int tableEval = noEvaluation;
-  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &tableEval, &sp.hashMove);
-  if (!pvNode && !excluded && hashScore != noTransCutoff) return hashScore;
+  int transEval = noEvaluation;
+  const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &transEval, &sp.hashMove);
+  if (!onPv && !excluded && hashScore != noTransCutoff) return hashScore;
 
   // Endgame tables with few men left: the engine's own first (they know the
   // distance to mate), then Syzygy's, which know win, draw or loss and are
   // exact only after a capture or pawn move; a bound that does not decide
   // the window leaves the node to the search.
   const int men = popCount(p.occupied);
-  if (distanceTablesPresent && men <= tableMenLimit && !excluded) {
+  if (distanceTablesPresent && men <= egtbMenLimit && !excluded) {
     const int r = probeEndgameTables(p, side, ply);
     if (r != noIndex) {
-      t.tableHits++;
+      t.tbHits++;
       return side == white ? r : -r;
     }
   }
   if (men <= syzygyMen() && ps.halfmoveClock == 0 && depth >= syzygySettings.probeDepth && !excluded) {
     const SyzygyOutcome outcome = probeSyzygyWdl(b, side, ply);
     if (outcome != syzygyFailed) {
-      t.tableHits++;
-      const int v = tableOutcomeScore(outcome, ply, syzygySettings.fiftyMoveRule);
-      if (v >= tableWinScore - maxPly) {
+      t.tbHits++;
+      const int v = syzygyOutcomeScore(outcome, ply, syzygySettings.fiftyMoveRule);
+      if (v >= syzygyWinScore - maxPly) {
         if (v >= beta) {
-          storeLower(b, side, depth + 6, ply, 0, v);
+          storeLower(b, side, depth + syzygyDepthBonus, ply, 0, v);
           return v;
         }
-      } else if (v <= -tableWinScore + maxPly) {
+      } else if (v <= -syzygyWinScore + maxPly) {
         if (v <= alpha) {
-          storeUpper(b, side, depth + 6, ply, v);
+          storeUpper(b, side, depth + syzygyDepthBonus, ply, v);
           return v;
         }
       } else {
-        storeExact(b, side, depth + 6, ply, 0, v);
+        storeExact(b, side, depth + syzygyDepthBonus, ply, 0, v);
         return v;
       }
     }
   }
 
-  // The full static evaluation (none in check), from the table when it has
-  // one, kept per ply; the side is improving when it stands better than two
-  // plies ago.
+  // The full static evaluation (none in check), from the transposition
+  // table when it has one, kept per ply; the side is improving when it
+  // stands better than two plies ago.
   const int staticEval = inCheck                       ? noEvaluation
-                         : tableEval != noEvaluation ? tableEval
+                         : transEval != noEvaluation ? transEval
                                                      : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);
   sp.staticEval = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
@@ -250,18 +262,18 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // stands far above beta while the attack goes on, so a node whose
   // opponent has just moved a passed pawn or brought a piece to bear on the
   // squares around its king is searched (the null move still tests it).
-  if (!pvNode && !inCheck && !excluded && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
+  if (!onPv && !inCheck && !excluded && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
       staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta && !lastMoveThreatens(t, side, ply))
     return staticEval;
 
   // Null move with verification.
-  const bool nullTried =
-      !inCheck && !excluded && ownUnits > 0 && !pvNode && nullAllowed && depth >= nullMinDepth && staticEval >= beta;
+  const bool nullTried = !inCheck && !excluded && ownUnits > 0 && !onPv && nullMove == nullMoveAllowed &&
+                         depth >= nullMinDepth && staticEval >= beta;
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
-  if (nullTried && !tableRefutesNull(b, side, ply, nullDepth, beta)) {
+  if (nullTried && !transRefutesNull(b, side, ply, nullDepth, beta)) {
     makeSearchNull(t, side, ply);
-    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, false, false);
+    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, nonPvNode);
     unmakeSearchNull(t, side, ply);
     if (v >= beta) {
       // A pass proves no mate.
@@ -270,7 +282,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
         if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, staticEval);
         return v;
       }
-      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, false, false);
+      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, nullMoveForbidden, nonPvNode);
       if (w >= beta) {
         if (w > mateZone) w = beta;
         if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, staticEval);
@@ -282,7 +294,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   }
 
   // Razoring.
-  if (!nullTried && !pvNode && !inCheck && !excluded && depth <= razorMaxDepth && staticEval <= alpha &&
+  if (!nullTried && !onPv && !inCheck && !excluded && depth <= razorMaxDepth && staticEval <= alpha &&
       ownUnits >= razorMinUnits) {
     if (depth <= 1 && staticEval + razorMarginShallow <= alpha)
       return quiesce(t, side, alpha, beta, ply, true, staticEval);
@@ -293,10 +305,10 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   }
 
   // Internal iterative deepening.
-  if (pvNode && sp.hashMove == 0 && depth >= iidMinDepth) {
+  if (onPv && sp.hashMove == 0 && depth >= iidMinDepth) {
     const int shallow = depth / 2 < depth - 2 ? depth / 2 : depth - 2;
-    const int v = search(t, side, alpha, beta, ply, shallow, true, pvNode);
-    if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, true, pvNode);
+    const int v = search(t, side, alpha, beta, ply, shallow, nullMoveAllowed, kind);
+    if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, nullMoveAllowed, kind);
     sp.hashMove = sp.bestMove;
   }
 
@@ -306,22 +318,22 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // variation returns their score. A null move's bound says nothing of the
   // table move, so only a bound the move itself reached is tested.
   Move singularMove = 0;
-  if (!excluded && depth >= singularMinDepth && sp.hashMove != 0 && ply < 2 * t.iterationDepth) {
-    const Move tableMove = sp.hashMove;
+  if (!excluded && depth >= singularMinDepth && sp.hashMove != 0 && mayExtendAt(t, ply)) {
+    const Move transMove = sp.hashMove;
     TransFields f;
-    if (lookUpTransEntry(side, ps.hashKey, f) && f.move == tableMove && f.lowerByMove &&
+    if (lookUpTransEntry(side, ps.hashKey, f) && f.move == transMove && f.lowerByMove &&
         f.lowerDepth >= depth - singularDepthSlack) {
-      const int tableScore = scoreFromTable(f.lowerBound, ply);
-      if (tableScore > -tableWinScore && tableScore < tableWinScore) {
-        const int singularBeta = tableScore - singularMargin * depth;
-        sp.excludedMove = tableMove;
-        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, false, false);
+      const int transScore = scoreFromTrans(f.lowerBound, ply);
+      if (transScore > -syzygyWinScore && transScore < syzygyWinScore) {
+        const int singularBeta = transScore - singularMargin * depth;
+        sp.excludedMove = transMove;
+        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, nullMoveForbidden, nonPvNode);
         sp.excludedMove = 0;
-        sp.hashMove = tableMove;
+        sp.hashMove = transMove;
         if (searchPool.stop) return beta;
         if (v < singularBeta)
-          singularMove = tableMove;
-        else if (!pvNode && v >= beta && v < tableWinScore)
+          singularMove = transMove;
+        else if (!onPv && v >= beta && v < syzygyWinScore)
           return v;
       }
     }
@@ -351,12 +363,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
     if (m == excluded) continue;
     // Extensions decided before the move: pawn to the seventh, recapture.
-    // None beyond twice the iteration's depth, so that no line grows without end.
-    const bool mayExtend = ply < 2 * t.iterationDepth;
+    const bool mayExtend = mayExtendAt(t, ply);
     int ext = 0;
     const int piece = movePiece(m);
     const Square to = moveTo(m);
-    if (pvNode && mayExtend) {
+    if (onPv && mayExtend) {
       if (safePawnToSeventh(p, side, m)) {
         ext = 1;
       } else {
@@ -394,12 +405,12 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (quiet) quietsSeen++;
     if (prunable) {
       if (quietPrunable && !givesCheck) {
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, pvNode, improving, false, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, onPv, improving, false, history);
         const int reduced = newDepth - reduction;
         if (quietsSeen > lateMoveCount) {
           // Move-count pruning.
           searched = false;
-        } else if (!pvNode && depth <= historyMaxDepth && moveFrom(m) != threatSquare &&
+        } else if (!onPv && depth <= historyMaxDepth && moveFrom(m) != threatSquare &&
                    legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
           // History pruning.
           searched = false;
@@ -422,18 +433,18 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // Late quiet moves are searched reduced with the null window first; one
       // that beats alpha is searched again at full depth with the null
       // window, and only then, at PV nodes, with the full window.
-      const bool reducible = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (pvNode ? 2 : 1);
+      const bool reducible = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (onPv ? 2 : 1);
       if (reducible && reduction < 0)
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, pvNode, improving, givesCheck, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, onPv, improving, givesCheck, history);
       const int r = reducible ? reduction : 0;
       if (r > 0) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, true, false);
-        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
-      } else if (!pvNode || legalMoves > 1) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, true, false);
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, nullMoveAllowed, nonPvNode);
+        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, nonPvNode);
+      } else if (!onPv || legalMoves > 1) {
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, nonPvNode);
       }
-      if (pvNode && (legalMoves == 1 || (v > alpha && v < beta)))
-        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, true, true);
+      if (onPv && (legalMoves == 1 || (v > alpha && v < beta)))
+        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, nullMoveAllowed, pvNode);
     }
     // Take the move back; a better score becomes the node's best, and a score
     // at or above beta stores the cutoff and ends the node.

@@ -7,9 +7,17 @@
 #include "board/types.h"
 #include "search/thread.h"
 
-// Fail-soft principal-variation search of the position at ply (ply >= 2) of
+// Whether a node lies on the principal variation (searched with the full
+// window) or off it (a null window, where more is pruned and reduced).
+enum NodeKind { pvNode, nonPvNode };
+// Whether a node may try the null move: not right after one, nor in the
+// searches that verify a null move or test a move's singularity.
+enum NullMoveUse { nullMoveAllowed, nullMoveForbidden };
+
+// Fail-soft principal-variation search of the position at ply (ply >= 1; the
+// root search calls it for the positions after the root moves, at ply 2) of
 // the thread's board for side, depth plies deep.
-int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, bool nullAllowed, bool pvNode);
+int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind);
 // Fills the late-move reduction table (once, before any search).
 void initReductions();
 // True for a pawn move to the seventh rank that does not lose the pawn: extended.

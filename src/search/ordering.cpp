@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <type_traits>
 
 #include "board/exchange.h"
 #include "board/evasions.h"
@@ -22,16 +23,16 @@ int tacticalOrderScore(Move m) {
 
 int quietHistory(const SearchThread& t, Side side, Move m, int ply) {
   const int pt = pieceToOf(side, m);
-  int s = t.mainHistory[side][moveFrom(m)][moveTo(m)];
-  if (t.plies[ply - 1].pieceTo != noPieceTo) s += t.continuation[t.plies[ply - 1].pieceTo][pt];
-  if (ply >= 2 && t.plies[ply - 2].pieceTo != noPieceTo) s += t.continuation[t.plies[ply - 2].pieceTo][pt];
+  int s = t.histories.main[side][moveFrom(m)][moveTo(m)];
+  if (t.plies[ply - 1].pieceTo != noPieceTo) s += t.histories.continuation[t.plies[ply - 1].pieceTo][pt];
+  if (ply >= 2 && t.plies[ply - 2].pieceTo != noPieceTo) s += t.histories.continuation[t.plies[ply - 2].pieceTo][pt];
   return s;
 }
 
 // Capture history as a tie-break inside the victim and attacker order: a
 // sixteenth of it, which never lifts a capture past a more valuable victim.
 static inline int captureOrderScore(const SearchThread& t, Side side, Move m) {
-  return tacticalOrderScore(m) + t.captureHistory[side * 6 + movePiece(m) - 1][moveTo(m)][moveCaptured(m)] / 16;
+  return tacticalOrderScore(m) + t.histories.capture[pieceIndexOf(side, movePiece(m))][moveTo(m)][moveCaptured(m)] / 16;
 }
 
 // Scores a freshly generated row by the bands: hash move, captures and
@@ -43,8 +44,7 @@ static void scoreRow(const SearchThread& t, Side side, const Move* row, int* sco
   const Move k0 = sp.killers[0], k1 = sp.killers[1];
   const Move k2 = ply >= 3 ? t.plies[ply - 2].killers[0] : 0;
   const Move k3 = ply >= 3 ? t.plies[ply - 2].killers[1] : 0;
-  const int previous = t.plies[ply - 1].pieceTo;
-  const Move counter = previous != noPieceTo ? t.counterMoves[previous] : 0;
+  const Move counter = counterMoveOf(t, ply);
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     const Move m = row[i];
@@ -138,15 +138,15 @@ static inline void applyBonus(int16_t& value, int bonus) {
 
 // A quiet move's main and continuation histories.
 static void rewardQuiet(SearchThread& t, Side side, Move m, int ply, int bonus) {
-  applyBonus(t.mainHistory[side][moveFrom(m)][moveTo(m)], bonus);
+  applyBonus(t.histories.main[side][moveFrom(m)][moveTo(m)], bonus);
   const int pt = pieceToOf(side, m);
-  if (t.plies[ply - 1].pieceTo != noPieceTo) applyBonus(t.continuation[t.plies[ply - 1].pieceTo][pt], bonus);
+  if (t.plies[ply - 1].pieceTo != noPieceTo) applyBonus(t.histories.continuation[t.plies[ply - 1].pieceTo][pt], bonus);
   if (ply >= 2 && t.plies[ply - 2].pieceTo != noPieceTo)
-    applyBonus(t.continuation[t.plies[ply - 2].pieceTo][pt], bonus);
+    applyBonus(t.histories.continuation[t.plies[ply - 2].pieceTo][pt], bonus);
 }
 
 static inline void rewardCapture(SearchThread& t, Side side, Move m, int bonus) {
-  applyBonus(t.captureHistory[side * 6 + movePiece(m) - 1][moveTo(m)][moveCaptured(m)], bonus);
+  applyBonus(t.histories.capture[pieceIndexOf(side, movePiece(m))][moveTo(m)][moveCaptured(m)], bonus);
 }
 
 int historyBonus(int depth) {
@@ -169,25 +169,25 @@ void recordCutoff(SearchThread& t, Side side, Move move, int ply, int depth, con
   // The quiet move that cut off gains, the quiet moves searched before it lose.
   rewardQuiet(t, side, move, ply, bonus);
   for (int i = 0; i < quietCount; i++) rewardQuiet(t, side, quiets[i], ply, -bonus);
-  if (t.plies[ply - 1].pieceTo != noPieceTo) t.counterMoves[t.plies[ply - 1].pieceTo] = move;
+  if (t.plies[ply - 1].pieceTo != noPieceTo) t.histories.counterMoves[t.plies[ply - 1].pieceTo] = move;
   Move* killers = t.plies[ply].killers;
   if (killers[0] != move) {
     killers[1] = killers[0];
     killers[0] = move;
   }
   const int type = movePiece(move) - 1, to = moveTo(move);
-  if (t.cutoffCount[type][to] < INT_MAX) t.cutoffCount[type][to] += 1;
+  if (t.histories.cutoffCount[type][to] < INT_MAX) t.histories.cutoffCount[type][to] += 1;
   if (t.board.plyStack[ply].inCheck) return;
   for (int i = 1; i < t.triedCount[ply]; i++) {
     const Move m = t.triedMoves[ply][i];
-    int& fails = t.failCount[movePiece(m) - 1][moveTo(m)];
+    int& fails = t.histories.failCount[movePiece(m) - 1][moveTo(m)];
     if (!isTactical(m) && fails < INT_MAX) fails += 1;
   }
 }
 
 bool historyPrunable(const SearchThread& t, Move move, int depth) {
   const int type = movePiece(move) - 1, to = moveTo(move);
-  return (long long)t.cutoffCount[type][to] * depth < t.failCount[type][to];
+  return (long long)t.histories.cutoffCount[type][to] * depth < t.histories.failCount[type][to];
 }
 
 void clearKillers(SearchThread& t) {
@@ -200,26 +200,25 @@ void clearKillers(SearchThread& t) {
   }
 }
 
-// Halves every value of a table of history values.
-template <typename T>
-static void halve(T* values, size_t count) {
-  for (size_t i = 0; i < count; i++) values[i] /= 2;
+// Halves every value of a table of history values, whatever its shape.
+template <typename Table>
+static void halve(Table& table) {
+  typedef typename std::remove_all_extents<Table>::type Value;
+  Value* values = reinterpret_cast<Value*>(&table);
+  for (size_t i = 0; i < sizeof table / sizeof(Value); i++) values[i] /= 2;
 }
 
-void ageHistories(SearchThread& t) {
-  halve(&t.mainHistory[0][0][0], sizeof t.mainHistory / sizeof(int16_t));
-  halve(&t.continuation[0][0], sizeof t.continuation / sizeof(int16_t));
-  halve(&t.captureHistory[0][0][0], sizeof t.captureHistory / sizeof(int16_t));
-  halve(&t.cutoffCount[0][0], sizeof t.cutoffCount / sizeof(int));
-  halve(&t.failCount[0][0], sizeof t.failCount / sizeof(int));
+void ageHistories(Histories& h) {
+  halve(h.main);
+  halve(h.continuation);
+  halve(h.capture);
+  halve(h.cutoffCount);
+  halve(h.failCount);
 }
+
+void clearHistories(Histories& h) { memset(&h, 0, sizeof h); }
 
 void clearThreadTables(SearchThread& t) {
   clearKillers(t);
-  memset(t.mainHistory, 0, sizeof t.mainHistory);
-  memset(t.continuation, 0, sizeof t.continuation);
-  memset(t.captureHistory, 0, sizeof t.captureHistory);
-  memset(t.counterMoves, 0, sizeof t.counterMoves);
-  memset(t.cutoffCount, 0, sizeof t.cutoffCount);
-  memset(t.failCount, 0, sizeof t.failCount);
+  clearHistories(t.histories);
 }

@@ -23,8 +23,16 @@ Move nextMove(SearchThread& t, Side side, int ply);
 Move nextEvasion(SearchThread& t, Side side, int ply);
 // Every history value stays within plus or minus this.
 const int historyLimit = 16384;
+// A side's piece type as one index, 0..11: white pawn .. king, then black's.
+inline int pieceIndexOf(Side side, int type) { return side * 6 + type - 1; }
 // A move's piece and destination as one index (see SearchPly::pieceTo).
-inline int pieceToOf(Side side, Move m) { return (side * 6 + movePiece(m) - 1) * 64 + moveTo(m); }
+inline int pieceToOf(Side side, Move m) { return pieceIndexOf(side, movePiece(m)) * 64 + moveTo(m); }
+// The counter move at ply: the quiet move that last refuted the move before
+// it, 0 when there is none (or that move was the null move).
+inline Move counterMoveOf(const SearchThread& t, int ply) {
+  const int previous = t.plies[ply - 1].pieceTo;
+  return previous != noPieceTo ? t.histories.counterMoves[previous] : 0;
+}
 // Ordering score of a quiet move at ply: its main history and its
 // continuation histories after the moves one and two plies earlier.
 int quietHistory(const SearchThread& t, Side side, Move m, int ply);
@@ -41,7 +49,9 @@ bool historyPrunable(const SearchThread& t, Move move, int depth);
 // what one search learns of its plies.
 void clearKillers(SearchThread& t);
 // Halves the histories and cutoff statistics: a new search of the same game
-// keeps what they learnt, with less weight.
-void ageHistories(SearchThread& t);
-// Clears the thread's killers, history, cutoff statistics and hash moves.
+// keeps what they learnt, with less weight (the counter moves stay).
+void ageHistories(Histories& h);
+// Empties every history, the counter moves and the cutoff statistics.
+void clearHistories(Histories& h);
+// Clears the thread's killers, hash moves and histories.
 void clearThreadTables(SearchThread& t);

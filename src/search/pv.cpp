@@ -19,9 +19,9 @@ void updatePv(SearchThread& t, int ply, Move move) {
   t.pvLength[ply] = last;
 }
 
-int playablePvLength(SearchThread& t) {
+int playablePvLength(SearchThread& t, const Move* line, int length) {
   Board& b = t.board;
-  const int count = t.rootLineLength;
+  const int count = length;
   // Walking the line makes moves as the search does. It runs at the root,
   // before or between root moves, where the records of the plies it walks
   // are not in use; the search's counters must not see its moves.
@@ -32,17 +32,18 @@ int playablePvLength(SearchThread& t) {
   bool drawn = false;
   while (made < count && made < maxMakePly && !drawn) {
     const int ply = made + 1;
-    const Move m = t.rootLine[ply];
+    const Move m = line[ply];
     if (m == 0 || !validateMove(b, side, m, ply) || !makeSearchMove(t, side, m, ply)) break;
     made++;
-    // The game ends in the position this move reaches: the line stops here.
+    // The game ends in the position this move reaches: the line stops here
+    // (and so it does after a move that mates on the hundredth half-move).
     recordKey(b, ply + 1);
-    drawn = b.plyStack[ply + 1].halfmoveClock >= fiftyMoveClock || isRepetition(b, ply + 1);
+    drawn = fiftyMoveClockReached(b.plyStack[ply + 1]) || isRepetition(b, ply + 1);
     side ^= 1;
   }
   for (int ply = made; ply >= 1; ply--) {
     side ^= 1;
-    unmakeSearchMove(t, side, t.rootLine[ply], ply);
+    unmakeSearchMove(t, side, line[ply], ply);
   }
   b.nodeCount = savedNodes;
   b.nodesToTimeCheck = savedCountdown;
@@ -51,7 +52,7 @@ int playablePvLength(SearchThread& t) {
 
 Move ponderMove(SearchThread& t, Move best) {
   if (best == 0 || t.rootLineLength < 2 || t.rootLine[1] != best) return 0;
-  return playablePvLength(t) >= 2 ? t.rootLine[2] : 0;
+  return playablePvLength(t, t.rootLine, t.rootLineLength) >= 2 ? t.rootLine[2] : 0;
 }
 
 // The root line becomes the given moves[1 .. length].
@@ -60,21 +61,29 @@ static void takeRootLine(SearchThread& t, const Move* moves, int length) {
   for (int j = 1; j <= t.rootLineLength; j++) t.rootLine[j] = moves[j];
 }
 
-// Hands the root line with its score to the reporter as line multiPv.
-static void reportRootLine(SearchThread& t, int depth, int score, int multiPv) {
+void keepRootLine(SearchThread& t) {
+  if (t.multiPv > 1)
+    takeRootLine(t, t.lines[0].moves, t.lines[0].length);
+  else
+    takeRootLine(t, t.pvTable[1], t.pvLength[1]);
+}
+
+// Hands a root line line[1 .. length] with its score to the reporter as
+// line multiPv.
+static void reportRootLine(SearchThread& t, const Move* line, int length, int depth, int score, int multiPv) {
   if (!t.reporter || !t.reporter->iteration) return;
   IterationReport r;
   r.depth = depth;
   r.multiPv = multiPv;
   // A root the Syzygy tables hold shows their outcome, unless the search
   // has found a mate.
-  const bool tableRoot = t.rootTableScore != noEvaluation && score < mateZone && score > -mateZone;
-  r.score = tableRoot ? t.rootTableScore : score;
+  const bool syzygyRoot = t.rootSyzygyScore != noEvaluation && score < mateZone && score > -mateZone;
+  r.score = syzygyRoot ? t.rootSyzygyScore : score;
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
-  r.tableHits = t.tableHits;
-  r.line = t.rootLine;
-  r.length = playablePvLength(t);
+  r.tbHits = t.tbHits;
+  r.line = line;
+  r.length = playablePvLength(t, line, length < pvRows ? length : pvRows - 1);
   t.reporter->iteration(r);
 }
 
@@ -89,17 +98,10 @@ void keepLine(SearchThread& t, int index, int score) {
 void reportLines(SearchThread& t) {
   for (int i = 0; i < t.multiPv; i++) {
     const RootLine& l = t.lines[i];
-    if (l.length == 0) continue;
-    takeRootLine(t, l.moves, l.length);
-    reportRootLine(t, l.depth, l.score, i + 1);
+    if (l.length > 0) reportRootLine(t, l.moves, l.length, l.depth, l.score, i + 1);
   }
-  // The move played and the reply expected come from the first line.
-  takeRootLine(t, t.lines[0].moves, t.lines[0].length);
 }
 
 void reportIteration(SearchThread& t, int depth, int score) {
-  // The line is kept whether or not it is shown: the move played and the
-  // reply expected come from it.
-  takeRootLine(t, t.pvTable[1], t.pvLength[1]);
-  reportRootLine(t, depth, score, 0);
+  reportRootLine(t, t.rootLine, t.rootLineLength, depth, score, 0);
 }

@@ -8,18 +8,23 @@
 inline void clearPv(SearchThread& t, int ply) { t.pvLength[ply] = ply - 1; }
 // The line of ply becomes move followed by the line of ply + 1.
 void updatePv(SearchThread& t, int ply, Move move);
-// Number of moves of the thread's root line that can be shown: the line
-// stops before a move that cannot be played and after one that ends the
-// game in a draw (fifty-move rule, repetition). Called with the board at the root.
-int playablePvLength(SearchThread& t);
+// Number of moves of a root line line[1 .. length] that can be shown: the
+// line stops before a move that cannot be played and after one that ends
+// the game in a draw (fifty-move rule, repetition). Called with the board at
+// the root.
+int playablePvLength(SearchThread& t, const Move* line, int length);
+// The line of the root's best move so far becomes the thread's root line,
+// the one the move played and the reply expected are read from: with one
+// line shown, the line of pvTable[1]; with several, the first of them.
+void keepRootLine(SearchThread& t);
 // The reply the thread's root line expects after best, or 0 when it has none.
 Move ponderMove(SearchThread& t, Move best);
-// Takes the thread's root line as the one to show and hands it, with the
-// nodes of every thread, to the thread's reporter when it has one.
+// Hands the thread's root line with its score and the nodes of every thread
+// to the thread's reporter, when it has one; keeps nothing.
 void reportIteration(SearchThread& t, int depth, int score);
-// Line index of several becomes the thread's root line of this iteration
-// with its score.
+// Line index of several becomes the thread's line of that place in this
+// iteration, with its score.
 void keepLine(SearchThread& t, int index, int score);
 // Reports every one of several lines, best first, each with its place, its
-// iteration and its score; the first becomes the root line.
+// iteration and its score; keeps nothing.
 void reportLines(SearchThread& t);

@@ -27,8 +27,6 @@ static const int staticPly = maxPly - 1;
 static const int deltaMargin = 100;
 // The delta cut needs this much non-pawn material on the mover's side.
 static const int deltaMinUnits = 10;
-// Check generator mark of a discovered check.
-static const int discoveredCheckMark = -100;
 
 // Orders the rest of the list: entry i receives the highest score among i..n.
 static inline void bringBestForward(Move* row, int* score, int i, int n) {
@@ -94,8 +92,8 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
 
   // The transposition table: a stored bound that settles the node ends it,
   // and a stored evaluation saves evaluating again.
-  int tableEval = noEvaluation;
-  const int hashScore = probeTransTable(b, side, 0, ply, alpha, beta, &tableEval);
+  int transEval = noEvaluation;
+  const int hashScore = probeTransTable(b, side, 0, ply, alpha, beta, &transEval);
   if (hashScore != noTransCutoff) return hashScore;
   const int alphaAtEntry = alpha;
 
@@ -120,25 +118,25 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     singleReply = n == 1;
     for (int i = 1; i <= n; i++) {
       const Move m = row[i];
-      score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : t.mainHistory[side][moveFrom(m)][moveTo(m)];
+      score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : t.histories.main[side][moveFrom(m)][moveTo(m)];
     }
   } else {
     // Stand pat, delta cut and captures. The evaluation is stored only when
     // it is the full one: a null window may cut it short.
     int e = standPat;
     if (e == noStandPat) {
-      e = tableEval;
+      e = transEval;
       if (e == noEvaluation) {
         e = staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
-        if (beta - alpha > 1) tableEval = e;
+        if (beta - alpha > 1) transEval = e;
       }
     } else {
-      tableEval = e;
+      transEval = e;
     }
     if (e > best) best = e;
     if (e > alpha) {
       if (e >= beta) {
-        if (!searchPool.stop) storeNullLower(b, side, 0, ply, e, tableEval);
+        if (!searchPool.stop) storeNullLower(b, side, 0, ply, e, transEval);
         return e;
       }
       alpha = e;
@@ -169,11 +167,11 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     const bool childChecks = checksAllowed && (givesCheck || singleReply);
     const int v = -quiesce(t, other, -beta, -alpha, ply + 1, childChecks, noStandPat);
     unmakeSearchMove(t, side, m, ply);
-    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
+    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, transEval);
   }
 
   // Quiet checks only where allowed and outside check.
-  if (!checksAllowed || inCheck) return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, tableEval);
+  if (!checksAllowed || inCheck) return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, transEval);
 
   // Quiet checks, in generation order.
   generateChecks(b, side, ply, whiteTargets, blackTargets);
@@ -185,8 +183,8 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
     const int v = givesCheck ? -quiesce(t, other, -beta, -alpha, ply + 1, true, noStandPat) : best;
     unmakeSearchMove(t, side, m, ply);
-    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, tableEval);
+    if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, transEval);
   }
   // No capture or check reached beta: the best score found.
-  return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, tableEval);
+  return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, transEval);
 }

@@ -2,10 +2,8 @@
 #pragma once
 
 #include "board/types.h"
+#include "search/scores.h"
 #include "search/thread.h"
-
-// Tells quiesce that the caller has no static evaluation at hand.
-const int noStandPat = -infinityScore;
 
 // Fail-soft score of the position at ply of the thread's board for side;
 // standPat is the static evaluation when known, else noStandPat;

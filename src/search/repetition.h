@@ -15,13 +15,13 @@ bool isRepetition(const Board& b, int ply);
 // True when the game position (record 1) occurs for the third time.
 bool gameRepetition(const Board& b);
 
-// Returned by earlyNodeScore when the node must be searched.
-const int searchTheNode = -infinityScore - 1;
-
 // The score of a search node that ends before its moves: a draw by the
 // fifty-move rule or by repetition (the node's key is recorded first), or
 // alpha when no mate can be shorter than this ply; searchTheNode otherwise.
 inline int earlyNodeScore(Board& b, int ply, int alpha) {
+  // The search's own reading of the fifty-move rule: a node past the clock
+  // is drawn, one at it is still searched, so that a mate given on the
+  // hundredth half-move scores as the mate (the node finds no evasion).
   if (b.plyStack[ply].halfmoveClock > fiftyMoveClock) return drawScore;
   recordKey(b, ply);
   if (isRepetition(b, ply)) return drawScore;

@@ -13,7 +13,7 @@ struct IterationReport {
   int score;            // for the side to move, mate scores as the search keeps them
   int64_t elapsedMs;    // since the search's clock started
   uint64_t nodes;       // over every thread
-  uint64_t tableHits;   // endgame-table hits of the main thread
+  uint64_t tbHits;      // endgame-table hits of the main thread (own and Syzygy)
   const Move* line;     // the playable root line: line[1 .. length]
   int length;
 };

@@ -27,10 +27,6 @@
 
 // Iterations start at this depth and never go beyond maxPly.
 static const int firstIteration = 3;
-// Score given to root moves that make-move rejects.
-static const int illegalRootScore = -mateScore;
-// Score of a legal root move whose capture search the clock cut short.
-static const int unscoredRootScore = -infinityScore + 1;
 // Quiescence lead of the first root move that makes it an easy move.
 static const int easyMoveMargin = 150;
 // Drop of the first root move that counts as a fail low.
@@ -50,12 +46,13 @@ static const int maxScoreDrop = 100;
 static const int scoreDropPercent = 50;
 // Iterations after which the soft stopping rules apply.
 static const int softRuleDepth = 4;
-// New best root moves are printed from this depth on.
+// New best root moves are printed in iterations deeper than this one.
 static const int bestMoveInfoDepth = 5;
-// "info currmove" lines are printed from this depth on, in UCI mode.
+// "info currmove" lines are printed in iterations deeper than this one (in
+// UCI mode).
 static const int currentMoveInfoDepth = 10;
 // Distance-table answer that means the side to move is mated.
-static const int tableMated = -matedDistance;
+static const int distanceMated = -matedDistance;
 
 // The root's place in the key history: the game clock, capped as the history is.
 static int rootHistoryBase(const Board& b) {
@@ -103,9 +100,9 @@ void prepareRootMoves(SearchThread& t, Side side) {
         swapped = true;
       }
   }
-  // Rejected moves leave the list.
+  // Rejected moves, sorted behind every other, leave the list.
   int kept = 0;
-  while (kept < n && score[kept + 1] > -infinityScore) kept++;
+  while (kept < n && score[kept + 1] != illegalRootScore) kept++;
   row[0] = (Move)kept;
   // One move far ahead of the others in the capture search.
   t.easyMove = kept >= 2 && score[1] > score[2] + easyMoveMargin;
@@ -161,20 +158,20 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     bool probed = false;
     // Distance tables with few men left.
     const bool pawnsOnBothSides = p.whitePawns && p.blackPawns;
-    if (popCount(p.occupied) <= tableMenLimit && distanceTablesPresent &&
+    if (popCount(p.occupied) <= egtbMenLimit && distanceTablesPresent &&
         !(pawnsOnBothSides && enPassantPossible(b, side))) {
-      t.tableHits++;
       const int l = probeDistanceTableAtRoot(p, side ^ 1);
       if (l != noDistance) {
+        t.tbHits++;
         probed = true;
-        if (!(m & captureFlag)) t.rootTableResolved = true;
+        if (!(m & captureFlag)) t.rootEgtbResolved = true;
         if (l > 0) {
           v = 2 * l - infinityScore;
         } else if (l == 0) {
           v = drawScore;
         } else {
-          t.rootTableWin = true;
-          v = l == tableMated ? mateInOneScore : mateInOneScore + 2 * l;
+          t.rootEgtbWin = true;
+          v = l == distanceMated ? mateInOneScore : mateInOneScore + 2 * l;
         }
       }
     }
@@ -183,17 +180,17 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     if (!probed) {
       const int d = depth + ext - 1;
       if (firstDone) {
-        v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, true, false);
+        v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, nullMoveAllowed, nonPvNode);
         if (v > alpha && !searchPool.stop) {
           if (firstLine) {
             t.rootResearched = true;
             t.easyMove = false;
             if (main) extendTime();
           }
-          v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
+          v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
         }
       } else {
-        v = -search(t, side ^ 1, -beta, -alpha, 2, d, true, true);
+        v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
         if (firstLine && v < t.rootScore - failLowMargin && !searchPool.stop) {
           t.rootFailLow = true;
           t.easyMove = false;
@@ -201,13 +198,15 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
         }
       }
     }
-    // Unmake; a better move becomes the root's best.
+    // Unmake; a better move becomes the root's best, and with one line its
+    // line is the one the move played and the reply expected come from.
     unmakeSearchMove(t, side, m, 1);
     firstDone = true;
     if (v > alpha && !searchPool.stop) {
       root.bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
+      if (t.multiPv == 1) keepRootLine(t);
       if (main && t.multiPv == 1 && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
       // Above the window: the iteration is searched again with a wider one.
       if (v >= beta) break;
@@ -246,12 +245,10 @@ static void keepSearchMoves(SearchThread& t) {
   });
 }
 
-// The rank of a Syzygy outcome: with the fifty-move rule on, the wins and
-// losses it draws rank as draws; off, as wins and losses.
-static int outcomeRank(SyzygyOutcome outcome) {
-  if (outcome == syzygyCursedWin) return syzygySettings.fiftyMoveRule ? syzygyDraw : syzygyWin;
-  if (outcome == syzygyBlessedLoss) return syzygySettings.fiftyMoveRule ? syzygyDraw : syzygyLoss;
-  return outcome;
+// The rank of a Syzygy outcome among the root moves: the outcome as the game
+// ends under the fifty-move rule setting.
+static SyzygyOutcome outcomeRank(SyzygyOutcome outcome) {
+  return outcomeUnderRule(outcome, syzygySettings.fiftyMoveRule);
 }
 
 // A root the Syzygy tables hold, and the engine's own tables do not: only
@@ -259,15 +256,15 @@ static int outcomeRank(SyzygyOutcome outcome) {
 // when that option is on, else a draw, else the longest defence), and the
 // lines show that outcome's score. The engine's own tables, where present,
 // answer first: they know the distance to mate.
-static void keepTableMoves(SearchThread& t, Side side) {
+static void keepSyzygyMoves(SearchThread& t, Side side) {
   Board& b = t.board;
-  t.rootTableScore = noEvaluation;
+  t.rootSyzygyScore = noEvaluation;
   const int men = popCount(b.position.occupied);
-  if (men > syzygyMen() || (distanceTablesPresent && men <= tableMenLimit)) return;
+  if (men > syzygyMen() || (distanceTablesPresent && men <= egtbMenLimit)) return;
   SyzygyRootMove verdicts[maxMovesPerPly];
   const int count = probeSyzygyRoot(b, side, verdicts, maxMovesPerPly);
   if (count <= 0) return;
-  int best = -1;
+  SyzygyOutcome best = syzygyFailed;
   for (int i = 0; i < count; i++)
     if (outcomeRank(verdicts[i].outcome) > best) best = outcomeRank(verdicts[i].outcome);
   const bool cut = keepRootMoves(t, [&](Move m) {
@@ -277,7 +274,7 @@ static void keepTableMoves(SearchThread& t, Side side) {
         return outcomeRank(verdicts[k].outcome) == best;
     return false;
   });
-  if (cut) t.rootTableScore = tableOutcomeScore(best, 1, true);
+  if (cut) t.rootSyzygyScore = syzygyOutcomeScore(best, 1, syzygySettings.fiftyMoveRule);
 }
 
 // One iteration in a window around the last score, widened on the side
@@ -357,6 +354,8 @@ static int searchLines(SearchThread& t, Side side, int depth) {
   for (int i = 0; i < t.multiPv; i++) row[i + 1] = t.lines[i].moves[1];
   t.rootBestMove = t.lines[0].moves[1];
   t.rootScore = t.lines[0].score;
+  // The move played and the reply expected come from the first line.
+  keepRootLine(t);
   return t.rootScore;
 }
 
@@ -377,17 +376,17 @@ static int64_t stableAllowance(const SearchThread& t, int drop) {
 // The thread's state at the start of its iterations.
 static void startIterations(SearchThread& t) {
   clearKillers(t);
-  ageHistories(t);
+  ageHistories(t.histories);
   t.board.nodeCount = 0;
-  t.tableHits = 0;
+  t.tbHits = 0;
   t.windowFailures = 0;
   t.mateFound = false;
   t.rootScore = 0;
   t.board.historyBase = rootHistoryBase(t.board);
   t.rootBestMove = t.board.moveList[1][1];
   t.pvTable[1][1] = t.rootBestMove;
-  t.rootTableWin = false;
-  t.rootTableResolved = false;
+  t.rootEgtbWin = false;
+  t.rootEgtbResolved = false;
   t.lastIterationFailLow = false;
   t.bestMoveStability = 0;
   t.finishedDepth = 0;
@@ -405,14 +404,15 @@ static void reportDepth(SearchThread& t, int score) {
 }
 
 // Iterative deepening from firstDepth on. The main thread prints, keeps the
-// time and decides when the search ends; a helper iterates until stopSearch.
+// time and decides when the search ends; a helper iterates until
+// searchPool.stop.
 static void iterate(SearchThread& t, int firstDepth) {
   const Side side = t.board.position.sideToMove;
   const bool main = t.id == 0;
   const int lastIteration = searchPool.limits.depth < maxPly ? searchPool.limits.depth : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
-    // A won table position needs no deeper search.
-    if (t.rootTableWin) break;
+    // A root the engine's own tables hold as won needs no deeper search.
+    if (t.rootEgtbWin) break;
     t.rootFailLow = false;
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
@@ -420,19 +420,25 @@ static void iterate(SearchThread& t, int firstDepth) {
     const int s = t.multiPv > 1 ? searchLines(t, side, t.iterationDepth) : aspirationSearch(t, side, t.iterationDepth);
     t.bestMoveStability = t.rootBestMove == previousBest ? t.bestMoveStability + 1 : 0;
     // The last thinking line always shows the move played: an
-    // interrupted iteration that changed it without saying so prints it now,
-    // and so does a search stopped before its first line.
+    // interrupted iteration that changed it without saying so prints it now
+    // (its line as the iteration left it), and so does a search stopped
+    // before its first line.
     if (searchPool.stop) {
       if (!main) break;
       if (t.multiPv > 1) {
         // The lines as they stand; a search stopped before its first line
         // shows the move it plays as that line.
         if (t.lines[0].length == 0) keepLine(t, 0, t.rootScore);
+        keepRootLine(t);
         reportLines(t);
-      } else if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth)
+      } else if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth) {
+        keepRootLine(t);
         reportIteration(t, t.iterationDepth, s);
-      else if (t.rootLineLength == 0)
+      } else if (t.finishedDepth == 0) {
+        // No iteration finished: nothing has been shown yet.
+        keepRootLine(t);
         reportIteration(t, t.iterationDepth, t.rootScore);
+      }
       break;
     }
     t.finishedDepth = t.iterationDepth;
@@ -469,7 +475,7 @@ static void iterate(SearchThread& t, int firstDepth) {
       // No iteration starts past the allowance: it could not finish.
       if (elapsed > allowance) break;
     }
-    if (t.rootTableResolved && t.iterationDepth > softRuleDepth) break;
+    if (t.rootEgtbResolved && t.iterationDepth > softRuleDepth) break;
   }
 }
 
@@ -484,14 +490,14 @@ void takeRootFromMain(SearchThread& t) {
 }
 
 void helperSearch(SearchThread& t) {
-  // Helpers search one line: they fill the table for every line the main
-  // thread shows.
+  // Helpers search one line: they fill the transposition table for every
+  // line the main thread shows.
   t.multiPv = 1;
   t.easyMove = false;
   t.rootLineLength = 0;
   startIterations(t);
   // Odd helpers start one iteration deeper, so that the threads spread
-  // over two depths and share what they find through the table.
+  // over two depths and share what they find through the transposition table.
   iterate(t, firstIteration + (t.id & 1));
   t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
 }
@@ -535,7 +541,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   // The root list; no legal move ends the game.
   prepareRootMoves(t, side);
   if (searchPool.limits.searchMoveCount > 0) keepSearchMoves(t);
-  keepTableMoves(t, side);
+  keepSyzygyMoves(t, side);
   const int n = (int)b.moveList[1][0];
   if (n == 0) {
     result.checkmated = b.plyStack[1].inCheck != 0;

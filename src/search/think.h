@@ -33,5 +33,5 @@ void setRootAccumulator(SearchThread& t);
 // Copies the root position and root list the main thread prepared into a
 // helper (on the main thread, before the helper starts).
 void takeRootFromMain(SearchThread& t);
-// A helper's search of the root it took, until stopSearch.
+// A helper's search of the root it took, until searchPool.stop.
 void helperSearch(SearchThread& t);

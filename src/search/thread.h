@@ -21,7 +21,8 @@ const int orderingPlies = maxPly + 1;
 const int searchPlies = plyStackSize;
 // Rows and columns of the triangular principal-variation table.
 const int pvRows = maxPly + 2;
-// A move's piece and destination in one index: (side * 6 + type - 1) * 64 + to.
+// A move's piece and destination in one index: pieceIndexOf(side, type) * 64 + to
+// (ordering.h).
 // Record 0 and null moves hold noPieceTo.
 const int noPieceTo = -1;
 // Most threads the Threads option takes.
@@ -53,6 +54,20 @@ struct SearchPly {
   Accumulator accumulator;   // the network's first layer for the position at this ply
 };
 
+// What a thread learns of moves from the cutoffs of its searches, kept from
+// one search of a game to the next (aged) and read by the move pickers and
+// the pruning (ordering.cpp). clearHistories empties it as a whole and
+// ageHistories halves what ages; a new table is a field here, a line in
+// ageHistories when it ages, and its reads and writes.
+struct Histories {
+  int16_t main[2][64][64];                 // quiet moves that cut off (+) or were passed over (-): [side][from][to]
+  int16_t continuation[12 * 64][12 * 64];  // the same, after a move one or two plies earlier: [earlier piece-to][piece-to]
+  int16_t capture[12][64][7];              // captures that cut off or were passed over: [piece][to][captured type]
+  Move counterMoves[12 * 64];              // the quiet move that last refuted a move: [its piece-to]; not aged
+  int cutoffCount[6][64];                  // quiet cutoffs made by such moves: [type - 1][to]
+  int failCount[6][64];                    // such quiet moves tried before another cut off: [type - 1][to]
+};
+
 // One of the lines a search shows when it shows several: its score, the
 // iteration that found it and its moves from the root.
 struct RootLine {
@@ -68,12 +83,7 @@ struct SearchThread {
   EvalState eval;                            // evaluating board, with the thread's pawn hash
 
   // Move ordering (ordering.cpp).
-  int16_t mainHistory[2][64][64];            // quiet moves that cut off (+) or were passed over (-): [side][from][to]
-  int16_t continuation[12 * 64][12 * 64];    // the same, after a move one or two plies earlier: [earlier piece-to][piece-to]
-  int16_t captureHistory[12][64][7];         // captures that cut off or were passed over: [piece][to][captured type]
-  Move counterMoves[12 * 64];                // the quiet move that last refuted a move: [its piece-to]
-  int cutoffCount[6][64];                    // quiet cutoffs made by such moves: [type - 1][to]
-  int failCount[6][64];                      // such quiet moves tried before another cut off: [type - 1][to]
+  Histories histories;                       // what the cutoffs taught, across the searches of a game
   Move triedMoves[orderingPlies][moveRowSize];   // moves handed out at the current node: [ply][1..triedCount]
   int triedCount[orderingPlies];             // entries of triedMoves in use: [ply]
 
@@ -84,7 +94,7 @@ struct SearchThread {
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]
   int pvLength[pvRows];                      // index of the last entry of each row, ply - 1 when empty
-  Move rootLine[pvRows];                     // the root line of the last thinking line: [1 .. rootLineLength]
+  Move rootLine[pvRows];                     // the line of the move to play, its reply second (keepRootLine): [1 .. rootLineLength]
   int rootLineLength;
 
   // Root search (think.cpp).
@@ -102,10 +112,10 @@ struct SearchThread {
   int bestMoveStability;                     // iterations in a row whose best move stayed the same
   int windowFailures;                        // iterations searched again in a wider window, this search
   bool easyMove;                             // the quiescence order showed one clearly best root move
-  bool rootTableWin;                         // a distance-table probe at the root found a win
-  bool rootTableResolved;                    // a quiet root move was scored by the distance tables
-  int rootTableScore;                        // the Syzygy outcome of the root as a score, noEvaluation when none
-  uint64_t tableHits;                        // successful endgame-table probes
+  bool rootEgtbWin;                          // a distance-table probe at the root found a win
+  bool rootEgtbResolved;                     // a quiet root move was scored by the distance tables
+  int rootSyzygyScore;                       // the Syzygy outcome of the root as a score, noEvaluation when none
+  uint64_t tbHits;                           // successful probes of the engine's own and of the Syzygy tables
   const SearchReporter* reporter;            // where the main thread reports, nullptr for nowhere
 
   // What the main thread reads of a helper while it runs.
@@ -120,9 +130,9 @@ SearchThread& mainThread();
 // Nodes of the search in progress over every thread (helpers as last published).
 uint64_t searchNodes();
 // Starts the helpers on the root of the main thread's board; each searches
-// until stopSearch is set.
+// until searchPool.stop is set.
 void startHelpers();
-// Sets stopSearch and waits until every helper has left its search.
+// Sets searchPool.stop and waits until every helper has left its search.
 void stopHelpers();
 // Reallocates every thread's pawn hash table to the configured size.
 void resizePawnHashes();

@@ -46,7 +46,7 @@ const int nodesPerCheck = 1024;
 // The limits that settings give, with movesToGo as the moves left in the
 // period (at least 1 when the mode counts moves per period).
 TimeLimits computeTimeLimits(const TimeSettings& settings);
-// Sets timeLimits for the next search from the settings, and counts the
+// Sets searchPool.time for the next search from the settings, and counts the
 // move against their period.
 void timeBudget(TimeSettings& settings);
 // Starts the move's clock: the limits count from now, and the search is not
@@ -60,7 +60,7 @@ int64_t elapsedMilliseconds();
 bool timeUp();
 // The periodic check of a running search by a thread: reloads its node
 // countdown; the main thread lets the protocol layer read input that arrived
-// and sets stopSearch when the node limit or (unless the search is infinite)
+// and sets searchPool.stop when the node limit or (unless the search is infinite)
 // the hard limit is reached; a helper publishes its node count.
 void checkSearchLimits(SearchThread& t);
 // A root fail low or re-search: the extended allowance comes into force, once.

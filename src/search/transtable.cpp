@@ -123,7 +123,7 @@ enum StoreKind { exactStore, lowerStore, upperStore, nullLowerStore };
 
 static void store(StoreKind kind, const Board& b, Side side, int depth, int ply, Move move, int score,
                   int staticEval) {
-  score = scoreToTable(score, ply);
+  score = scoreToTrans(score, ply);
   // Read by every store, written once per clear: the line stays shared.
   if (tablesEmpty.load(std::memory_order_relaxed)) tablesEmpty.store(false, std::memory_order_relaxed);
   const HashKey key = b.plyStack[ply].hashKey;
@@ -181,23 +181,23 @@ void prefetchTransTable(Side side, HashKey key) {
 }
 
 int probeTransTable(const Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval,
-                    Move* tableMove) {
+                    Move* transMove) {
   const PlyState& ps = b.plyStack[ply];
   TransFields f;
   TransEntry* e = findEntry(bucketOf(side, ps.hashKey), ps.hashKey, f);
   if (staticEval) *staticEval = e ? f.staticEval : noEvaluation;
   if (!e) return noTransCutoff;
   e->age.store((uint64_t)(uint8_t)searchGeneration, std::memory_order_relaxed);
-  if (tableMove) *tableMove = f.move;
+  if (transMove) *transMove = f.move;
   if (depth < 0) depth = 0;
   int lower = -infinityScore;
   if (f.lowerDepth >= depth) {
-    lower = scoreFromTable(f.lowerBound, ply);
+    lower = scoreFromTrans(f.lowerBound, ply);
     if (lower >= beta) return lower;
   }
   int upper = infinityScore;
   if (f.upperDepth >= depth) {
-    upper = scoreFromTable(f.upperBound, ply);
+    upper = scoreFromTrans(f.upperBound, ply);
     if (upper <= alpha) return upper;
   }
   return lower == upper ? upper : noTransCutoff;

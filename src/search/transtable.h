@@ -20,8 +20,6 @@ extern int searchGeneration;
 // The age stamp wraps from this value to 0.
 const int maxSearchGeneration = 100;
 
-// Probe result when the table gives no score that ends the node.
-const int noTransCutoff = 50000;
 const int bucketEntries = 4;
 
 // One remembered position, 32 bytes in four 64-bit words that threads read
@@ -64,10 +62,10 @@ bool lookUpTransEntry(Side side, HashKey key, TransFields& fields);
 void prefetchTransTable(Side side, HashKey key);
 // Looks the position of record ply up and returns a score that ends the
 // node, or noTransCutoff; when asked, gives the stored static evaluation (or
-// noEvaluation) and, on a hit, the stored move in tableMove (left alone on a
+// noEvaluation) and, on a hit, the stored move in transMove (left alone on a
 // miss). Depth 0 is the quiescence search's.
 int probeTransTable(const Board& b, Side side, int depth, int ply, int alpha, int beta, int* staticEval = nullptr,
-                    Move* tableMove = nullptr);
+                    Move* transMove = nullptr);
 // A node whose best score lies inside its window. Every store keeps the
 // node's full static evaluation when one is given.
 void storeExact(const Board& b, Side side, int depth, int ply, Move move, int score, int staticEval = noEvaluation);

@@ -15,7 +15,6 @@
 #include "search/search.h"
 #include "search/transtable.h"
 #include "shell/fen.h"
-#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
 // Depth of every benchmark search unless the command line gives another.

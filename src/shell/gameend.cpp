@@ -2,6 +2,7 @@
 
 #include "board/output.h"
 #include "board/plystate.h"
+#include "board/rules.h"
 #include "search/repetition.h"
 #include "shell/shellstate.h"
 
@@ -13,7 +14,7 @@ bool insufficientMaterial() {
 
 std::vector<std::string> drawAnnouncements() {
   std::vector<std::string> lines;
-  if (game.board.plyStack[1].halfmoveClock >= fiftyMoveClock) lines.push_back("1/2-1/2 {50 Moves Rule}");
+  if (fiftyMoveDraw(game.board, game.board.position.sideToMove, 1)) lines.push_back("1/2-1/2 {50 Moves Rule}");
   if (gameRepetition(game.board)) lines.push_back("1/2-1/2 {Repetition}");
   if (insufficientMaterial()) lines.push_back("1/2-1/2 {Insufficient Material}");
   return lines;

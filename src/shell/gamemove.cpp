@@ -5,6 +5,7 @@
 #include "board/masks.h"
 #include "board/movegen.h"
 #include "board/plystate.h"
+#include "board/rules.h"
 #include "search/repetition.h"
 #include "shell/shellstate.h"
 
@@ -58,17 +59,7 @@ Move legalMoveFromText(const std::string& token) {
   return findLegalMove(from, to, promotion);
 }
 
-bool sideHasLegalMove() {
-  const Side side = game.board.position.sideToMove;
-  generateAllMoves(game.board, side, 1);
-  const Move* row = game.board.moveList[1];
-  for (Move i = 1; i <= row[0]; i++) {
-    const int legal = makeMove(game.board, side, row[i], 1);
-    unmakeMove(game.board, side, row[i], 1);
-    if (legal) return true;
-  }
-  return false;
-}
+bool sideHasLegalMove() { return hasLegalMove(game.board, game.board.position.sideToMove, 1); }
 
 void playGameMove(Move move) {
   const Side side = game.board.position.sideToMove;
@@ -82,15 +73,4 @@ void playGameMove(Move move) {
   game.board.position.sideToMove = side ^ 1;
   const Square ownKing = game.board.plyStack[1].kingSquare[side ^ 1];
   game.board.plyStack[1].inCheck = (uint8_t)attackedBy(game.board.position, side, ownKing);
-}
-
-std::string moveText(Move move) {
-  std::string text = squareNames[moveFrom(move)];
-  text += squareNames[moveTo(move)];
-  if (move & promotionFlag) {
-    static const char letters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
-    const int promo = movePromotion(move);
-    if (promo >= knight && promo <= queen) text += letters[promo];
-  }
-  return text;
 }

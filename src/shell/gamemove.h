@@ -1,5 +1,5 @@
-// Moves played on the game board: building a move word from two squares,
-// playing it at ply 1 and writing it as text.
+// Moves played on the game board: building a move word from two squares or
+// from text, and playing it at ply 1 (board/output.h writes it as text).
 #pragma once
 
 #include <string>
@@ -20,6 +20,3 @@ bool sideHasLegalMove();
 // Plays move on the game board: make at ply 1, move history, record 2 becomes
 // record 1, game clock and key history, side flipped, in-check flag.
 void playGameMove(Move move);
-// Long algebraic text of a move, with the promotion letter for a pawn
-// reaching the last rank.
-std::string moveText(Move move);

@@ -35,9 +35,8 @@ static bool textNamesMove(const std::string& text, Move move) {
   if (squareFromName(text.c_str()) != moveFrom(move) || squareFromName(text.c_str() + 2) != moveTo(move))
     return false;
   if (!(move & promotionFlag)) return text.size() == 4;
-  static const char letters[7] = {0, 0, 'n', 'b', 'r', 'q', 0};
   const char letter = text.size() >= 5 ? (char)(text[4] | 0x20) : 'q';
-  return letter == letters[movePromotion(move)];
+  return letter == promotionLetter(movePromotion(move));
 }
 
 // UCI: "quit" and "isready" are answered at once, wherever they stand in the

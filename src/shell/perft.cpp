@@ -7,7 +7,6 @@
 #include "board/movegen.h"
 #include "board/clock.h"
 #include "board/output.h"
-#include "shell/gamemove.h"
 
 // Notes the first inconsistency of record ply in failure.
 static void verify(const Board& b, int ply, Side side, const char* when, Move move, std::string& failure) {

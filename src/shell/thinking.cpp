@@ -5,7 +5,6 @@
 
 #include "board/output.h"
 #include "search/scores.h"
-#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
 // Mate scores are pushed this far from zero for display (32699 shows 32766).
@@ -62,8 +61,8 @@ std::string uciThinkingLine(const IterationReport& r) {
     snprintf(buffer, sizeof buffer, "score mate %d ", n);
   }
   line += buffer;
-  if (r.tableHits > 0) {
-    snprintf(buffer, sizeof buffer, "tbhits %" PRIu64 " ", r.tableHits);
+  if (r.tbHits > 0) {
+    snprintf(buffer, sizeof buffer, "tbhits %" PRIu64 " ", r.tbHits);
     line += buffer;
   }
   line += "pv ";

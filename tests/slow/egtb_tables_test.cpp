@@ -122,14 +122,14 @@ TEST(EgtbTables, DistanceScoresInTheTree) {
   ASSERT_TRUE(setUp("7k/8/8/8/8/8/8/KQ6 w - - 0 1"));
   int b = fileByte(dir + "/KQK.ftw", false);
   ASSERT_GT(b, 0);
-  EXPECT_EQ(probeEndgameTables(game.board.position, white, 3), 32701 - 3 - 2 * b);
+  EXPECT_EQ(probeEndgameTables(game.board.position, white, 3), mateScore - 3 - 2 * b);
   ASSERT_TRUE(setUp("7k/8/8/8/8/8/8/KQ6 b - - 0 1"));
   int bb = fileByte(dir + "/KQK.ftb", false);
   ASSERT_GT(bb, 0);
-  EXPECT_EQ(probeEndgameTables(game.board.position, black, 3), 32700 - 3 - 2 * bb);
+  EXPECT_EQ(probeEndgameTables(game.board.position, black, 3), mateScore - 1 - 3 - 2 * bb);
   // Colours exchanged: the same numbers negated.
-  EXPECT_EQ(probeIn(dir, "kq6/8/8/8/8/8/8/7K b - - 0 1", 3), -(32701 - 3 - 2 * b));
-  EXPECT_EQ(probeIn(dir, "kq6/8/8/8/8/8/8/7K w - - 0 1", 3), -(32700 - 3 - 2 * bb));
+  EXPECT_EQ(probeIn(dir, "kq6/8/8/8/8/8/8/7K b - - 0 1", 3), -(mateScore - 3 - 2 * b));
+  EXPECT_EQ(probeIn(dir, "kq6/8/8/8/8/8/8/7K w - - 0 1", 3), -(mateScore - 1 - 3 - 2 * bb));
   // Mated, and a position the weak king draws by taking the queen.
   EXPECT_EQ(probeIn(dir, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 5), 32701 - 5);
   EXPECT_EQ(probeIn(dir, "7k/6Q1/8/8/8/8/8/K7 b - - 0 1", 5), 0);

@@ -10,7 +10,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/output.h"
-#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 #include "test_support.h"
 

@@ -168,12 +168,12 @@ TEST(Evasions, SameLegalMovesAsTheFullGenerator) {
 
 TEST(Checks, UncoveringKnightAndQueenScores) {
   // The knight e4 screens the rook e1 from the king e8: every knight move,
-  // score -100; the rook itself has no checking move.
+  // scored discoveredCheckMark; the rook itself has no checking move.
   ASSERT_TRUE(setUp("4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1"));
   for (int i = 0; i < moveRowSize; i++) game.board.tacticalScore[1][i] = 55;
   generateChecks(game.board, white, 1, game.board.position.whitePieces, game.board.position.blackPieces);
   EXPECT_EQ(rowText(game.board.tacticalList[1]), "e4d2 e4f2 e4c3 e4g3 e4c5 e4g5 e4d6 e4f6");
-  for (Move i = 1; i <= game.board.tacticalList[1][0]; i++) EXPECT_EQ(game.board.tacticalScore[1][i], -100);
+  for (Move i = 1; i <= game.board.tacticalList[1][0]; i++) EXPECT_EQ(game.board.tacticalScore[1][i], discoveredCheckMark);
 
   // Queen checks score 0 whatever the array held.
   ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1"));

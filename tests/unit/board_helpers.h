@@ -12,6 +12,7 @@
 #include "board/makemove.h"
 #include "board/masks.h"
 #include "board/movegen.h"
+#include "board/output.h"
 #include "board/plystate.h"
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"

@@ -10,6 +10,7 @@
 #include "board/consistency.h"
 #include "board/keys.h"
 #include "board/output.h"
+#include "board/rules.h"
 #include "board_helpers.h"
 #include "test_support.h"
 
@@ -223,6 +224,28 @@ TEST(MakeMove, HalfmoveClock) {
   unmakeMove(game.board, white, nf3, 3);
   unmakeMove(game.board, black, dxe4, 2);
   unmakeMove(game.board, white, e4, 1);
+  game.board.plyStack[1].halfmoveClock = 0;
+}
+
+// The fifty-move rule draws from the hundredth half-move on, unless the
+// move that reached it mated; a check with a way out still draws.
+TEST(GameRules, FiftyMoveDrawYieldsToMate) {
+  struct {
+    const char* fen;
+    int clock;
+    bool draw;
+  } cases[] = {
+      {"1R5k/8/6K1/8/8/8/8/8 b - - 0 1", 100, false},   // mated
+      {"1R5k/8/6K1/8/8/8/8/8 b - - 0 1", 120, false},
+      {"7k/8/6K1/8/8/8/8/1R6 b - - 0 1", 99, false},
+      {"7k/8/6K1/8/8/8/8/1R6 b - - 0 1", 100, true},
+      {"R6k/8/8/8/8/8/8/6K1 b - - 0 1", 100, true},     // in check, with a way out
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(setUp(c.fen)) << c.fen;
+    game.board.plyStack[1].halfmoveClock = c.clock;
+    EXPECT_EQ(fiftyMoveDraw(game.board, black, 1), c.draw) << c.fen << " clock " << c.clock;
+  }
   game.board.plyStack[1].halfmoveClock = 0;
 }
 

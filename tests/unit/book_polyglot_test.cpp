@@ -7,8 +7,8 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/output.h"
 #include "shell/book.h"
-#include "shell/gamemove.h"
 #include "shell/interpreter.h"
 #include "shell/options.h"
 #include "shell/polyglot.h"

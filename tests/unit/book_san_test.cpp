@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "board/output.h"
 #include "book/notation.h"
-#include "shell/gamemove.h"
 #include "test_support.h"
 
 static const char* const start = startPositionFen;

@@ -99,6 +99,21 @@ TEST(EgtbPlay, MatesByTheShortestWay) {
   if (session.protocol == uciProtocol) session.protocol = consoleProtocol;
 }
 
+// Only a probe that answers is a table hit: with the KQK and KRK tables
+// present, a root of other men (no table holds it) counts none.
+TEST(EgtbPlay, ProbesWithoutAnAnswerAreNoHits) {
+  std::string dir = tableFolderForPlay();
+  runCommand("uci");
+  runCommand("setoption name kalvoegtbpath value " + dir + "/");
+  ASSERT_TRUE(distanceTablesPresent);
+  std::string out = playMove("position fen 8/8/8/4k3/8/8/8/KB6 w - - 0 1", "go depth 6");
+  EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+  EXPECT_EQ(out.find("tbhits"), std::string::npos) << out;
+  out = playMove("position fen 8/8/8/4k3/8/8/8/KQ6 w - - 0 1", "go depth 6");
+  EXPECT_NE(out.find("tbhits"), std::string::npos) << out;
+  session.protocol = consoleProtocol;
+}
+
 TEST(EgtbPlay, PlaysWithoutTables) {
   initTestEngine();
   runCommand("uci");

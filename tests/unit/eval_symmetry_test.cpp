@@ -15,7 +15,7 @@ struct Window {
 };
 // The full window and null windows around a few scores, so that the lazy exit
 // is taken in some positions and not in others.
-const Window windows[] = {{-32700, 32700}, {-301, -300}, {-1, 0}, {0, 1}, {150, 151}, {600, 601}};
+const Window windows[] = {{-infinityScore, infinityScore}, {-301, -300}, {-1, 0}, {0, 1}, {150, 151}, {600, 601}};
 
 // Evaluations of the set-up position for both sides and every window, the
 // pawn hash cleared before the first call (a miss) and kept for the second (a hit).
@@ -75,14 +75,14 @@ TEST(EvalSymmetry, MirroredPositionsScoreAlikeForTheOtherSide) {
   for (const char* fen : composedPositions) {
     ASSERT_TRUE(setUp(fen)) << fen;
     fens.push_back(fen);
-    treeScores.push_back(evaluate(gameEval(), white, 1, -32700, 32700));
+    treeScores.push_back(evaluate(gameEval(), white, 1, -infinityScore, infinityScore));
   }
   int checked = 0;
   for (size_t i = 0; i < fens.size(); i++) {
     const std::string& fen = fens[i];
     const std::string mirrored = mirrorFen(fen);
     ASSERT_TRUE(setUp(fen)) << fen;
-    EXPECT_EQ(evaluate(gameEval(), white, 1, -32700, 32700), treeScores[i]) << "set-up and in-tree evaluations differ: " << fen;
+    EXPECT_EQ(evaluate(gameEval(), white, 1, -infinityScore, infinityScore), treeScores[i]) << "set-up and in-tree evaluations differ: " << fen;
     const std::vector<int> whiteScores = scoresColdAndWarm(white);
     const std::vector<int> blackScores = scoresColdAndWarm(black);
     ASSERT_TRUE(setUp(mirrored)) << mirrored;

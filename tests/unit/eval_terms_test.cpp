@@ -27,7 +27,7 @@ static std::ostream& operator<<(std::ostream& out, ScorePair a) { return out << 
 
 namespace {
 
-const int fullAlpha = -32700, fullBeta = 32700;
+const int fullAlpha = -infinityScore, fullBeta = infinityScore;
 
 int fullEval(Side side) { return evaluate(gameEval(), side, 1, fullAlpha, fullBeta); }
 
@@ -59,7 +59,7 @@ TEST(EvalDriver, LazyExitBoundary) {
   // higher the full value comes back.
   ASSERT_TRUE(setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"));
   const int full = fullEval(white);
-  const int s = evaluate(gameEval(), white, 1, -32700, -32699);
+  const int s = evaluate(gameEval(), white, 1, -infinityScore, -infinityScore + 1);
   ASSERT_NE(full, s) << "the piece terms should move this position";
   EXPECT_EQ(evaluate(gameEval(), white, 1, s - 201, s - 200), s);
   EXPECT_EQ(evaluate(gameEval(), white, 1, s - 200, s - 199), full);
@@ -70,7 +70,7 @@ TEST(EvalDriver, LazyExitBoundary) {
   // Nor does a side with 12 units or fewer (white: knight and two bishops).
   ASSERT_TRUE(setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/7p/PPPBBPPP/4K3 w kq - 0 1"));
   const int reduced = fullEval(white);
-  EXPECT_EQ(evaluate(gameEval(), white, 1, -32700, -32699), reduced);
+  EXPECT_EQ(evaluate(gameEval(), white, 1, -infinityScore, -infinityScore + 1), reduced);
 }
 
 TEST(EvalDriver, OppositeBishopsHalveUpToAPawnDifferenceOfTwo) {

@@ -62,7 +62,7 @@ std::vector<std::string> variedPositions(std::vector<int>* treeScores) {
     fens.push_back(c.fen);
     if (treeScores) {
       setUp(c.fen);
-      treeScores->push_back(evaluate(gameEval(), white, 1, -32700, 32700));
+      treeScores->push_back(evaluate(gameEval(), white, 1, -infinityScore, infinityScore));
     }
     for (int walk = 0; walk < walksPerPosition; walk++) {
       if (!setUp(c.fen)) break;
@@ -78,7 +78,7 @@ std::vector<std::string> variedPositions(std::vector<int>* treeScores) {
         game.board.position.sideToMove = side ^ 1;
         played[ply] = m;
         fens.push_back(writeFen(game.board, ply + 1));
-        if (treeScores) treeScores->push_back(evaluate(gameEval(), white, ply + 1, -32700, 32700));
+        if (treeScores) treeScores->push_back(evaluate(gameEval(), white, ply + 1, -infinityScore, infinityScore));
       }
       for (int back = ply - 1; back >= 1; back--) {
         game.board.position.sideToMove ^= 1;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timecontrol.h"
-#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 #include "shell/engineturn.h"
 #include "test_support.h"
@@ -192,7 +190,7 @@ TEST(SearchPlay, MateInOneIsAnnouncedAfterTheMove) {
   EXPECT_EQ(lines[lines.size() - 2], "bestmove a1a8");
   EXPECT_EQ(lines.back(), "1-0 {White Mates}");
   EXPECT_TRUE(session.mateFound);
-  EXPECT_EQ(session.lastScore, 32699);
+  EXPECT_EQ(session.lastScore, mateInOneScore);
 }
 
 TEST(SearchPlay, RootWithoutLegalMovesPrintsTheResultAndTheNullMove) {
@@ -238,11 +236,31 @@ TEST(SearchPlay, ThinkReturnsItsResultAndReportsOnlyThroughTheReporter) {
     EXPECT_EQ(r.mateFound, c.mate) << c.fen;
     EXPECT_EQ(r.checkmated, c.checkmated) << c.fen;
     if (c.move) {
-      EXPECT_EQ(r.score, 32699) << c.fen;
+      EXPECT_EQ(r.score, mateInOneScore) << c.fen;
       EXPECT_GE(r.depth, 3) << c.fen;
       EXPECT_GE(lines, 1) << c.fen;
     }
   }
+}
+
+// The reply the move's line expects is the search's: the same with a
+// reporter as with none, and there in both.
+TEST(SearchPlay, PonderReplyDoesNotDependOnTheReport) {
+  static const SearchReporter silent = {[](const IterationReport&) {}, nullptr};
+  ThinkResult results[2];
+  for (int i = 0; i < 2; i++) {
+    ASSERT_TRUE(setUp("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));
+    clearHashTables();
+    clearSearchTables();
+    clearSearchLimits();
+    searchPool.limits.depth = 7;
+    session.time = {fixedTimePerMove, 0, 0, 0, 0, 60000, 0};
+    timeBudget(session.time);
+    results[i] = think(game.board, i == 0 ? &silent : nullptr);
+  }
+  EXPECT_NE(results[0].ponder, 0u);
+  EXPECT_EQ(results[1].move, results[0].move);
+  EXPECT_EQ(results[1].ponder, results[0].ponder);
 }
 
 TEST(SearchPlay, SingleLegalMoveIsPlayedAtOnceWithoutThinking) {
@@ -362,32 +380,49 @@ TEST(Bench, SignatureIsStableAcrossRuns) {
   for (int i = 0; i <= 30; i++) EXPECT_EQ(a[i], b[i]);
 }
 
-// The clock as a GUI sees it: a fixed time is used and not exceeded, a tiny
-// clock is answered at once, and a depth given once does not limit later
-// timed searches.
+// What the search's clock checks saw of one move: the clock was put forward
+// by jump at each check, and the node count noted at the first check that
+// found the hard limit passed.
+struct ClockWatch {
+  int64_t jump;
+  int checksPastLimit;
+  uint64_t nodesAtLimit;
+};
+static ClockWatch watch;
+
+// Plays the engine's move after go (from the position after 1. e4) with a
+// clock that jumps ahead at every check of the search: how long the move
+// takes in the search's own time then does not hang on the machine's load.
+static std::string moveOnJumpingClock(const char* go, int64_t jump) {
+  runCommand("uci");
+  runCommand("position startpos moves e2e4");
+  runCommand(go);
+  watch = {jump, 0, 0};
+  return turnWithCheck([] {
+    searchPool.startMs -= watch.jump;
+    searchPool.inputWaiting = true;
+    if (timeUp() && watch.checksPastLimit++ == 0) watch.nodesAtLimit = searchNodes();
+  });
+}
+
+// The clock as a GUI sees it: a fixed time is used to its end and not
+// beyond, a tiny clock is answered at once, and a depth given once does not
+// limit later timed searches. A move may not end before its hard limit is
+// passed, and the first check that finds it passed stops it: the nodes
+// after that check are only the searches' returns.
 TEST(SearchPlay, MovesWithinTheTimeGiven) {
-  using Clock = std::chrono::steady_clock;
-  // Times the engine's move alone, from the "go" to the "bestmove".
-  const auto timed = [](const char* go, std::string& out) {
-    runCommand("uci");
-    runCommand("position startpos moves e2e4");
-    runCommand(go);
-    out.clear();
-    outputCapture = &out;
-    const Clock::time_point start = Clock::now();
-    playEngineMove();
-    const Clock::time_point end = Clock::now();
-    outputCapture = nullptr;
-    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
-  };
-  std::string out;
-  long ms = timed("go movetime 500", out);
-  EXPECT_GE(ms, 400) << out;
-  EXPECT_LE(ms, 700) << out;
-  ms = timed("go wtime 100 btime 100", out);
-  EXPECT_LT(ms, 90) << out;
+  std::string out = moveOnJumpingClock("go movetime 500", 10);
+  EXPECT_EQ(searchPool.time.hard, 500 - session.time.overhead);
+  EXPECT_FALSE(searchPool.time.softRules);
+  EXPECT_GE(watch.checksPastLimit, 1) << out;
+  EXPECT_LT(mainThread().board.nodeCount - watch.nodesAtLimit, (uint64_t)nodesPerCheck) << out;
+  out = moveOnJumpingClock("go wtime 100 btime 100", 10);
+  EXPECT_LT(searchPool.time.hard, 90);
   EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
-  timed("go depth 3", out);
-  timed("go wtime 20000 btime 20000", out);
+  if (watch.checksPastLimit > 0) {
+    EXPECT_LT(mainThread().board.nodeCount - watch.nodesAtLimit, (uint64_t)nodesPerCheck) << out;
+  }
+  moveOnJumpingClock("go depth 3", 0);
+  out = moveOnJumpingClock("go wtime 20000 btime 20000", 0);
   EXPECT_NE(out.find("info depth 6 "), std::string::npos) << out;
 }

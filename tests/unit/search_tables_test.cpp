@@ -3,6 +3,7 @@
 // edge cases.
 #include <gtest/gtest.h>
 
+#include "board/output.h"
 #include "board/plystate.h"
 #include "search/alphabeta.h"
 #include "search/limits.h"
@@ -312,37 +313,37 @@ TEST(MoveOrdering, CutoffStatisticsAndHistoryPruning) {
   // The move that cut off gains in its main and continuation histories, the
   // quiet moves searched before it lose as much; it becomes the counter move.
   const int bonus = historyBonus(4);
-  EXPECT_EQ(t.mainHistory[white][moveFrom(third)][moveTo(third)], bonus);
-  EXPECT_EQ(t.mainHistory[white][moveFrom(first)][moveTo(first)], -bonus);
-  EXPECT_EQ(t.continuation[t.plies[1].pieceTo][pieceToOf(white, third)], bonus);
-  EXPECT_EQ(t.continuation[t.plies[1].pieceTo][pieceToOf(white, second)], -bonus);
+  EXPECT_EQ(t.histories.main[white][moveFrom(third)][moveTo(third)], bonus);
+  EXPECT_EQ(t.histories.main[white][moveFrom(first)][moveTo(first)], -bonus);
+  EXPECT_EQ(t.histories.continuation[t.plies[1].pieceTo][pieceToOf(white, third)], bonus);
+  EXPECT_EQ(t.histories.continuation[t.plies[1].pieceTo][pieceToOf(white, second)], -bonus);
   EXPECT_EQ(quietHistory(t, white, third, 2), 2 * bonus);
-  EXPECT_EQ(t.counterMoves[t.plies[1].pieceTo], third);
-  EXPECT_EQ(t.cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
-  EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
-  EXPECT_EQ(t.failCount[movePiece(second) - 1][moveTo(second)], 1);
-  EXPECT_EQ(t.failCount[movePiece(third) - 1][moveTo(third)], 0);
+  EXPECT_EQ(t.histories.counterMoves[t.plies[1].pieceTo], third);
+  EXPECT_EQ(t.histories.cutoffCount[movePiece(third) - 1][moveTo(third)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(first) - 1][moveTo(first)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(second) - 1][moveTo(second)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(third) - 1][moveTo(third)], 0);
   EXPECT_EQ(t.plies[2].killers[0], third);
   EXPECT_TRUE(historyPrunable(t, first, 6));      // never cut off, failed once
   EXPECT_FALSE(historyPrunable(t, third, 1));     // one cutoff, no failure
   // At a node in check no failure is charged.
   t.board.plyStack[2].inCheck = 1;
   recordCutoff(t, white, second, 2, 2, nullptr, 0, nullptr, 0);
-  EXPECT_EQ(t.failCount[movePiece(first) - 1][moveTo(first)], 1);
+  EXPECT_EQ(t.histories.failCount[movePiece(first) - 1][moveTo(first)], 1);
   EXPECT_EQ(t.plies[2].killers[0], second);
   EXPECT_EQ(t.plies[2].killers[1], third);
   t.board.plyStack[2].inCheck = 0;
   // However often a move cuts off or fails, its values stay within the limit
   // and come near it.
   for (int i = 0; i < 500; i++) recordCutoff(t, white, third, 2, 20 + i % 7, searched, 2, nullptr, 0);
-  EXPECT_LE(t.mainHistory[white][moveFrom(third)][moveTo(third)], historyLimit);
-  EXPECT_GT(t.mainHistory[white][moveFrom(third)][moveTo(third)], historyLimit * 9 / 10);
-  EXPECT_GE(t.mainHistory[white][moveFrom(first)][moveTo(first)], -historyLimit);
-  EXPECT_LT(t.mainHistory[white][moveFrom(first)][moveTo(first)], -historyLimit * 9 / 10);
+  EXPECT_LE(t.histories.main[white][moveFrom(third)][moveTo(third)], historyLimit);
+  EXPECT_GT(t.histories.main[white][moveFrom(third)][moveTo(third)], historyLimit * 9 / 10);
+  EXPECT_GE(t.histories.main[white][moveFrom(first)][moveTo(first)], -historyLimit);
+  EXPECT_LT(t.histories.main[white][moveFrom(first)][moveTo(first)], -historyLimit * 9 / 10);
   // A new search of the game keeps them, halved.
-  const int kept = t.mainHistory[white][moveFrom(third)][moveTo(third)];
-  ageHistories(t);
-  EXPECT_EQ(t.mainHistory[white][moveFrom(third)][moveTo(third)], kept / 2);
+  const int kept = t.histories.main[white][moveFrom(third)][moveTo(third)];
+  ageHistories(t.histories);
+  EXPECT_EQ(t.histories.main[white][moveFrom(third)][moveTo(third)], kept / 2);
 }
 
 // After long searches every history value lies within its limit.
@@ -359,9 +360,10 @@ TEST(MoveOrdering, HistoriesStayInTheirBoundsAfterLongSearches) {
       if (v > largest) largest = v;
     }
   };
-  check(&t.mainHistory[0][0][0], sizeof t.mainHistory / sizeof(int16_t));
-  check(&t.continuation[0][0], sizeof t.continuation / sizeof(int16_t));
-  check(&t.captureHistory[0][0][0], sizeof t.captureHistory / sizeof(int16_t));
+  const Histories& h = t.histories;
+  check(&h.main[0][0][0], sizeof h.main / sizeof(int16_t));
+  check(&h.continuation[0][0], sizeof h.continuation / sizeof(int16_t));
+  check(&h.capture[0][0][0], sizeof h.capture / sizeof(int16_t));
   EXPECT_LE(largest, historyLimit);
   EXPECT_GT(largest, 0);
 }
@@ -391,7 +393,7 @@ TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
 
 TEST(Quiescence, MateAndCheckEdgeCases) {
   searchPool.stop = false;
-  // Black to move, checkmated: at ply 3 the node scores 3 - 32701.
+  // Black to move, checkmated: at ply 3 the node scores 3 - mateScore.
   ASSERT_TRUE(setUp("R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1"));
   SearchThread& t = rootThread();
   Board& b = t.board;
@@ -399,14 +401,14 @@ TEST(Quiescence, MateAndCheckEdgeCases) {
   b.historyBase = 0;
   b.plyStack[3] = b.plyStack[1];
   b.plyStack[3].halfmoveClock = 0;
-  EXPECT_EQ(quiesce(t, black, -32700, 32700, 3, true, noStandPat), -32698);
-  // The alpha-beta search returns the mate at ply 2 as -32699, but a clock
+  EXPECT_EQ(quiesce(t, black, -infinityScore, infinityScore, 3, true, noStandPat), matedScore(3));
+  // The alpha-beta search returns the mate at ply 2 as matedScore(2), but a clock
   // beyond 100 makes the same node a draw first.
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
-  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), -32699);
+  EXPECT_EQ(search(t, black, -infinityScore, infinityScore, 2, 1, nullMoveAllowed, pvNode), matedScore(2));
   b.plyStack[2].halfmoveClock = 101;
-  EXPECT_EQ(search(t, black, -32700, 32700, 2, 1, true, true), 0);
+  EXPECT_EQ(search(t, black, -infinityScore, infinityScore, 2, 1, nullMoveAllowed, pvNode), drawScore);
 }
 
 TEST(Quiescence, StandPatAndCapturesOnly) {
@@ -420,10 +422,11 @@ TEST(Quiescence, StandPatAndCapturesOnly) {
   b.historyBase = 0;
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
-  const int e = quiesce(t, white, -32700, 32700, 2, false, noStandPat);
+  t.plies[2].accumulator = t.plies[1].accumulator;
+  const int e = quiesce(t, white, -infinityScore, infinityScore, 2, false, noStandPat);
   EXPECT_GT(e, 0);   // from a rook down to a pawn up
   // The table now settles the node; without it the stand pat does.
-  EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), e);
+  EXPECT_EQ(quiesce(t, white, -infinityScore, -1000, 2, false, 500), e);
   clearTransTable();
-  EXPECT_EQ(quiesce(t, white, -32700, -1000, 2, false, 500), 500);
+  EXPECT_EQ(quiesce(t, white, -infinityScore, -1000, 2, false, 500), 500);
 }

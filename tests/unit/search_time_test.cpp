@@ -85,9 +85,10 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   endTimeExtension();
   EXPECT_FALSE(searchPool.time.extended);
   EXPECT_EQ(searchPool.time.soft, 299820 / 40);
-  // The clock check: not up at once, up past the hard limit.
+  // The clock check: not up at once, up once the hard limit has passed (the
+  // search's start put back by it rather than waited for).
   SearchThread& t = mainThread();
-  session.time = {fixedTimePerMove, 0, 0, 0, 0, 230, 30};
+  session.time = {fixedTimePerMove, 0, 0, 0, 0, 3600000, 30};
   timeBudget(session.time);
   startSearchClock();
   t.board.nodesToTimeCheck = -3;
@@ -95,8 +96,7 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   checkSearchLimits(t);
   EXPECT_EQ(t.board.nodesToTimeCheck, nodesPerCheck);
   EXPECT_FALSE(searchPool.stop);
-  const int64_t start = nowMilliseconds();
-  while (nowMilliseconds() - start < 210) {}
+  searchPool.startMs -= searchPool.time.hard;
   EXPECT_TRUE(timeUp());
   checkSearchLimits(t);
   EXPECT_TRUE(searchPool.stop);
@@ -109,6 +109,7 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = nodes;
+  t.multiPv = 1;
   t.pvLength[1] = (int)line.size();
   for (size_t i = 0; i < line.size(); i++) t.pvTable[1][i + 1] = line[i];
   // The line shows whole centiseconds: printed again until it was printed
@@ -120,6 +121,7 @@ static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::
     searchPool.startMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
     outputCapture = &out;
     t.reporter = protocolReporter();
+    keepRootLine(t);
     reportIteration(t, 7, score);
     outputCapture = nullptr;
     if (nowMilliseconds() - searchPool.startMs < centisecondEnd) break;
@@ -133,7 +135,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   initTestEngine();
   session.showThinking = true;
   session.protocol = uciProtocol;
-  mainThread().tableHits = 0;
+  mainThread().tbHits = 0;
   const Move g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0), e8d8 = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0),
              f3g1 = makeMoveWord(sq("f3"), sq("g1"), knight, 0, 0), d8e8 = makeMoveWord(sq("d8"), sq("e8"), king, 0, 0);
   const char* start = "4k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
@@ -151,6 +153,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = 9;
+  t.multiPv = 1;
   t.pvLength[1] = 3;
   t.pvTable[1][1] = g1f3;
   t.pvTable[1][2] = e8d8;
@@ -158,6 +161,7 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   std::string out;
   outputCapture = &out;
   t.reporter = protocolReporter();
+  keepRootLine(t);
   reportIteration(t, 7, 0);
   outputCapture = nullptr;
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
@@ -170,25 +174,25 @@ TEST(InfoLine, UciAndXboardForms) {
   const Move a7a8r = makeMoveWord(sq("a7"), sq("a8"), pawn, 0, rook) | promotionFlag;
   session.showThinking = true;
   session.protocol = uciProtocol;
-  mainThread().tableHits = 0;
+  mainThread().tbHits = 0;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
             "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
-  EXPECT_EQ(infoFor(0.5, 1000, 32699, {}), "info depth 7 time 0 nodes 1000 score mate 1 pv \n");
-  EXPECT_EQ(infoFor(0.5, 1000, -32698, {a7a8r}), "info depth 7 time 0 nodes 1000 score mate -1 pv a7a8r \n");
-  EXPECT_EQ(infoFor(0.5, 10, 32000, {}), "info depth 7 time 0 nodes 10 score cp 32000 pv \n");
-  EXPECT_EQ(infoFor(0.5, 10, 32001, {}), "info depth 7 time 0 nodes 10 score mate 350 pv \n");
-  EXPECT_EQ(infoFor(0.5, 10, 32697, {}), "info depth 7 time 0 nodes 10 score mate 2 pv \n");
+  EXPECT_EQ(infoFor(0.5, 1000, mateInOneScore, {}), "info depth 7 time 0 nodes 1000 score mate 1 pv \n");
+  EXPECT_EQ(infoFor(0.5, 1000, matedScore(3), {a7a8r}), "info depth 7 time 0 nodes 1000 score mate -1 pv a7a8r \n");
+  EXPECT_EQ(infoFor(0.5, 10, mateZone, {}), "info depth 7 time 0 nodes 10 score cp 32000 pv \n");
+  EXPECT_EQ(infoFor(0.5, 10, mateZone + 1, {}), "info depth 7 time 0 nodes 10 score mate 350 pv \n");
+  EXPECT_EQ(infoFor(0.5, 10, mateInOneScore - 2, {}), "info depth 7 time 0 nodes 10 score mate 2 pv \n");
   // Long searches show time 0; table hits appear when there are any.
-  mainThread().tableHits = 3;
+  mainThread().tbHits = 3;
   EXPECT_EQ(infoFor(2000000, 10, 5, {}), "info depth 7 time 0 nodes 10 score cp 5 tbhits 3 pv \n");
-  mainThread().tableHits = 0;
+  mainThread().tbHits = 0;
   // Large node counts do not overflow the speed.
   EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
             "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");
   session.protocol = xboardProtocol;
   EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}), "7 35 42 1234567 e2e4 e8d8 g1f3 \n");
-  EXPECT_EQ(infoFor(0.5, 5, 32699, {}), "7 32766 0 5 \n");
-  EXPECT_EQ(infoFor(0.5, 5, -32698, {}), "7 -32765 0 5 \n");
+  EXPECT_EQ(infoFor(0.5, 5, mateInOneScore, {}), "7 32766 0 5 \n");
+  EXPECT_EQ(infoFor(0.5, 5, matedScore(3), {}), "7 -32765 0 5 \n");
   session.showThinking = false;
   EXPECT_EQ(infoFor(0.5, 5, 0, {e2e4}), "");
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/clock.h"
 #include "board/output.h"
 #include "search/limits.h"
 #include "search/pool.h"
@@ -57,6 +58,30 @@ static std::string moveWithLinesLater(const std::vector<std::pair<int, std::stri
   elapsed = millisecondsSince(start);
   sender.join();
   resetInput();
+  return out;
+}
+
+// Takes the engine's move with line arriving, as from the GUI, just before
+// the search's check number at; nodesAfter gets the nodes searched after
+// that check, which are only the searches' returns when the line stopped it.
+static std::string moveWithLineAtCheck(int at, const std::string& line, uint64_t& nodesAfter) {
+  static int checks, target;
+  static std::string text;
+  static uint64_t nodesAt;
+  checks = 0;
+  target = at;
+  text = line;
+  nodesAt = 0;
+  const std::string out = turnWithCheck([] {
+    if (++checks == target) {
+      queueInputLine(text);
+      nodesAt = searchNodes();
+    }
+    serviceSearchInput();
+    if (checks < target) searchPool.inputWaiting = true;
+  });
+  EXPECT_GT(nodesAt, 0u) << "the search ended before the line arrived\n" << out;
+  nodesAfter = mainThread().board.nodeCount - nodesAt;
   return out;
 }
 
@@ -130,13 +155,15 @@ TEST(Listening, InfiniteAndPonderSearchesWaitForTheirWord) {
   EXPECT_GE(elapsed, 290) << out;
   EXPECT_EQ(countLinesStarting(out, "bestmove"), 1) << out;
   // "ponderhit" turns a running ponder search into a timed one: with two
-  // seconds on the clock it moves soon after the hit, not at once and not
-  // never.
+  // seconds on the clock it moves on that clock, timed from the hit, not at
+  // once and not never.
   runCommand("position startpos");
   runCommand("go ponder wtime 2000 btime 2000");
+  const int64_t beforeHit = nowMilliseconds();
   out = moveWithLinesLater({{400, "ponderhit"}}, elapsed);
   EXPECT_GE(elapsed, 390) << out;
-  EXPECT_LT(elapsed, 3000) << out;
+  EXPECT_GE(searchPool.startMs, beforeHit + 400) << out;
+  EXPECT_LE(searchPool.time.hard, 2000) << out;
   EXPECT_EQ(countLinesStarting(out, "bestmove"), 1) << out;
 }
 
@@ -147,14 +174,15 @@ TEST(Listening, XboardMoveNowAndQuit) {
   runCommand("new");
   runCommand("st 30");
   runCommand("go");
-  long elapsed = 0;
-  std::string out = moveWithLinesLater({{300, "?"}}, elapsed);
-  EXPECT_LT(elapsed, 5000) << out;
+  // Thirty seconds a move: "?" ends the search at the check that reads it.
+  uint64_t nodesAfter = 0;
+  std::string out = moveWithLineAtCheck(5, "?", nodesAfter);
+  EXPECT_LT(nodesAfter, (uint64_t)nodesPerCheck) << out;
   EXPECT_EQ(countLinesStarting(out, "move "), 1) << out;
   runCommand("new");
   runCommand("go");
-  out = moveWithLinesLater({{300, "quit"}}, elapsed);
-  EXPECT_LT(elapsed, 5000) << out;
+  out = moveWithLineAtCheck(5, "quit", nodesAfter);
+  EXPECT_LT(nodesAfter, (uint64_t)nodesPerCheck) << out;
   EXPECT_EQ(countLinesStarting(out, "move "), 0) << out;
   EXPECT_TRUE(session.quitRequested);
 }

@@ -22,6 +22,7 @@
 #include "search/init.h"
 #include "search/limits.h"
 #include "search/pool.h"
+#include "search/think.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
@@ -32,6 +33,15 @@
 #include "shell/listening.h"
 #include "shell/perft.h"
 #include "shell/shellstate.h"
+
+// What a call of f printed.
+static std::string printedBy(void (*f)()) {
+  std::string out;
+  outputCapture = &out;
+  f();
+  outputCapture = nullptr;
+  return out;
+}
 
 void initTestEngine() {
   static bool done = false;
@@ -157,6 +167,7 @@ SearchThread& rootThread() {
   initTestEngine();
   SearchThread& t = mainThread();
   copyRootPosition(t.board, game.board);
+  setRootAccumulator(t);
   return t;
 }
 
@@ -181,10 +192,18 @@ std::string playMove(const std::string& setUpCommand, const std::string& go,
   runCommand(go);
   resetInput();
   for (const std::string& line : during) queueInputLine(line);
-  std::string out;
-  outputCapture = &out;
-  playEngineMove();
-  outputCapture = nullptr;
+  const std::string out = printedBy(playEngineMove);
+  resetInput();
+  return out;
+}
+
+std::string turnWithCheck(void (*check)()) {
+  void (*const pollInput)() = searchPool.pollInput;
+  searchPool.pollInput = check;
+  resetInput();
+  searchPool.inputWaiting = true;
+  const std::string out = printedBy(takeEngineTurn);
+  searchPool.pollInput = pollInput;
   resetInput();
   return out;
 }

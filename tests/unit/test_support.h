@@ -39,8 +39,9 @@ bool setUp(const std::string& fen);
 // An evaluation state of the game board with its own pawn hash (made on the
 // first call, at the configured size).
 EvalState& gameEval();
-// The main search thread with the game position copied in as its root: the
-// search's procedures work on the thread's own board.
+// The main search thread with the game position copied in as its root (and
+// the network's accumulators of it): the search's procedures work on the
+// thread's own board.
 SearchThread& rootThread();
 // Runs one command line through the interpreter and returns what it printed.
 std::string runCommand(const std::string& line);
@@ -52,6 +53,12 @@ std::string playMove(const std::string& setUpCommand, const std::string& go,
 // playMove after "uci", which sets every option to its default.
 std::string engineMove(const std::string& setUpCommand, const std::string& go,
                        const std::vector<std::string>& during = {});
+// Lets the engine take the turn that is due (takeEngineTurn) with check called
+// at every clock check of the search in place of the input service (check
+// calls serviceSearchInput itself when the input is to be read, and keeps
+// searchPool.inputWaiting raised as long as it wants to be called); returns
+// everything the turn printed.
+std::string turnWithCheck(void (*check)());
 // The lines of a text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);
 // Perft of a FEN to a depth, with the board checked after every make and

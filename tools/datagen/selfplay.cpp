@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/rules.h"
 #include "search/limits.h"
 #include "search/pool.h"
 #include "search/quiesce.h"
@@ -160,8 +161,8 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
   int result = 1;
   int winning = 0, drawing = 0;
   for (int ply = 0; ply < maxGamePlies; ply++) {
-    if (insufficientMaterial() || game.board.plyStack[1].halfmoveClock >= 100 || gameRepetition(game.board)) break;
     const Side side = game.board.position.sideToMove;
+    if (insufficientMaterial() || fiftyMoveDraw(game.board, side, 1) || gameRepetition(game.board)) break;
     const ThinkResult r = searchMove(options.nodes);
     if (r.move == 0) {
       if (r.checkmated) result = side == white ? 0 : 2;
