@@ -102,6 +102,18 @@ int castlingRightsOnBoard(const Position& p) {
   return rights;
 }
 
+int castlingRightsStanding(const Position& p, const CastlingSetup& c, int rights) {
+  int standing = 0;
+  for (Side side = white; side <= black; side++)
+    for (int wing = shortWing; wing <= longWing; wing++) {
+      const CastlingRule& r = c.rules[side][wing];
+      if ((rights & r.right) && (pieceSet(p, side, king) & squareMask[r.kingFrom]) &&
+          (pieceSet(p, side, rook) & squareMask[r.rookFrom]))
+        standing |= r.right;
+    }
+  return standing;
+}
+
 // The square of the rook of side on the back rank that a castling letter
 // names for the king on kingSquare, and its wing; noSquare when there is none.
 static Square rookOfLetter(const Position& p, Side side, Square kingSquare, char letter, int& wing) {

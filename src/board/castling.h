@@ -72,6 +72,8 @@ bool castlingLandsSafe(const Position& p, const CastlingSetup& c, Side side, Mov
 // The castling rights whose king and rook both stand on the standard home
 // squares: the most a set-up position can keep in chess.
 int castlingRightsOnBoard(const Position& p);
+// The rights of rights whose king and rook stand on their squares in c.
+int castlingRightsStanding(const Position& p, const CastlingSetup& c, int rights);
 
 // Reads the letters of a FEN's castling field for the men of p: K, Q, k, q
 // for the outermost rook on that side of the king (X-FEN), a file letter for

@@ -45,13 +45,8 @@ std::string positionInconsistency(const Board& b, int ply, int side) {
   if (ps.hashKey != computeHashKey(p, side, ps.epSquare)) return "hashKey";
   if (ps.pawnKey != computePawnKey(p)) return "pawnKey";
   // A right held is a king and a rook on the squares its castling moves.
-  for (Side s = white; s <= black; s++)
-    for (int wing = shortWing; wing <= longWing; wing++) {
-      const CastlingRule& r = b.castling.rules[s][wing];
-      if ((ps.castleRights & r.right) && (!(pieceSet(p, s, king) & squareMask[r.kingFrom]) ||
-                                          !(pieceSet(p, s, rook) & squareMask[r.rookFrom])))
-        return "castling right without its king and rook";
-    }
+  if (castlingRightsStanding(p, b.castling, ps.castleRights) != ps.castleRights)
+    return "castling right without its king and rook";
   return "";
 }
 

@@ -121,8 +121,7 @@ void ponderOnOpponentsTime() {
   const Move predicted = session.ponderCandidate;
   session.ponderCandidate = 0;
   if (!session.xboardMode || !session.ponderEnabled || session.forceMode || session.analyzeMode || session.bookActive) return;
-  const Move legal = findLegalMove(moveFrom(predicted), moveTo(predicted),
-                                   (predicted & promotionFlag) ? movePromotion(predicted) : queen);
+  const Move legal = legalMoveLike(predicted);
   if (legal == 0) return;
   saveGame(session.beforePonder);
   playGameMove(legal);

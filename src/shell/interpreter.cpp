@@ -117,6 +117,7 @@ void interpretLine(const std::string& line) {
   if ((word == "c" || word == "#" || word == ".") && session.editMode) return editModeCommand(word);
   if (session.editMode) return placePieceCommand(word);
   if (word == "." && session.analyzeMode) return;   // a request for an analysis status line
-  if (isMoveText(word) && session.xboardMode) return opponentMove(word);
+  if (word == "variant" && session.xboardMode) return variantCommand(line);
+  if ((isMoveText(word) || (session.chess960 && isCastlingText(word))) && session.xboardMode) return opponentMove(word);
   sendLine("Unknown command," + word);
 }
