@@ -80,6 +80,29 @@ TEST(PolyglotBook, ChoiceFollowsTheWeights) {
   EXPECT_LT(e4, 850);
 }
 
+TEST(PolyglotBook, InChess960OnlyGamesFromTheStandardStartUseTheBook) {
+  runCommand("uci");
+  runCommand("setoption name Book File value " + fixturePath("polyglot_games.bin"));
+  runCommand("setoption name UCI_Chess960 value true");
+  // The standard start, given either way, with its castling in either form.
+  for (const char* position : {"position startpos", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1"}) {
+    runCommand(position);
+    const std::string text = moveText(chooseBookMove());
+    EXPECT_TRUE(text == "e2e4" || text == "d2d4") << position << ": " << text;
+  }
+  // The book's castling move, which Chess960 writes as the king taking its rook.
+  runCommand("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 b1c3 g8f6 d2d3");
+  EXPECT_EQ(moveText(chooseBookMove()), "e8h8");
+  // Another start position, and the book's position after other opening moves.
+  runCommand("position fen bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w KQkq - 0 1");
+  EXPECT_EQ(chooseBookMove(), 0u);
+  runCommand("position fen r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5");
+  EXPECT_EQ(chooseBookMove(), 0u);
+  runCommand("setoption name UCI_Chess960 value false");
+  runCommand("position fen r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5");
+  EXPECT_EQ(moveText(chooseBookMove()), "e8g8");
+}
+
 // A corrupt move in a book (b1b5) is not offered.
 TEST(PolyglotBook, BadFilesSayWhyAndLeaveNoBook) {
   const std::string folder = testFilePath("polyglot_", "");
