@@ -71,8 +71,8 @@ TEST(Chess960, CastlingFieldsInShredderAndXFenReadAlike) {
     EXPECT_EQ(game.board.plyStack[1].castleRights, rights) << c.xfen;
     for (Side side = white; side <= black; side++)
       for (int wing = shortWing; wing <= longWing; wing++) {
-        if (rights & setup.rules[side][wing].right)
-          EXPECT_EQ(game.board.castling.rules[side][wing].rookFrom, setup.rules[side][wing].rookFrom) << c.xfen;
+        if (!(rights & setup.rules[side][wing].right)) continue;
+        EXPECT_EQ(game.board.castling.rules[side][wing].rookFrom, setup.rules[side][wing].rookFrom) << c.xfen;
       }
     EXPECT_EQ(writeFen(game.board, 1, true), c.xfen);
     EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove)) << c.xfen;
@@ -146,7 +146,8 @@ TEST(Chess960, CastlingIntoAndThroughOccupiedAndAttackedSquares) {
     EXPECT_EQ(pieceAt(b.position, rule.kingTo), side == white ? king : -king) << c.fen;
     EXPECT_EQ(pieceAt(b.position, rule.rookTo), side == white ? rook : -rook) << c.fen;
     for (Square s : {rule.kingFrom, rule.rookFrom}) {
-      if (s != rule.kingTo && s != rule.rookTo) EXPECT_EQ(pieceAt(b.position, s), 0) << c.fen;
+      if (s == rule.kingTo || s == rule.rookTo) continue;
+      EXPECT_EQ(pieceAt(b.position, s), 0) << c.fen;
     }
     EXPECT_EQ(b.plyStack[2].castleRights & castleRightsOf(side), 0) << c.fen;
     EXPECT_EQ(popCount(b.position.occupied), popCount(before.occupied)) << c.fen;
@@ -215,9 +216,15 @@ TEST(Chess960, CastlingTexts) {
     EXPECT_EQ(m ? moveText(m) : std::string(), c.written) << c.fen << " " << c.text;
     EXPECT_EQ((m & castleFlag) != 0, c.castling) << c.fen << " " << c.text;
   }
-  // xboard writes Chess960 castling as O-O and O-O-O.
+  // xboard pondering knows a predicted castling by its texts alone: the
+  // king's step b1c1 goes between the same squares.
   setOption("UCI_Chess960", "true");
   ASSERT_TRUE(setUp("4k3/8/8/8/8/8/8/RK5R w HA - 0 1"));
+  const Move longCastling = legalMoveFromText("b1a1");
+  for (const char* text : {"O-O-O", "0-0-0", "b1a1"}) EXPECT_TRUE(textNamesCastling(text, longCastling)) << text;
+  for (const char* text : {"O-O", "b1c1", "b1h1", "b1a1q"}) EXPECT_FALSE(textNamesCastling(text, longCastling)) << text;
+  EXPECT_FALSE(textNamesCastling("b1c1", legalMoveFromText("b1c1")));
+  // xboard writes Chess960 castling as O-O and O-O-O.
   session.xboardMode = true;
   EXPECT_EQ(moveText(legalMoveFromText("b1a1")), "O-O-O");
   EXPECT_EQ(moveText(legalMoveFromText("b1h1")), "O-O");
