@@ -4,6 +4,7 @@
 
 void copyRootPosition(Board& to, const Board& from) {
   to.position = from.position;
+  to.castling = from.castling;
   to.plyStack[1] = from.plyStack[1];
   int clock = from.plyStack[1].halfmoveClock;
   if (clock < 0) clock = 0;

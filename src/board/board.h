@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/castling.h"
 #include "board/plystate.h"
 #include "board/types.h"
 
@@ -20,6 +21,7 @@ const int keyHistorySize = maxGameClock + maxPly + 2;
 
 struct Board {
   Position position;                   // the men and the side to move
+  CastlingSetup castling;              // the castling moves of the game, set up with its position
   PlyState plyStack[plyStackSize];     // record 1 is the game position and the root of a search
   HashKey keyHistory[keyHistorySize];  // keys of the positions since the last capture or pawn move: [clock]
   int historyBase;                     // game clock at the root of the search
@@ -31,6 +33,6 @@ struct Board {
   int tacticalScore[moveListPlies][moveRowSize];  // ordering scores parallel to tacticalList
 };
 
-// Copies what a search needs of another board: the men, record 1, the game
-// clock and the keys of the game so far.
+// Copies what a search needs of another board: the men, the castling moves,
+// record 1, the game clock and the keys of the game so far.
 void copyRootPosition(Board& to, const Board& from);

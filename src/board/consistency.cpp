@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/castling.h"
 #include "board/keys.h"
 #include "board/masks.h"
 #include "board/board.h"
@@ -43,6 +44,9 @@ std::string positionInconsistency(const Board& b, int ply, int side) {
   if (ps.material[black] != nonPawnMaterial(p, 1)) return "blackMaterial";
   if (ps.hashKey != computeHashKey(p, side, ps.epSquare)) return "hashKey";
   if (ps.pawnKey != computePawnKey(p)) return "pawnKey";
+  // A right held is a king and a rook on the squares its castling moves.
+  if (castlingRightsStanding(p, b.castling, ps.castleRights) != ps.castleRights)
+    return "castling right without its king and rook";
   return "";
 }
 

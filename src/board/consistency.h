@@ -12,7 +12,8 @@
 // tools and tests may switch it on in any build.
 extern bool fullChecks;
 // Empty when every set, material field and key of record ply agrees with the
-// men on the board (side is the side to move); otherwise names the first
+// men on the board (side is the side to move) and each castling right held
+// has its king and rook on their squares; otherwise names the first
 // invariant that fails.
 std::string positionInconsistency(const Board& b, int ply, int side);
 // True when positionInconsistency finds nothing.

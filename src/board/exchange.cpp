@@ -46,6 +46,9 @@ static inline void addXrayAttackers(const Position& p, const Sliders& sliders, S
 }
 
 int staticExchange(const Position& p, Side side, Move move) {
+  // Castling takes nothing, and its king lands only where the legality test
+  // finds it safe (perhaps on its own rook's square, which is no capture).
+  if (move & castleFlag) return 0;
   const Sliders sliders = slidersOf(p);
   const Square from = moveFrom(move), to = moveTo(move);
   const int promo = movePromotion(move) <= queen ? movePromotion(move) : 0;

@@ -27,6 +27,11 @@ static int honourableEpSquare(const Position& p, int ep, Side side) {
   return ep;
 }
 
+// The characters of a castling field: "-", K, Q, k, q and the file letters.
+static bool isCastlingFieldChar(char c) {
+  return c == '-' || c == 'K' || c == 'Q' || c == 'k' || c == 'q' || (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h');
+}
+
 void completeSetUp(Board& b) {
   PlyState& ps = b.plyStack[1];
   rebuildDerivedSets(b.position);
@@ -41,9 +46,10 @@ void completeSetUp(Board& b) {
   ps.inCheck = (uint8_t)attackedBy(b.position, b.position.sideToMove ^ 1, ownKing);
 }
 
-bool readFen(Board& b, const std::string& text, const char** problem) {
+bool readFen(Board& b, const std::string& text, const char** problem, bool chess960) {
   const Position savedPosition = b.position;
   const PlyState savedState = b.plyStack[1];
+  CastlingSetup castling;
 
   clearPosition(b.position);
   PlyState& ps = b.plyStack[1];
@@ -108,15 +114,24 @@ bool readFen(Board& b, const std::string& text, const char** problem) {
       if (end + k >= 0 && end + k < length && text[end + k] == 'b') sideAt = end + k;
     if (sideAt >= 0) b.position.sideToMove = black;
   }
-  int rights = 0, ep = 0;
+  // After the side letter: K, Q, k and q wherever they stand; the first word,
+  // when it holds castling letters only, is the castling field, whose file
+  // letters name castling rooks; elsewhere a file letter and the character
+  // after it name the en-passant square (the last such pair counts).
+  std::string castlingLetters;
+  int ep = 0;
   if (sideAt >= 0) {
+    int fieldStart = sideAt + 1;
+    while (fieldStart < length && text[fieldStart] == ' ') fieldStart++;
+    int fieldEnd = fieldStart;
+    while (fieldEnd < length && text[fieldEnd] != ' ' && isCastlingFieldChar(text[fieldEnd])) fieldEnd++;
+    if (fieldEnd < length && text[fieldEnd] != ' ') fieldEnd = fieldStart;   // not a castling field
     for (int k = sideAt + 1; k < length; k++) {
       const char c = text[k];
-      if (c == 'K') rights |= whiteShortRight;
-      else if (c == 'Q') rights |= whiteLongRight;
-      else if (c == 'k') rights |= blackShortRight;
-      else if (c == 'q') rights |= blackLongRight;
-      else if (c >= 'a' && c <= 'h') {
+      const bool inField = k >= fieldStart && k < fieldEnd;
+      if (c == 'K' || c == 'Q' || c == 'k' || c == 'q' || (inField && c != '-')) {
+        castlingLetters += c;
+      } else if (c >= 'a' && c <= 'h') {
         char name[3] = {c, k + 1 < length ? text[k + 1] : '\0', '\0'};
         ep = squareFromName(name);
       }
@@ -126,7 +141,7 @@ bool readFen(Board& b, const std::string& text, const char** problem) {
   rebuildDerivedSets(b.position);
   // Rights whose king and rook are not on their squares go, so that a later
   // castling move can never move men that are not there.
-  ps.castleRights = rights & castlingRightsOnBoard(b.position);
+  ps.castleRights = readCastlingLetters(b.position, castlingLetters, chess960, castling);
   ps.epSquare = honourableEpSquare(b.position, ep, b.position.sideToMove);
   completeSetUp(b);
   const char* refusal = positionProblem(b);
@@ -136,13 +151,14 @@ bool readFen(Board& b, const std::string& text, const char** problem) {
     b.plyStack[1] = savedState;
     return false;
   }
+  b.castling = castling;
 
   b.plyStack[1].halfmoveClock = 0;
   b.keyHistory[0] = ps.hashKey;
   return true;
 }
 
-std::string writeFen(const Board& b, int ply) {
+std::string writeFen(const Board& b, int ply, bool chess960) {
   static const char pieceLetters[] = "PNBRQKpnbrqk";
   std::string fen;
   for (int rank = 7; rank >= 0; rank--) {
@@ -162,12 +178,7 @@ std::string writeFen(const Board& b, int ply) {
   }
   const PlyState& ps = b.plyStack[ply];
   fen += b.position.sideToMove == white ? " w " : " b ";
-  std::string rights;
-  if (ps.castleRights & whiteShortRight) rights += 'K';
-  if (ps.castleRights & whiteLongRight) rights += 'Q';
-  if (ps.castleRights & blackShortRight) rights += 'k';
-  if (ps.castleRights & blackLongRight) rights += 'q';
-  fen += rights.empty() ? "-" : rights;
+  fen += castlingFieldText(b.position, b.castling, ps.castleRights, chess960);
   fen += ' ';
   fen += ps.epSquare ? std::string(squareNames[ps.epSquare]) : "-";
   return fen + " " + std::to_string(ps.halfmoveClock) + " 1";

@@ -14,9 +14,6 @@
 // Puts a function's body into every caller.
 #define alwaysInline __attribute__((always_inline)) inline
 
-// Castling rights kept when a man leaves or is taken on a square: [square].
-extern const int castleMask[64];
-
 // Moves one man between two squares in the shared occupancy sets.
 static inline void toggleShared(Position& p, Side side, Square a, Square b) {
   const Bitboard ab = squareMask[a] | squareMask[b];
@@ -35,13 +32,13 @@ static inline void toggleOccupancy(Position& p, Square s) {
   p.occupiedA8H1 ^= a8h1Mask[s];
 }
 
-// The rook's corner and its square beside the king for a castling king move:
-// h-file rook to the f-file on the king side, a-file rook to the d-file on the
-// queen side.
-static inline void castlingRookSquares(Square from, Square to, Square& rookFrom, Square& rookTo) {
-  const bool kingSide = to - from == 2;
-  rookFrom = kingSide ? from + 3 : from - 4;
-  rookTo = kingSide ? from + 1 : from - 1;
+// The rook's home square and its square beside the king's destination for
+// side's castling move m on a board with castling moves c: the one place the
+// make, the take-back and the network's update read them from.
+inline void castlingRookSquares(const CastlingSetup& c, Side side, Move m, Square& rookFrom, Square& rookTo) {
+  const CastlingRule& r = castlingRuleOf(c, side, m);
+  rookFrom = r.rookFrom;
+  rookTo = r.rookTo;
 }
 
 // Toggles a man of a type on a set of squares in its own set and its slider sets.
@@ -98,10 +95,12 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   n.epSquare = 0;
   n.kingSquare[white] = r.kingSquare[white];
   n.kingSquare[black] = r.kingSquare[black];
-  n.castleRights = r.castleRights & castleMask[from] & castleMask[to];
+  n.castleRights = r.castleRights & b.castling.rightsKept[from] & b.castling.rightsKept[to];
 
-  // The man leaves from and arrives on to in the shared sets.
-  toggleShared(p, side, from, to);
+  // The man leaves from and arrives on to in the shared sets (the castling
+  // king below, whose squares may be one).
+  const bool castling = piece == king && (move & castleFlag);
+  if (!castling) toggleShared(p, side, from, to);
   const Bitboard fromTo = squareMask[from] | squareMask[to];
   bool captureDone = false;
 
@@ -142,21 +141,25 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
         key ^= pieceKeys[12][n.epSquare];
       }
     }
+  } else if (castling) {
+    // King and rook leave, then both arrive: every toggle is an exclusive or,
+    // so a square the two men share (a king landing where its rook stood, a
+    // king or a rook that does not move) comes out right.
+    Square rookFrom, rookTo;
+    castlingRookSquares(b.castling, side, move, rookFrom, rookTo);
+    toggleMan(p, side, king, from);
+    toggleMan(p, side, rook, rookFrom);
+    toggleMan(p, side, king, to);
+    toggleMan(p, side, rook, rookTo);
+    const int kingRow = keyRow(king, side), rookRow = keyRow(rook, side);
+    key ^= pieceKeys[kingRow][from] ^ pieceKeys[kingRow][to] ^ pieceKeys[rookRow][rookFrom] ^
+           pieceKeys[rookRow][rookTo];
+    n.kingSquare[side] = to;
   } else {
     togglePiece(p, side, piece, fromTo);
     const int row = keyRow(piece, side);
     key ^= pieceKeys[row][from] ^ pieceKeys[row][to];
-    if (piece == king) {
-      n.kingSquare[side] = to;
-      if (move & castleFlag) {
-        Square rookFrom, rookTo;
-        castlingRookSquares(from, to, rookFrom, rookTo);
-        togglePiece(p, side, rook, squareMask[rookFrom] | squareMask[rookTo]);
-        toggleShared(p, side, rookFrom, rookTo);
-        const int rookRow = keyRow(rook, side);
-        key ^= pieceKeys[rookRow][rookFrom] ^ pieceKeys[rookRow][rookTo];
-      }
-    }
+    if (piece == king) n.kingSquare[side] = to;
   }
 
   // Captures other than en passant: the man on to leaves the opponent's sets.
@@ -183,12 +186,22 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   return legal;
 }
 
-// Takes side's move back in every bitboard of p.
-alwaysInline void unmakeSets(Position& p, Side side, Move move) {
+// Takes side's move back in every bitboard of p, whose castling moves are c.
+alwaysInline void unmakeSets(Position& p, const CastlingSetup& c, Side side, Move move) {
   const Side opponent = side ^ 1;
   const Square from = moveFrom(move), to = moveTo(move);
   const int piece = movePiece(move);
 
+  if (piece == king && (move & castleFlag)) {
+    // The same four toggles as the make.
+    Square rookFrom, rookTo;
+    castlingRookSquares(c, side, move, rookFrom, rookTo);
+    toggleMan(p, side, king, to);
+    toggleMan(p, side, rook, rookTo);
+    toggleMan(p, side, king, from);
+    toggleMan(p, side, rook, rookFrom);
+    return;
+  }
   toggleShared(p, side, from, to);
 
   if (piece == pawn) {
@@ -207,12 +220,6 @@ alwaysInline void unmakeSets(Position& p, Side side, Move move) {
     }
   } else {
     togglePiece(p, side, piece, squareMask[from] | squareMask[to]);
-    if (piece == king && (move & castleFlag)) {
-      Square rookFrom, rookTo;
-      castlingRookSquares(from, to, rookFrom, rookTo);
-      togglePiece(p, side, rook, squareMask[rookFrom] | squareMask[rookTo]);
-      toggleShared(p, side, rookFrom, rookTo);
-    }
   }
 
   if (move & captureFlag) {
@@ -224,7 +231,7 @@ alwaysInline void unmakeSets(Position& p, Side side, Move move) {
 // debug builds check the whole position afterwards.
 alwaysInline void unmakeMove(Board& b, Side side, Move move, int ply) {
   ASSERT(makeArguments(side, ply));
-  unmakeSets(b.position, side, move);
+  unmakeSets(b.position, b.castling, side, move);
   ASSERT(positionCheck(b, ply, side));
 }
 

@@ -25,12 +25,7 @@ constexpr Bitboard rankSquares(int rank) { return 0xFFull << (8 * rank); }
 // The first and the last rank: where pawns promote and never stand.
 const Bitboard lastRanks = rankSquares(0) | rankSquares(7);
 
-// Squares that must be empty for each castling move.
-const Bitboard whiteShortPath = (1ull << F1) | (1ull << G1);
-const Bitboard whiteLongPath = (1ull << B1) | (1ull << C1) | (1ull << D1);
-const Bitboard blackShortPath = (1ull << F8) | (1ull << G8);
-const Bitboard blackLongPath = (1ull << B8) | (1ull << C8) | (1ull << D8);
-// The four castling move words: king move, type king, castle flag.
+// The four castling move words of chess: king move, type king, castle flag.
 const Move whiteShortCastle = E1 | (G1 << 8) | (king << 16) | castleFlag;
 const Move whiteLongCastle = E1 | (C1 << 8) | (king << 16) | castleFlag;
 const Move blackShortCastle = E8 | (G8 << 8) | (king << 16) | castleFlag;

@@ -105,7 +105,8 @@ static void addCastling(const Board& b, Move* row, Move& count, Side side, int p
   const int rights = b.plyStack[ply].castleRights;
   if (!(rights & castleRightsOf(side))) return;
   for (int wing = shortWing; wing <= longWing; wing++)
-    if (castlingAllowed(b.position, rights, side, wing)) addMove(row, count, castlingRules[side][wing].move);
+    if (castlingAllowed(b.position, b.castling, rights, side, wing))
+      addMove(row, count, b.castling.rules[side][wing].move);
 }
 
 static inline Bitboard epTargetOf(const Board& b, int ply) {

@@ -55,10 +55,12 @@ int validateMove(const Board& b, Side side, Move move, int ply) {
       return captureMatches(p, side, move);
     }
     default: {
-      if (to - from != 2 && from - to != 2) return captureMatches(p, side, move);
-      // A castling word is checked whole: the king must also land on a safe square.
-      const int wing = to == moveTo(castlingRules[side][shortWing].move) ? shortWing : longWing;
-      return castlingAllowed(p, ps.castleRights, side, wing) && !attackedBy(p, side ^ 1, to);
+      if (!(move & castleFlag)) return (kingAttacks[from] & squareMask[to]) && captureMatches(p, side, move);
+      // A castling word is checked whole: it must be the word of its wing,
+      // and the king must also land on a safe square.
+      const int wing = fileOfSquare(to) == 6 ? shortWing : longWing;
+      return move == b.castling.rules[side][wing].move && castlingAllowed(p, b.castling, ps.castleRights, side, wing) &&
+             castlingLandsSafe(p, b.castling, side, move);
     }
   }
 }

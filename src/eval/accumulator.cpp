@@ -7,6 +7,7 @@
 #endif
 
 #include "board/bitops.h"
+#include "board/makemove.h"
 #include "board/masks.h"
 
 // The rows a move adds and removes in one perspective: at most two of each
@@ -76,28 +77,32 @@ static void removeMan(RowChange c[2], Side side, int type, Square s) {
     c[perspective].removed[c[perspective].removedCount++] = nnueFeature(perspective, side, type, s);
 }
 
-void accumulatorAfterMove(const Network& net, const Accumulator& before, Accumulator& after, Side side, Move m) {
+void accumulatorAfterMove(const Network& net, const CastlingSetup& castling, const Accumulator& before,
+                          Accumulator& after, Side side, Move m) {
   RowChange c[2] = {};
   const Square from = moveFrom(m), to = moveTo(m);
   const int piece = movePiece(m);
+  if (m & castleFlag) {
+    // Both men's old rows go and both new rows come, whatever squares they
+    // share: a king or a rook that stays adds back the row it removed.
+    Square rookFrom, rookTo;
+    castlingRookSquares(castling, side, m, rookFrom, rookTo);
+    for (Side perspective = white; perspective <= black; perspective++) {
+      const RowChange kingRows = {{nnueFeature(perspective, side, king, to), 0},
+                                  {nnueFeature(perspective, side, king, from), 0}, 1, 1};
+      const RowChange rookRows = {{nnueFeature(perspective, side, rook, rookTo), 0},
+                                  {nnueFeature(perspective, side, rook, rookFrom), 0}, 1, 1};
+      applyRows(net, before.values[perspective], after.values[perspective], kingRows);
+      applyRows(net, after.values[perspective], after.values[perspective], rookRows);
+    }
+    return;
+  }
   removeMan(c, side, piece, from);
   addMan(c, side, (m & promotionFlag) ? movePromotion(m) : piece, to);
   if (m & enPassantFlag)
     removeMan(c, side ^ 1, pawn, side == white ? to - 8 : to + 8);
   else if (m & captureFlag)
     removeMan(c, side ^ 1, moveCaptured(m), to);
-  if (m & castleFlag) {
-    const bool kingSide = to > from;
-    const Square rookFrom = kingSide ? from + 3 : from - 4, rookTo = kingSide ? from + 1 : from - 1;
-    // The rook's rows go in place of the second removal and a second addition.
-    for (Side perspective = white; perspective <= black; perspective++) {
-      const RowChange rookRows = {{nnueFeature(perspective, side, rook, rookTo), 0},
-                                  {nnueFeature(perspective, side, rook, rookFrom), 0}, 1, 1};
-      applyRows(net, before.values[perspective], after.values[perspective], c[perspective]);
-      applyRows(net, after.values[perspective], after.values[perspective], rookRows);
-    }
-    return;
-  }
   for (Side perspective = white; perspective <= black; perspective++)
     applyRows(net, before.values[perspective], after.values[perspective], c[perspective]);
 }

@@ -52,8 +52,11 @@ static void kingTermsOf(EvalState& e, int ply, bool queensidePawns, bool kingsid
   // Pawn shelter, only against an attack that counts.
   if (attackOnOf(e, them)) addFixed<traced>(e, score, us, -shelterPenalty(e, us, ply), 0);
 
-  // Rook shut in by its own king.
-  if (relativeRank(us, k) == 1 && (rookTrapMask(us, fileOf[k]) & pieceSet(p, us, rook)))
+  // Rook shut in by its own king, unless castling on that wing may still
+  // free it (a Chess960 king may start beside its rook).
+  const int trapWingRight = fileOf[k] < 4 ? longRightOf(us) : shortRightOf(us);
+  if (relativeRank(us, k) == 1 && (rookTrapMask(us, fileOf[k]) & pieceSet(p, us, rook)) &&
+      !(e.board->plyStack[ply].castleRights & trapWingRight))
     addWeight<traced>(e, score, us, wShutInRook);
 
   // Back rank shut by the enemy king's own pawns.

@@ -37,7 +37,7 @@ alwaysInline bool makeSearchMove(SearchThread& t, Side side, Move m, int ply) {
   sp.pieceTo = pieceToOf(side, m);
   prefetchTransTable(side ^ 1, child.hashKey);
   // The network's accumulators of the child, from the parent's and the men m moved.
-  if (networkEnabled) accumulatorAfterMove(activeNetwork, sp.accumulator, t.plies[ply + 1].accumulator, side, m);
+  if (networkEnabled) accumulatorAfterMove(activeNetwork, b.castling, sp.accumulator, t.plies[ply + 1].accumulator, side, m);
   return true;
 }
 

@@ -145,8 +145,25 @@ Move bookMoveFromKey(int key) {
 
 void seedBookRandom(unsigned seed) { session.book.random.seed(seed); }
 
+// The men of the standard start position: [pieceSetByIndex order].
+static const Bitboard startPieces[pieceSetCount] = {
+    0x000000000000FF00ull, 0x00FF000000000000ull, 0x0000000000000042ull, 0x4200000000000000ull,
+    0x0000000000000024ull, 0x2400000000000000ull, 0x0000000000000081ull, 0x8100000000000000ull,
+    0x0000000000000008ull, 0x0800000000000000ull, 0x0000000000000010ull, 0x1000000000000000ull};
+
+// True when the game was set up in the standard start position with the
+// castling of chess: in Chess960 the only games the books know.
+static bool gameFromStandardStart() {
+  if (game.recordTop < 0) return false;
+  const GameRecord& r = game.records[0];
+  for (int i = 0; i < pieceSetCount; i++)
+    if (r.pieces[i] != startPieces[i]) return false;
+  return r.side == white && r.castleRights == allRights && castlingIsStandard(game.board.castling, allRights);
+}
+
 Move chooseBookMove() {
   BookState& book = session.book;
+  if (session.chess960 && !gameFromStandardStart()) return 0;
   if (book.polyglotChosen) {
     Move moves[maxMovesPerPly];
     int weights[maxMovesPerPly];

@@ -25,6 +25,8 @@ void uciGoCommand(const std::string& line);
 void protoverCommand();
 void pingCommand(const std::string& line);
 void xboardNewCommand();
+// "variant NAME": fischerandom plays Chess960, normal chess.
+void variantCommand(const std::string& line);
 void coresCommand(const std::string& line);
 // "option NAME=VALUE": sets one of the options the engine offers to xboard.
 void optionCommand(const std::string& line);

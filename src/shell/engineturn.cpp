@@ -60,13 +60,13 @@ ThinkResult searchGamePosition() {
 // Plays the chosen move on the game board, prints it (under UCI with the
 // reply the search expects, 0 for none) and what follows it.
 static void finishEngineMove(Move move, Move reply) {
-  const std::string text = moveText(move);
+  const std::string text = gameMoveText(move);
   playGameMove(move);
   pushGameRecord();
   if (session.protocol == xboardProtocol)
     sendLine("move " + text);
   else if (session.protocol == uciProtocol && reply != 0)
-    sendLine("bestmove " + text + " ponder " + moveText(reply));
+    sendLine("bestmove " + text + " ponder " + gameMoveText(reply));
   else
     sendLine("bestmove " + text);
   announceAfterEngineMove();
@@ -121,8 +121,7 @@ void ponderOnOpponentsTime() {
   const Move predicted = session.ponderCandidate;
   session.ponderCandidate = 0;
   if (session.protocol != xboardProtocol || !session.ponderEnabled || session.forceMode || session.analyzeMode || session.bookActive) return;
-  const Move legal = findLegalMove(moveFrom(predicted), moveTo(predicted),
-                                   (predicted & promotionFlag) ? movePromotion(predicted) : queen);
+  const Move legal = legalMoveLike(predicted);
   if (legal == 0) return;
   saveGame(session.beforePonder);
   playGameMove(legal);

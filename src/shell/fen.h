@@ -5,7 +5,8 @@
 
 #include "board/fen.h"
 
-// Sets up the game position from a FEN text (see readFen) as the commands
+// Sets up the game position from a FEN text (see readFen; Chess960 castling
+// when the session plays Chess960) as the commands
 // that bring a position from outside the game do (setboard, UCI position,
 // epdtest, a new game): the game's records start over from it, the clock's
 // period counts afresh, the book is off and the endgame classes loaded for

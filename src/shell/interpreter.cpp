@@ -146,6 +146,7 @@ static const Command commands[] = {
     {".", anyProtocol | whileEditing, [](CommandText word, CommandText) { editModeCommand(word); }},
     // A request for an analysis status line.
     {".", anyProtocol | whileAnalyzing, ignoreCommand},
+    {"variant", inXboard, [](CommandText, CommandText line) { variantCommand(line); }},
 };
 
 // Whether a row applies in the session as it is.
@@ -163,6 +164,7 @@ void interpretLine(const std::string& line) {
   for (const Command& c : commands)
     if (word == c.name && commandApplies(c)) return c.run(word, line);
   if (session.editMode) return placePieceCommand(word);
-  if (isMoveText(word) && session.protocol == xboardProtocol) return opponentMove(word);
+  if ((isMoveText(word) || (session.chess960 && isCastlingText(word))) && session.protocol == xboardProtocol)
+    return opponentMove(word);
   sendLine("Unknown command," + word);
 }

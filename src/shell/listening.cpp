@@ -8,6 +8,7 @@
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "shell/commands.h"
+#include "shell/gamemove.h"
 #include "shell/input.h"
 #include "shell/interpreter.h"
 #include "shell/shellstate.h"
@@ -31,6 +32,9 @@ static void ponderHit() {
 // True when a move text names the move: the same squares and, for a
 // promotion, the same piece (a queen when the text has no letter).
 static bool textNamesMove(const std::string& text, Move move) {
+  // Chess960 castling has texts of its own, and may share its squares with
+  // a king's step.
+  if (session.chess960 && (move & castleFlag)) return textNamesCastling(text, move);
   if (text.size() < 4 || move == 0) return false;
   if (squareFromName(text.c_str()) != moveFrom(move) || squareFromName(text.c_str() + 2) != moveTo(move))
     return false;
@@ -84,7 +88,7 @@ static LineVerdict judgeXboardPonderLine(const std::string& line) {
     if (word == "post" || word == "nopost") postCommand(word == "post");
     return takeLine;
   }
-  if (isMoveText(word) && textNamesMove(word, session.predictedMove)) {
+  if ((isMoveText(word) || (session.chess960 && isCastlingText(word))) && textNamesMove(word, session.predictedMove)) {
     for (const std::string& announcement : session.predictedAnnouncements) sendLine(announcement);
     timeBudget(session.time);
     ponderHit();

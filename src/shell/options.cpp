@@ -102,6 +102,11 @@ static void changeEvalFile(const std::string& value) {
   if (!loadNetworkFile(value, why)) tellUser("EvalFile " + value + ": " + why + "; the network in use stays (" + networkSource + ")");
 }
 
+// Chess960: castling by its rules and written as the king taking its own
+// rook, FEN castling fields in X-FEN, the book only in games from the
+// standard start. A position already set up keeps the castling it was read with.
+static void changeChess960(const std::string& value) { session.chess960 = value == "true"; }
+
 static void changeThreads(const std::string& value) {
   int count = 1;
   parseInt(value, count);
@@ -126,6 +131,7 @@ static const EngineOption engineOptions[] = {
     {"SyzygyProbeLimit", nullptr, spinOption, "7", 0, 7, changeSyzygyProbeLimit},
     {"Use NNUE", nullptr, checkOption, "true", 0, 0, changeUseNetwork},
     {"EvalFile", nullptr, stringOption, internalNetworkName, 0, 0, changeEvalFile},
+    {"UCI_Chess960", nullptr, checkOption, "false", 0, 0, changeChess960},
 };
 
 static const char* const typeNames[] = {"spin", "check", "string", "button"};

@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/clock.h"
 #include "board/output.h"
+#include "shell/gamemove.h"
 
 // Notes the first inconsistency of record ply in failure.
 static void verify(const Board& b, int ply, Side side, const char* when, Move move, std::string& failure) {
@@ -72,7 +73,7 @@ uint64_t runPerftDivide(Board& b, Side side, int depth) {
     const Move m = row[i];
     if (makeMove(b, side, m, 1)) {
       const uint64_t leaves = depth == 1 ? 1 : countLeaves(b, side ^ 1, depth - 1, 2, failure);
-      sendLine(moveText(m) + ": " + std::to_string(leaves));
+      sendLine(gameMoveText(m) + ": " + std::to_string(leaves));
       total += leaves;
     }
     unmakeMove(b, side, m, 1);

@@ -62,6 +62,7 @@ struct Session {
   Protocol protocol = consoleProtocol;   // set by "uci" and "xboard"
   bool showThinking = true;              // thinking lines are printed (xboard post / nopost)
   int multiPv = 1;                       // lines a UCI search shows (MultiPV); xboard shows one
+  bool chess960 = false;                 // Chess960 (UCI_Chess960, xboard "variant fischerandom")
 
   // What the engine is to do.
   bool searchRequested = false;          // the engine is to move now

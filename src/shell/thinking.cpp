@@ -5,6 +5,7 @@
 
 #include "board/output.h"
 #include "search/scores.h"
+#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
 // Mate scores are pushed this far from zero for display (32699 shows 32766).
@@ -34,7 +35,7 @@ static long shownCentiseconds(int64_t milliseconds) {
 
 // Appends a move as its text and one space.
 static void appendMove(std::string& out, Move m) {
-  out += moveText(m);
+  out += gameMoveText(m);
   out += ' ';
 }
 
@@ -88,7 +89,7 @@ static void xboardIteration(const IterationReport& r) {
 }
 
 static void uciCurrentMove(Move move, int number) {
-  sendLine("info currmove " + moveText(move) + " currmovenumber " + std::to_string(number));
+  sendLine("info currmove " + gameMoveText(move) + " currmovenumber " + std::to_string(number));
 }
 
 static const SearchReporter uciReporter = {uciIteration, uciCurrentMove};

@@ -31,6 +31,7 @@ void protoverCommand() {
   sendLine("feature analyze=1 colors=0 sigint=0 smp=1 memory=1 egt=\"syzygy\"");
   sendLine("feature option=\"Use NNUE -check 1\"");
   sendLine("feature option=\"EvalFile -file " + std::string(internalNetworkName) + "\"");
+  sendLine("feature variants=\"normal,fischerandom\"");
   sendLine("feature done=1");
 }
 
@@ -153,9 +154,19 @@ void coresCommand(const std::string& line) {
 }
 
 void xboardNewCommand() {
+  // A variant lasts until the next game (xboard names it after "new").
+  setOption("UCI_Chess960", "false");
   newGame();
   // A depth set by "sd" lasts until the next game or time control.
   session.depthLimited = false;
+}
+
+void variantCommand(const std::string& line) {
+  const std::string name = restOfLine(line);
+  if (name == "fischerandom" || name == "normal")
+    setOption("UCI_Chess960", name == "fischerandom" ? "true" : "false");
+  else
+    sendLine("Error (unsupported variant): " + name);
 }
 
 void opponentMove(const std::string& token) {
@@ -219,6 +230,9 @@ void editModeCommand(const std::string& word) {
     if (!positionIsPlayable(game.board)) {
       game.board.position = session.positionBeforeEdit;
       game.board.plyStack[1] = session.stateBeforeEdit;
+    } else {
+      // The rights read off the board are those of chess.
+      setStandardCastling(game.board.castling);
     }
     game.board.plyStack[1].halfmoveClock = 0;
     game.board.keyHistory[0] = game.board.plyStack[1].hashKey;
@@ -236,7 +250,9 @@ void takeBack(int n) {
   for (int i = 0; i < pieceSetCount; i++) game.board.position.*pieceSetByIndex(i) = r.pieces[i];
   game.board.position.sideToMove = r.side;
   game.board.plyStack[1].epSquare = r.epSquare;
-  game.board.plyStack[1].castleRights = r.castleRights;
+  // A record from before an edit may hold rights the board's castling
+  // moves no longer have men for.
+  game.board.plyStack[1].castleRights = castlingRightsStanding(game.board.position, game.board.castling, r.castleRights);
   completeSetUp(game.board);
   game.board.plyStack[1].halfmoveClock = 0;
   game.board.keyHistory[0] = game.board.plyStack[1].hashKey;

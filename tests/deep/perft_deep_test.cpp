@@ -1,9 +1,12 @@
 // The slow perft run, outside `make test`: the six well-known positions to
-// depth 5 or 6, the whole suite to depth 5, and the from-scratch consistency
-// check after every make and unmake to depth 4 on the well-known positions.
+// depth 5 or 6, the whole suite to depth 5, the from-scratch consistency
+// check after every make and unmake to depth 4 on the well-known positions,
+// and Chess960: the 960 start positions to depth 5 and every twentieth to
+// depth 6, the castling positions to depth 5.
 #include <gtest/gtest.h>
 
 #include "board/types.h"
+#include "shell/options.h"
 #include "shell/perft.h"
 #include "test_support.h"
 
@@ -52,4 +55,24 @@ TEST(PerftDeep, SuiteDepthFive) {
     ASSERT_GE(c.counts.size(), 5u) << c.fen;
     EXPECT_EQ(perftFrom(c.fen, 5, false), c.counts[4]) << c.fen;
   }
+}
+
+TEST(PerftDeep, Chess960StartPositionsDepthFive) {
+  setOption("UCI_Chess960", "true");
+  const auto starts = loadPerftFile("chess960.epd");
+  ASSERT_EQ(starts.size(), 960u);
+  for (const auto& c : starts) EXPECT_EQ(perftFrom(c.fen, 5, false), c.counts[4]) << c.fen;
+}
+
+TEST(PerftDeep, Chess960StartPositionsDepthSixEveryTwentieth) {
+  setOption("UCI_Chess960", "true");
+  const auto starts = loadPerftFile("chess960.epd");
+  ASSERT_EQ(starts.size(), 960u);
+  for (size_t i = 0; i < starts.size(); i += 20)
+    EXPECT_EQ(perftFrom(starts[i].fen, 6, false), starts[i].counts[5]) << starts[i].fen;
+}
+
+TEST(PerftDeep, Chess960CastlingPositionsDepthFive) {
+  setOption("UCI_Chess960", "true");
+  for (const auto& c : loadPerftFile("chess960-castling.epd")) EXPECT_EQ(perftFrom(c.fen, 5, false), c.counts[4]) << c.fen;
 }

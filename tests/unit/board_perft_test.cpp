@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/types.h"
+#include "shell/options.h"
 #include "shell/perft.h"
 #include "test_support.h"
 
@@ -33,4 +34,25 @@ TEST(Perft, RookTakenOnItsCornerLosesItsRight) {
       {"r3kr1r/1p6/3R3R/Q1PP4/1BP3r1/3N3q/p1p5/R1b1K2R w KQkq - 0 1", 2933157},
   };
   for (const auto& c : cases) EXPECT_EQ(perftFrom(c.fen, 4, false), c.nodes) << c.fen;
+}
+
+TEST(Perft, Chess960StartPositionsDepthThree) {
+  // The 960 start positions, castling in X-FEN; counts from Stockfish.
+  setOption("UCI_Chess960", "true");
+  const auto starts = loadPerftFile("chess960.epd");
+  ASSERT_EQ(starts.size(), 960u);
+  for (const auto& c : starts) EXPECT_EQ(perftFrom(c.fen, 3, false), c.counts[2]) << c.fen;
+}
+
+TEST(Perft, Chess960CastlingPositionsWithConsistencyChecks) {
+  // Kings and rooks on each other's castling squares, castling rooks that
+  // shield or block, positions some moves into games: depth 3 with the
+  // board checked after every make and unmake, depth 4 without.
+  setOption("UCI_Chess960", "true");
+  const auto positions = loadPerftFile("chess960-castling.epd");
+  ASSERT_GE(positions.size(), 60u);
+  for (const auto& c : positions) {
+    EXPECT_EQ(perftFrom(c.fen, 3, true), c.counts[2]) << c.fen;
+    EXPECT_EQ(perftFrom(c.fen, 4, false), c.counts[3]) << c.fen;
+  }
 }

@@ -9,6 +9,7 @@
 #include "board/fen.h"
 #include "board/output.h"
 #include "shell/book.h"
+#include "shell/gamemove.h"
 #include "shell/interpreter.h"
 #include "shell/options.h"
 #include "shell/polyglot.h"
@@ -70,7 +71,7 @@ TEST(PolyglotBook, ChoiceFollowsTheWeights) {
   seedBookRandom(12345);
   int e4 = 0, d4 = 0;
   for (int i = 0; i < 1000; i++) {
-    const std::string text = moveText(chooseBookMove());
+    const std::string text = gameMoveText(chooseBookMove());
     e4 += text == "e2e4";
     d4 += text == "d2d4";
   }
@@ -78,6 +79,29 @@ TEST(PolyglotBook, ChoiceFollowsTheWeights) {
   // 6:2 expects 750 e2e4; seven standard deviations (about 14 each) either side.
   EXPECT_GT(e4, 650);
   EXPECT_LT(e4, 850);
+}
+
+TEST(PolyglotBook, InChess960OnlyGamesFromTheStandardStartUseTheBook) {
+  runCommand("uci");
+  runCommand("setoption name Book File value " + fixturePath("polyglot_games.bin"));
+  runCommand("setoption name UCI_Chess960 value true");
+  // The standard start, given either way, with its castling in either form.
+  for (const char* position : {"position startpos", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1"}) {
+    runCommand(position);
+    const std::string text = gameMoveText(chooseBookMove());
+    EXPECT_TRUE(text == "e2e4" || text == "d2d4") << position << ": " << text;
+  }
+  // The book's castling move, which Chess960 writes as the king taking its rook.
+  runCommand("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 b1c3 g8f6 d2d3");
+  EXPECT_EQ(gameMoveText(chooseBookMove()), "e8h8");
+  // Another start position, and the book's position after other opening moves.
+  runCommand("position fen bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w KQkq - 0 1");
+  EXPECT_EQ(chooseBookMove(), 0u);
+  runCommand("position fen r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5");
+  EXPECT_EQ(chooseBookMove(), 0u);
+  runCommand("setoption name UCI_Chess960 value false");
+  runCommand("position fen r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQK2R b KQkq - 0 5");
+  EXPECT_EQ(gameMoveText(chooseBookMove()), "e8g8");
 }
 
 // A corrupt move in a book (b1b5) is not offered.

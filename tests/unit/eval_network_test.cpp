@@ -33,18 +33,27 @@ static std::string writeFile(const std::string& suffix, const std::string& bytes
 
 TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
   // Random walks through the search's make and take-back from every
-  // position of the perft suite (castling, en passant, promotions), with
-  // take-backs and null moves: after each step the accumulators of the ply
-  // reached equal those computed from the men on the board.
-  std::vector<PerftCase> suite = loadPerftSuite();
-  ASSERT_FALSE(suite.empty());
+  // position of the perft suite (castling, en passant, promotions) and of
+  // the Chess960 castling positions (king and rook landing on each other's
+  // squares or staying), with take-backs and null moves: after each step the
+  // accumulators of the ply reached equal those computed from the men on the
+  // board.
+  struct Start {
+    std::string fen;
+    bool chess960;
+  };
+  std::vector<Start> starts;
+  for (const PerftCase& c : loadPerftSuite()) starts.push_back({c.fen, false});
+  ASSERT_FALSE(starts.empty());
   // En passant for each side, which walks from the suite rarely reach.
-  suite.push_back({"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", {}});
-  suite.push_back({"rnbqkbnr/pppp1ppp/8/8/3Pp3/5N2/PPP1PPPP/RNBQKB1R b KQkq d3 0 3", {}});
+  starts.push_back({"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", false});
+  starts.push_back({"rnbqkbnr/pppp1ppp/8/8/3Pp3/5N2/PPP1PPPP/RNBQKB1R b KQkq d3 0 3", false});
+  for (const PerftCase& c : loadPerftFile("chess960-castling.epd")) starts.push_back({c.fen, true});
   std::mt19937 random(7);
   static Accumulator fresh;
-  int checked = 0, special = 0, passant = 0;
-  for (const PerftCase& c : suite) {
+  int checked = 0, special = 0, passant = 0, castled960 = 0;
+  for (const Start& c : starts) {
+    setOption("UCI_Chess960", c.chess960 ? "true" : "false");
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
     SearchThread& t = rootThread();
     Board& b = t.board;
@@ -84,6 +93,7 @@ TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
             if (x & enPassantFlag) m = x;
           special += (m & (promotionFlag | castleFlag | enPassantFlag)) != 0;
           passant += (m & enPassantFlag) != 0;
+          castled960 += c.chess960 && (m & castleFlag);
           made[ply] = m;
           ASSERT_TRUE(makeSearchMove(t, side, m, ply));
         }
@@ -98,6 +108,7 @@ TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
   EXPECT_GT(checked, 2000);
   EXPECT_GT(special, 50);
   EXPECT_GE(passant, 2);
+  EXPECT_GT(castled960, 40);
 }
 
 TEST(Network, VectorAndPlainPathsGiveTheSameScores) {

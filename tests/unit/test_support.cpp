@@ -257,10 +257,12 @@ ToolRun runTool(const std::string& program, std::vector<std::string> args) {
   return r;
 }
 
-std::vector<PerftCase> loadPerftSuite() {
+std::vector<PerftCase> loadPerftSuite() { return loadPerftFile("perftsuite.epd"); }
+
+std::vector<PerftCase> loadPerftFile(const std::string& name) {
   std::vector<PerftCase> cases;
-  std::ifstream in(suitePath("perftsuite.epd"));
-  if (!in) ADD_FAILURE() << "cannot read " << suitePath("perftsuite.epd");
+  std::ifstream in(suitePath(name));
+  if (!in) ADD_FAILURE() << "cannot read " << suitePath(name);
   std::string line;
   while (std::getline(in, line)) {
     size_t semi = line.find(';');

@@ -71,6 +71,9 @@ struct PerftCase {
 };
 // The perft suite; empty when its file cannot be read.
 std::vector<PerftCase> loadPerftSuite();
+// The positions and counts of a perft file of tests/data in the suite's
+// format (chess960.epd, chess960-castling.epd); empty when it cannot be read.
+std::vector<PerftCase> loadPerftFile(const std::string& name);
 // Path of a public test suite in tests/data.
 std::string suitePath(const std::string& name);
 // Path of a file of the running test in the temporary folder, named from the
