@@ -82,6 +82,7 @@ static void reportRootLine(SearchThread& t, const Move* line, int length, int de
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
   r.tbHits = t.tbHits;
+  r.wdl = winDrawLoss(engineWdlModel, r.score, wdlMaterial(t.board.position));
   r.line = line;
   r.length = playablePvLength(t, line, length < pvRows ? length : pvRows - 1);
   t.reporter->iteration(r);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "search/wdl.h"
 
 // One thinking line: an iteration's score and line with the search's counts.
 struct IterationReport {
@@ -14,6 +15,7 @@ struct IterationReport {
   int64_t elapsedMs;    // since the search's clock started
   uint64_t nodes;       // over every thread
   uint64_t tbHits;      // endgame-table hits of the main thread (own and Syzygy)
+  WinDrawLoss wdl;      // the score's chances for the side to move, by the model of the engine's games
   const Move* line;     // the playable root line: line[1 .. length]
   int length;
 };

@@ -74,6 +74,8 @@ static void changeBookFile(const std::string& value) {
 
 static void changeMultiPv(const std::string& value) { parseInt(value, session.multiPv); }
 
+static void changeShowWdl(const std::string& value) { session.showWdl = value == "true"; }
+
 // Syzygy tables in the folders of the path (':' between them); a path with
 // none says so.
 static void changeSyzygyPath(const std::string& value) {
@@ -132,6 +134,7 @@ static const EngineOption engineOptions[] = {
     {"Use NNUE", nullptr, checkOption, "true", 0, 0, changeUseNetwork},
     {"EvalFile", nullptr, stringOption, internalNetworkName, 0, 0, changeEvalFile},
     {"UCI_Chess960", nullptr, checkOption, "false", 0, 0, changeChess960},
+    {"UCI_ShowWDL", nullptr, checkOption, "false", 0, 0, changeShowWdl},
 };
 
 static const char* const typeNames[] = {"spin", "check", "string", "button"};

@@ -63,6 +63,7 @@ struct Session {
   bool showThinking = true;              // thinking lines are printed (xboard post / nopost)
   int multiPv = 1;                       // lines a UCI search shows (MultiPV); xboard shows one
   bool chess960 = false;                 // Chess960 (UCI_Chess960, xboard "variant fischerandom")
+  bool showWdl = false;                  // UCI lines give the score's win, draw and loss chances (UCI_ShowWDL)
 
   // What the engine is to do.
   bool searchRequested = false;          // the engine is to move now

@@ -62,6 +62,10 @@ std::string uciThinkingLine(const IterationReport& r) {
     snprintf(buffer, sizeof buffer, "score mate %d ", n);
   }
   line += buffer;
+  if (session.showWdl) {
+    snprintf(buffer, sizeof buffer, "wdl %d %d %d ", r.wdl.win, r.wdl.draw, r.wdl.loss);
+    line += buffer;
+  }
   if (r.tbHits > 0) {
     snprintf(buffer, sizeof buffer, "tbhits %" PRIu64 " ", r.tbHits);
     line += buffer;

@@ -1,0 +1,63 @@
+// kalvo-wdlfit: fits the win/draw/loss model that UCI_ShowWDL prints to
+// kalvo-datagen's positions, and prints the model as the engine's source
+// writes it (src/search/wdl.cpp).
+//
+//   kalvo-wdlfit FILE [FILE ...]
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "datagen/packed.h"
+#include "train/dataset.h"
+#include "wdlfit/fit.h"
+
+static const char usage[] =
+    "usage: kalvo-wdlfit FILE [FILE ...]\n"
+    "  FILE  kalvo-datagen's positions (records, or text lines with a score); the\n"
+    "        search's scores and the games' results give the model's fit, printed\n"
+    "        with the centre and width fitted at each material\n";
+
+// The material of a record as the model counts it (-1 when its men cannot be read).
+static int recordMaterial(const PackedPosition& r) {
+  static const int worth[7] = {0, 1, 3, 3, 5, 9, 0};
+  PackedMan men[32];
+  const int n = unpackMen(r, men);
+  if (n < 0) return -1;
+  int material = 0;
+  for (int i = 0; i < n; i++) material += worth[men[i].type];
+  return material;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(usage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 1 : 0;
+  }
+  TrainSet set;
+  for (int i = 1; i < argc; i++) {
+    std::string error;
+    if (!readTrainFile(argv[i], true, set, error)) {
+      std::fprintf(stderr, "kalvo-wdlfit: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  WdlCounts counts;
+  for (const PackedPosition& r : set.positions) {
+    const int material = recordMaterial(r);
+    if (material >= 0) countWdlPosition(counts, material, r.score, r.result);
+  }
+  std::printf("positions: %ld counted, %ld scored beyond %d left out\n", counts.counted, counts.leftOut,
+              wdlScoreLimit);
+  const WdlFit fit = fitWdlModel(counts);
+  std::printf("material positions  centre  width  fitted-centre fitted-width\n");
+  for (const WdlMaterialFit& f : fit.materials) {
+    double c, w;
+    wdlCurve(fit.model, f.material, c, w);
+    std::printf("%8d %9ld %7.1f %6.1f %14.1f %12.1f\n", f.material, f.positions, f.centre, f.width, c, w);
+  }
+  const double* a = fit.model.centre;
+  const double* b = fit.model.width;
+  std::printf("const WdlModel engineWdlModel = {\n    {%.3f, %.3f, %.3f, %.3f},\n    {%.3f, %.3f, %.3f, %.3f},\n};\n",
+              a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3]);
+  return 0;
+}
