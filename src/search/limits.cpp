@@ -9,5 +9,6 @@ void clearSearchLimits() {
   searchPool.limits.nodes = 0;
   searchPool.limits.mateMoves = 0;
   searchPool.limits.multiPv = 1;
+  searchPool.limits.strengthElo = 0;
   searchPool.limits.searchMoveCount = 0;
 }

@@ -15,6 +15,8 @@ struct SearchLimits {
   uint64_t nodes = 0;                // stop after about this many nodes; 0: no limit
   int mateMoves = 0;                 // stop once a mate in this many moves is proven; 0: none
   int multiPv = 1;                   // lines to search and show (at most the root moves)
+  int strengthElo = 0;               // above 0: play at about this Elo (search/strength.h)
+  uint64_t strengthSeed = 0;         // the noise of that choice; the search advances it
   int searchMoveCount = 0;           // above 0: only searchMoves[0 .. count) are searched at the root
   Move searchMoves[maxSearchMoves];
 };

@@ -22,6 +22,7 @@
 #include "search/scores.h"
 #include "search/search.h"
 #include "search/searchmove.h"
+#include "search/strength.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
 
@@ -549,6 +550,9 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   }
   // The state of a new search; a single legal move is played at once.
   t.multiPv = searchPool.limits.multiPv < 1 ? 1 : searchPool.limits.multiPv < n ? searchPool.limits.multiPv : n;
+  // A limited strength chooses among several lines.
+  const bool weakened = searchPool.limits.strengthElo > 0;
+  if (weakened && t.multiPv < strengthLines) t.multiPv = n < strengthLines ? n : strengthLines;
   startIterations(t);
   if (n == 1) {
     result.move = b.moveList[1][1];
@@ -562,6 +566,15 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   result.move = t.rootBestMove;
   result.ponder = ponderMove(t, result.move);
   result.score = t.rootScore;
+  if (weakened && t.multiPv > 1) {
+    const RootLine& l = t.lines[weakenedLine(t.lines, t.multiPv, searchPool.limits.strengthElo,
+                                             searchPool.limits.strengthSeed)];
+    if (l.length > 0 && l.moves[1] != result.move) {
+      result.move = l.moves[1];
+      result.ponder = 0;
+      result.score = l.score;
+    }
+  }
   result.depth = t.finishedDepth;
   result.mateFound = t.mateFound;
   return result;

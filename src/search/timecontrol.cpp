@@ -71,9 +71,16 @@ void timeBudget(TimeSettings& s) {
   if (s.mode == movesPerPeriod) s.movesToGo -= 1;
 }
 
+// Nodes between two looks at the limits: fewer under a small node limit,
+// so that the search stops within an eighth of it.
+static int checkInterval() {
+  const uint64_t n = searchPool.limits.nodes;
+  return n != 0 && n / 8 < (uint64_t)nodesPerCheck ? (int)(n / 8) + 1 : nodesPerCheck;
+}
+
 void startSearchClock() {
   searchPool.startMs = nowMilliseconds();
-  mainThread().board.nodesToTimeCheck = nodesPerCheck;
+  mainThread().board.nodesToTimeCheck = checkInterval();
   for (int i = 1; i < searchPool.threadCount; i++) searchPool.threads[i]->board.nodesToTimeCheck = nodesPerCheck;
   searchPool.stop = false;
 }
@@ -85,7 +92,7 @@ int64_t elapsedMilliseconds() { return nowMilliseconds() - searchPool.startMs; }
 bool timeUp() { return elapsedMilliseconds() >= searchPool.time.hard; }
 
 void checkSearchLimits(SearchThread& t) {
-  t.board.nodesToTimeCheck = nodesPerCheck;
+  t.board.nodesToTimeCheck = t.id == 0 ? checkInterval() : nodesPerCheck;
   if (t.id != 0) {
     t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
     return;

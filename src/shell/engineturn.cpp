@@ -1,5 +1,6 @@
 #include "shell/engineturn.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "search/pv.h"
 #include "search/repetition.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/think.h"
 #include "search/transtable.h"
 #include "shell/book.h"
@@ -43,10 +45,22 @@ static void restoreGame(const GameSnapshot& g) {
   session.time.movesToGo = g.toGo;
 }
 
+// A limited strength: the Elo's node budget (or the node limit asked, when
+// smaller) and its noisy choice, seeded once from the clock.
+static void limitStrength() {
+  if (!session.limitStrength || session.strengthElo >= strengthMaxElo) return;
+  searchPool.limits.strengthElo = session.strengthElo;
+  const uint64_t budget = strengthNodes(session.strengthElo);
+  if (searchPool.limits.nodes == 0 || budget < searchPool.limits.nodes) searchPool.limits.nodes = budget;
+  if (searchPool.limits.strengthSeed == 0)
+    searchPool.limits.strengthSeed = (uint64_t)std::chrono::steady_clock::now().time_since_epoch().count() | 1;
+}
+
 ThinkResult searchGamePosition() {
   searchGeneration = searchGeneration >= maxSearchGeneration ? 0 : searchGeneration + 1;
   searchPool.limits.depth = session.depthLimited ? session.depthLimit : maxPly;
   searchPool.limits.multiPv = session.protocol == uciProtocol ? session.multiPv : 1;
+  limitStrength();
   // A line that arrived before the search (a "stop" queued behind its "go")
   // raises no new signal: the search must be told to look.
   flagQueuedLines();

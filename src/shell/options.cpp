@@ -20,6 +20,9 @@ static const long bucketsPerMegabyte = 4096;
 static const long pawnEntriesPerUnit = 65536;
 // The value GUIs show and send for an empty string.
 static const char* const emptyText = "<empty>";
+// UCI_Elo's default: the full engine.
+static const char* const strengthMaxEloText = "2900";
+static_assert(strengthMaxElo == 2900, "UCI_Elo's default is the full engine");
 // The largest "Hash" in megabytes (32 TB, as strong engines offer).
 static const int maxHashMegabytes = 33554432;
 static_assert(32 * bucketsPerMegabyte == defaultTransTableBuckets, "Hash default");
@@ -75,6 +78,10 @@ static void changeBookFile(const std::string& value) {
 static void changeMultiPv(const std::string& value) { parseInt(value, session.multiPv); }
 
 static void changeShowWdl(const std::string& value) { session.showWdl = value == "true"; }
+
+static void changeLimitStrength(const std::string& value) { session.limitStrength = value == "true"; }
+
+static void changeElo(const std::string& value) { parseInt(value, session.strengthElo); }
 
 // Syzygy tables in the folders of the path (':' between them); a path with
 // none says so.
@@ -134,6 +141,8 @@ static const EngineOption engineOptions[] = {
     {"Use NNUE", nullptr, checkOption, "true", 0, 0, changeUseNetwork},
     {"EvalFile", nullptr, stringOption, internalNetworkName, 0, 0, changeEvalFile},
     {"UCI_Chess960", nullptr, checkOption, "false", 0, 0, changeChess960},
+    {"UCI_LimitStrength", nullptr, checkOption, "false", 0, 0, changeLimitStrength},
+    {"UCI_Elo", nullptr, spinOption, strengthMaxEloText, strengthMinElo, strengthMaxElo, changeElo},
     {"UCI_ShowWDL", nullptr, checkOption, "false", 0, 0, changeShowWdl},
 };
 

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/masks.h"
 #include "board/types.h"
+#include "search/strength.h"
 #include "search/timecontrol.h"
 #include "shell/book.h"
 
@@ -63,6 +64,8 @@ struct Session {
   bool showThinking = true;              // thinking lines are printed (xboard post / nopost)
   int multiPv = 1;                       // lines a UCI search shows (MultiPV); xboard shows one
   bool chess960 = false;                 // Chess960 (UCI_Chess960, xboard "variant fischerandom")
+  bool limitStrength = false;            // play at about strengthElo (UCI_LimitStrength)
+  int strengthElo = strengthMaxElo;      // UCI_Elo
   bool showWdl = false;                  // UCI lines give the score's win, draw and loss chances (UCI_ShowWDL)
 
   // What the engine is to do.
