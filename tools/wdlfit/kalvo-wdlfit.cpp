@@ -4,18 +4,13 @@
 //
 //   kalvo-wdlfit FILE [FILE ...]
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/flags.h"
 #include "datagen/packed.h"
 #include "train/dataset.h"
 #include "wdlfit/fit.h"
-
-static const char usage[] =
-    "usage: kalvo-wdlfit FILE [FILE ...]\n"
-    "  FILE  kalvo-datagen's positions (records, or text lines with a score); the\n"
-    "        search's scores and the games' results give the model's fit, printed\n"
-    "        with the centre and width fitted at each material\n";
 
 // The material of a record as the model counts it (-1 when its men cannot be read).
 static int recordMaterial(const PackedPosition& r) {
@@ -29,14 +24,21 @@ static int recordMaterial(const PackedPosition& r) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, argc < 2 ? stderr : stdout);
-    return argc < 2 ? 1 : 0;
-  }
+  std::vector<std::string> files;
+  FlagTable flags = {"kalvo-wdlfit", "usage: kalvo-wdlfit FILE [FILE ...]\n", {}};
+  flags.refusedExit = 1;
+  flags.operandName = "FILE";
+  flags.operandHelp = "kalvo-datagen's positions (records, or text lines with a score)";
+  flags.readOperand = [&files](const std::string& file, std::string&) {
+    files.push_back(file);
+    return true;
+  };
+  if (const int exitCode = readCommandLine(argc, argv, flags); exitCode >= 0) return exitCode;
+  if (files.empty()) return refuseCommandLine(flags, "no data file given");
   TrainSet set;
-  for (int i = 1; i < argc; i++) {
+  for (const std::string& file : files) {
     std::string error;
-    if (!readTrainFile(argv[i], true, set, error)) {
+    if (!readTrainFile(file, true, set, error)) {
       std::fprintf(stderr, "kalvo-wdlfit: %s\n", error.c_str());
       return 1;
     }
