@@ -11,6 +11,7 @@
 #include "search/searchmove.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
+#include "search/transtable.h"
 
 void updatePv(SearchThread& t, int ply, Move move) {
   t.pvTable[ply][ply] = move;
@@ -50,9 +51,33 @@ int playablePvLength(SearchThread& t, const Move* line, int length) {
   return made;
 }
 
+// The reply the transposition table keeps for the position after best (a
+// legal move there), or 0.
+static Move transTableReply(SearchThread& t, Move best) {
+  Board& b = t.board;
+  const uint64_t savedNodes = b.nodeCount;
+  const int savedCountdown = b.nodesToTimeCheck;
+  const Side side = b.position.sideToMove;
+  Move reply = 0;
+  if (validateMove(b, side, best, 1) && makeSearchMove(t, side, best, 1)) {
+    TransFields f;
+    if (lookUpTransEntry(side ^ 1, b.plyStack[2].hashKey, f) && f.move != 0 && validateMove(b, side ^ 1, f.move, 2) &&
+        makeSearchMove(t, side ^ 1, f.move, 2)) {
+      unmakeSearchMove(t, side ^ 1, f.move, 2);
+      reply = f.move;
+    }
+    unmakeSearchMove(t, side, best, 1);
+  }
+  b.nodeCount = savedNodes;
+  b.nodesToTimeCheck = savedCountdown;
+  return reply;
+}
+
 Move ponderMove(SearchThread& t, Move best) {
-  if (best == 0 || t.rootLineLength < 2 || t.rootLine[1] != best) return 0;
-  return playablePvLength(t, t.rootLine, t.rootLineLength) >= 2 ? t.rootLine[2] : 0;
+  if (best == 0) return 0;
+  if (t.rootLineLength >= 2 && t.rootLine[1] == best && playablePvLength(t, t.rootLine, t.rootLineLength) >= 2)
+    return t.rootLine[2];
+  return transTableReply(t, best);
 }
 
 // The root line becomes the given moves[1 .. length].

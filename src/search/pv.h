@@ -17,7 +17,9 @@ int playablePvLength(SearchThread& t, const Move* line, int length);
 // the one the move played and the reply expected are read from: with one
 // line shown, the line of pvTable[1]; with several, the first of them.
 void keepRootLine(SearchThread& t);
-// The reply the thread's root line expects after best, or 0 when it has none.
+// The reply the thread's root line expects after best; when the line ends
+// there, the move the transposition table keeps for the position after it;
+// 0 when neither has a legal one.
 Move ponderMove(SearchThread& t, Move best);
 // Hands the thread's root line with its score and the nodes of every thread
 // to the thread's reporter, when it has one; keeps nothing.

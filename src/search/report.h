@@ -30,7 +30,7 @@ struct SearchReporter {
 struct ThinkResult {
   Move move;         // the move chosen, 0 when the side to move has none
   Move ponder;       // the reply the move's line expects, or 0
-  int score;         // its score (0 for a single legal move)
+  int score;         // its score
   int depth;         // the deepest iteration finished, 0 when none was
   bool mateFound;    // an iteration scored a mate in one
   bool checkmated;   // no move because the side to move is mated (else stalemate)

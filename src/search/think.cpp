@@ -407,10 +407,10 @@ static void reportDepth(SearchThread& t, int score) {
 // Iterative deepening from firstDepth on. The main thread prints, keeps the
 // time and decides when the search ends; a helper iterates until
 // searchPool.stop.
-static void iterate(SearchThread& t, int firstDepth) {
+static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
   const Side side = t.board.position.sideToMove;
   const bool main = t.id == 0;
-  const int lastIteration = searchPool.limits.depth < maxPly ? searchPool.limits.depth : maxPly;
+  const int lastIteration = lastDepth < maxPly ? lastDepth : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
     // A root the engine's own tables hold as won needs no deeper search.
     if (t.rootEgtbWin) break;
@@ -499,7 +499,7 @@ void helperSearch(SearchThread& t) {
   startIterations(t);
   // Odd helpers start one iteration deeper, so that the threads spread
   // over two depths and share what they find through the transposition table.
-  iterate(t, firstIteration + (t.id & 1));
+  iterate(t, firstIteration + (t.id & 1), searchPool.limits.depth);
   t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
 }
 
@@ -548,33 +548,34 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
     result.checkmated = b.plyStack[1].inCheck != 0;
     return result;
   }
-  // The state of a new search; a single legal move is played at once.
+  // The state of a new search.
   t.multiPv = searchPool.limits.multiPv < 1 ? 1 : searchPool.limits.multiPv < n ? searchPool.limits.multiPv : n;
   // A limited strength chooses among several lines.
   const bool weakened = searchPool.limits.strengthElo > 0;
   if (weakened && t.multiPv < strengthLines) t.multiPv = n < strengthLines ? n : strengthLines;
   startIterations(t);
-  if (n == 1) {
-    result.move = b.moveList[1][1];
-    return result;
-  }
+  // A single legal move on the clock is played after one short iteration,
+  // which shows its line and score. Searched to a depth, a node count or a
+  // mate, without end, or where the tables left it as the only move that
+  // keeps the outcome, it is searched as any root is.
+  const SearchLimits& l = searchPool.limits;
+  const bool forced = n == 1 && t.rootSyzygyScore == noEvaluation && !l.infinite && l.depth >= maxPly &&
+                      l.nodes == 0 && l.mateMoves == 0;
 
   // Iterative deepening, with the helpers beside the main thread.
-  if (searchPool.threadCount > 1) startHelpers();
-  iterate(t, firstIteration);
+  if (searchPool.threadCount > 1 && !forced) startHelpers();
+  iterate(t, firstIteration, forced ? firstIteration : l.depth);
   stopHelpers();
   result.move = t.rootBestMove;
-  result.ponder = ponderMove(t, result.move);
   result.score = t.rootScore;
   if (weakened && t.multiPv > 1) {
-    const RootLine& l = t.lines[weakenedLine(t.lines, t.multiPv, searchPool.limits.strengthElo,
-                                             searchPool.limits.strengthSeed)];
-    if (l.length > 0 && l.moves[1] != result.move) {
-      result.move = l.moves[1];
-      result.ponder = 0;
-      result.score = l.score;
+    const RootLine& chosen = t.lines[weakenedLine(t.lines, t.multiPv, l.strengthElo, searchPool.limits.strengthSeed)];
+    if (chosen.length > 0) {
+      result.move = chosen.moves[1];
+      result.score = chosen.score;
     }
   }
+  result.ponder = ponderMove(t, result.move);
   result.depth = t.finishedDepth;
   result.mateFound = t.mateFound;
   return result;

@@ -15,10 +15,12 @@
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/pool.h"
+#include "search/pv.h"
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/think.h"
 #include "search/timecontrol.h"
+#include "search/transtable.h"
 #include "shell/shellstate.h"
 #include "shell/engineturn.h"
 #include "test_support.h"
@@ -263,10 +265,17 @@ TEST(SearchPlay, PonderReplyDoesNotDependOnTheReport) {
   EXPECT_EQ(results[1].ponder, results[0].ponder);
 }
 
-TEST(SearchPlay, SingleLegalMoveIsPlayedAtOnceWithoutThinking) {
-  const std::string out = engineMove("position fen 7k/8/8/8/8/8/8/K5R1 b - - 0 1", "go wtime 300000 btime 300000");
-  EXPECT_EQ(out, "bestmove h8h7\n");
-  EXPECT_EQ(session.lastScore, 0);
+// A single legal move on the clock: one short iteration shows its line and
+// score; to a depth it is searched as any root is.
+TEST(SearchPlay, SingleLegalMoveShowsALineBeforeItIsPlayed) {
+  const std::string fen = "position fen 7k/8/8/8/8/8/8/K5R1 b - - 0 1";
+  std::string out = engineMove(fen, "go wtime 300000 btime 300000");
+  EXPECT_TRUE(std::regex_match(out, std::regex("info depth 3 time \\d+ nodes \\d+ (nps \\d+ )?score cp -\\d+ pv h8h7 [^\n]*\n"
+                                               "bestmove h8h7 ponder [a-h][1-8][a-h][1-8]\n")))
+      << out;
+  EXPECT_LT(session.lastScore, -300);
+  out = engineMove(fen, "go depth 8");
+  EXPECT_NE(out.find("info depth 8 "), std::string::npos) << out;
 }
 
 TEST(SearchPlay, DepthBelowThreeRunsNoIteration) {
@@ -307,7 +316,7 @@ TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   const std::vector<std::string> lines = linesOf(out);
   ASSERT_FALSE(lines.empty());
   bool isLegal = false;
-  for (Move m : legal) isLegal |= lines.back() == "bestmove " + moveText(m);
+  for (Move m : legal) isLegal |= lines.back().rfind("bestmove " + moveText(m), 0) == 0;
   EXPECT_TRUE(isLegal) << out;
 }
 
@@ -425,4 +434,22 @@ TEST(SearchPlay, MovesWithinTheTimeGiven) {
   moveOnJumpingClock("go depth 3", 0);
   out = moveOnJumpingClock("go wtime 20000 btime 20000", 0);
   EXPECT_NE(out.find("info depth 6 "), std::string::npos) << out;
+}
+
+// A line cut after its first move still gives a reply: the one the
+// transposition table keeps for the position the move reaches.
+TEST(SearchPlay, PonderMoveComesFromTheTableWhenTheLineEndsAtTheMove) {
+  const std::string out = engineMove("position startpos moves e2e4 e7e5", "go depth 8");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("bestmove (\\S+) ponder (\\S+)"))) << out;
+  ASSERT_TRUE(setUp("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"));
+  SearchThread& t = rootThread();
+  const Move best = t.rootLine[1];
+  ASSERT_EQ(moveText(best), m[1].str());
+  t.rootLineLength = 1;
+  const Move reply = ponderMove(t, best);
+  EXPECT_EQ(moveText(reply), m[2].str());
+  // A move the table knows nothing after: no reply.
+  clearTransTable();
+  EXPECT_EQ(ponderMove(t, best), 0u);
 }
