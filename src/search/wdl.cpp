@@ -5,11 +5,11 @@
 
 #include "board/bitops.h"
 
-// Fitted by kalvo-wdlfit (see the README) to the self-play positions that
-// made the shipped network.
+// Fitted by kalvo-wdlfit (see the README) to round two's self-play
+// positions, the games of the engine with round one's network.
 const WdlModel engineWdlModel = {
-    {-501.552, 1396.013, -1291.388, 490.379},
-    {-150.762, 312.639, -86.013, 112.566},
+    {-496.191, 1386.683, -1290.695, 490.975},
+    {-90.154, 186.070, -13.483, 100.360},
 };
 
 int wdlMaterial(const Position& p) {
