@@ -14,6 +14,7 @@
 #include "egtb/tables.h"
 #include "eval/evaltables.h"
 #include "eval/evaluator.h"
+#include "search/correction.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/pool.h"
@@ -246,11 +247,14 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   }
 
   // The full static evaluation (none in check), from the transposition
-  // table when it has one, kept per ply; the side is improving when it
-  // stands better than two plies ago.
-  const int staticEval = inCheck                       ? noEvaluation
-                         : transEval != noEvaluation ? transEval
-                                                     : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);
+  // table when it has one, and corrected by what earlier searches found of
+  // such positions: the table keeps the evaluation itself, every decision
+  // below reads the corrected one, kept per ply. The side is improving when
+  // it stands better than two plies ago.
+  const int rawEval = inCheck                       ? noEvaluation
+                      : transEval != noEvaluation ? transEval
+                                                  : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);
+  const int staticEval = inCheck ? noEvaluation : correctedEvaluation(rawEval, evaluationCorrection(t, side, ply));
   sp.staticEval = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
                                       staticEval > t.plies[ply - 2].staticEval);
@@ -279,13 +283,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // A pass proves no mate.
       if (v > mateZone) v = beta;
       if (ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {
-        if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, staticEval);
+        if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, rawEval);
         return v;
       }
       int w = search(t, side, alpha, beta, ply, depth - verifyReduction, nullMoveForbidden, nonPvNode);
       if (w >= beta) {
         if (w > mateZone) w = beta;
-        if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, staticEval);
+        if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, rawEval);
         return w;
       }
     }
@@ -456,7 +460,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (v > alpha) {
       if (v >= beta) {
         if (!searchPool.stop) {
-          if (!excluded) storeLower(b, side, depth, ply, m, v, staticEval);
+          if (!excluded) storeLower(b, side, depth, ply, m, v, rawEval);
+          if (!excluded && !inCheck && !(m & tacticalMask) && v > staticEval && v < syzygyWinScore - maxPly)
+            updateCorrection(t, side, ply, depth, v - staticEval);
           recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
         return v;
@@ -478,8 +484,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (legalMoves == 0) return excluded ? alpha : drawScore;
   if (searchPool.stop || excluded) return best;
   if (!alphaRaised)
-    storeUpper(b, side, depth, ply, best, staticEval);
+    storeUpper(b, side, depth, ply, best, rawEval);
   else
-    storeExact(b, side, depth, ply, sp.bestMove, best, staticEval);
+    storeExact(b, side, depth, ply, sp.bestMove, best, rawEval);
+  // An upper bound below the evaluation, or an exact score reached by a
+  // quiet move, says how far off the evaluation was.
+  if (!inCheck && best > -syzygyWinScore + maxPly && best < syzygyWinScore - maxPly &&
+      (alphaRaised ? !(sp.bestMove & tacticalMask) : best < staticEval))
+    updateCorrection(t, side, ply, depth, best - staticEval);
   return best;
 }

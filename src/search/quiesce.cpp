@@ -10,6 +10,7 @@
 #include "board/plystate.h"
 #include "eval/evaluator.h"
 #include "search/alphabeta.h"
+#include "search/correction.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/pool.h"
@@ -121,17 +122,22 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
       score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : t.histories.main[side][moveFrom(m)][moveTo(m)];
     }
   } else {
-    // Stand pat, delta cut and captures. The evaluation is stored only when
-    // it is the full one: a null window may cut it short.
+    // Stand pat, delta cut and captures, on the corrected evaluation (the
+    // caller's is corrected already). The table keeps the evaluation itself,
+    // and only when it is the full one: a null window may cut it short.
+    const int correction = evaluationCorrection(t, side, ply);
     int e = standPat;
     if (e == noStandPat) {
       e = transEval;
       if (e == noEvaluation) {
-        e = staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
+        const int low = alpha - correction > -infinityScore ? alpha - correction : -infinityScore;
+        const int high = beta - correction < infinityScore ? beta - correction : infinityScore;
+        e = staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, low, high > low ? high : low + 1);
         if (beta - alpha > 1) transEval = e;
       }
+      e = correctedEvaluation(e, correction);
     } else {
-      transEval = e;
+      transEval = e - correction;
     }
     if (e > best) best = e;
     if (e > alpha) {

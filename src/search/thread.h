@@ -29,6 +29,8 @@ const int noPieceTo = -1;
 const int maxSearchThreads = 256;
 // Most lines one search shows (MultiPV).
 const int maxMultiPv = 256;
+// Entries of each correction table of the static evaluation (a power of two).
+const int correctionEntries = 16384;
 
 // What the search keeps of one ply of the line it is on, record ply for
 // the node at ply; the board's PlyState holds the position.
@@ -66,6 +68,9 @@ struct Histories {
   Move counterMoves[12 * 64];              // the quiet move that last refuted a move: [its piece-to]; not aged
   int cutoffCount[6][64];                  // quiet cutoffs made by such moves: [type - 1][to]
   int failCount[6][64];                    // such quiet moves tried before another cut off: [type - 1][to]
+  // Where searches found the static evaluation wrong (correction.cpp); not aged.
+  int16_t pawnCorrection[2][correctionEntries];        // [side to move][pawn structure]
+  int16_t pieceCorrection[2][2][correctionEntries];    // [side to move][colour][that colour's pieces and king]
 };
 
 // One of the lines a search shows when it shows several: its score, the

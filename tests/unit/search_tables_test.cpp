@@ -6,6 +6,7 @@
 #include "board/output.h"
 #include "board/plystate.h"
 #include "search/alphabeta.h"
+#include "search/correction.h"
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/pool.h"
@@ -366,6 +367,37 @@ TEST(MoveOrdering, HistoriesStayInTheirBoundsAfterLongSearches) {
   check(&h.capture[0][0][0], sizeof h.capture / sizeof(int16_t));
   EXPECT_LE(largest, historyLimit);
   EXPECT_GT(largest, 0);
+  largest = 0;
+  check(&h.pawnCorrection[0][0], sizeof h.pawnCorrection / sizeof(int16_t));
+  check(&h.pieceCorrection[0][0][0], sizeof h.pieceCorrection / sizeof(int16_t));
+  EXPECT_LE(largest, correctionLimit);
+  EXPECT_GT(largest, 0);
+}
+
+// The correction follows what the searches found, for the side they found it
+// for, and however one-sided and large the results, stays in its bounds, as
+// does the evaluation it corrects.
+TEST(Correction, FollowsTheSearchesWithinItsBounds) {
+  ASSERT_TRUE(setUp("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8"));
+  SearchThread& t = rootThread();
+  clearHistories(t.histories);
+  EXPECT_EQ(evaluationCorrection(t, white, 1), 0);
+  const int most = correctionLimit / 16 + 2 * correctionLimit / 24;
+  for (int i = 0; i < 1000; i++) updateCorrection(t, white, 1, 30, 20000);
+  EXPECT_GT(evaluationCorrection(t, white, 1), most * 9 / 10);
+  EXPECT_LE(evaluationCorrection(t, white, 1), most);
+  EXPECT_EQ(evaluationCorrection(t, black, 1), 0);
+  for (int i = 0; i < 1000; i++) updateCorrection(t, white, 1, 30, -20000);
+  EXPECT_LT(evaluationCorrection(t, white, 1), -most * 9 / 10);
+  EXPECT_GE(evaluationCorrection(t, white, 1), -most);
+  // Small results at small depth move it only a little.
+  clearHistories(t.histories);
+  updateCorrection(t, black, 1, 1, 40);
+  EXPECT_GE(evaluationCorrection(t, black, 1), 0);
+  EXPECT_LE(evaluationCorrection(t, black, 1), 1);
+  // A corrected evaluation never reaches the tables' win scores.
+  EXPECT_LT(correctedEvaluation(syzygyWinScore - maxPly, most), syzygyWinScore - maxPly);
+  EXPECT_GT(correctedEvaluation(-syzygyWinScore + maxPly, -most), -syzygyWinScore + maxPly);
 }
 
 TEST(Repetition, WalkComparesSameSidePositionsBackToTheLastIrreversibleMove) {
