@@ -119,11 +119,13 @@ void initReductions() {
 // The plies by which a late quiet move with this history is reduced, at most
 // newDepth - 1.
 static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth, int moveNumber, int newDepth,
-                              bool onPv, bool improving, bool givesCheck, int history) {
+                              NodeKind kind, bool improving, bool givesCheck, int history) {
   int r = lateMoveReduction[depth < 63 ? depth : 63][moveNumber < 63 ? moveNumber : 63];
-  // More where the node is not expected to matter, less for the moves that
+  // More off the principal variation, and more again at a node expected to
+  // fail high (its first good move will do), less for the moves that
   // refuted positions before and for checks.
-  if (!onPv) r++;
+  if (kind != pvNode) r++;
+  if (kind == cutNode) r++;
   if (!improving) r++;
   if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counterMoveOf(t, ply)) r--;
   if (givesCheck) r--;
@@ -172,6 +174,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   ASSERT(ply >= 1 && ply <= maxPly);
   ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
   const bool onPv = kind == pvNode;
+  // The kind of a child searched with the null window at its full depth:
+  // below a cut node an all node, below the others a cut node. A reduced
+  // child is searched as a cut node: the late move is expected to fail low,
+  // a reply to refute it; it is searched again if it does not.
+  const NodeKind flipped = kind == cutNode ? allNode : cutNode;
   Board& b = t.board;
   const Position& p = b.position;
   // Horizon: the quiescence search takes over.
@@ -277,7 +284,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
   if (nullTried && !transRefutesNull(b, side, ply, nullDepth, beta)) {
     makeSearchNull(t, side, ply);
-    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, nonPvNode);
+    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, allNode);
     unmakeSearchNull(t, side, ply);
     if (v >= beta) {
       // A pass proves no mate.
@@ -286,7 +293,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
         if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, rawEval);
         return v;
       }
-      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, nullMoveForbidden, nonPvNode);
+      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, nullMoveForbidden, kind);
       if (w >= beta) {
         if (w > mateZone) w = beta;
         if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, rawEval);
@@ -331,7 +338,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       if (transScore > -syzygyWinScore && transScore < syzygyWinScore) {
         const int singularBeta = transScore - singularMargin * depth;
         sp.excludedMove = transMove;
-        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, nullMoveForbidden, nonPvNode);
+        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, nullMoveForbidden, onPv ? allNode : kind);
         sp.excludedMove = 0;
         sp.hashMove = transMove;
         if (searchPool.stop) return beta;
@@ -409,7 +416,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (quiet) quietsSeen++;
     if (prunable) {
       if (quietPrunable && !givesCheck) {
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, onPv, improving, false, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, improving, false, history);
         const int reduced = newDepth - reduction;
         if (quietsSeen > lateMoveCount) {
           // Move-count pruning.
@@ -439,13 +446,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // window, and only then, at PV nodes, with the full window.
       const bool reducible = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (onPv ? 2 : 1);
       if (reducible && reduction < 0)
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, onPv, improving, givesCheck, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, improving, givesCheck, history);
       const int r = reducible ? reduction : 0;
       if (r > 0) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, nullMoveAllowed, nonPvNode);
-        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, nonPvNode);
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, nullMoveAllowed, cutNode);
+        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, flipped);
       } else if (!onPv || legalMoves > 1) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, nonPvNode);
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, flipped);
       }
       if (onPv && (legalMoves == 1 || (v > alpha && v < beta)))
         v = -search(t, other, -beta, -alpha, ply + 1, newDepth, nullMoveAllowed, pvNode);

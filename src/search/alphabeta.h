@@ -8,8 +8,10 @@
 #include "search/thread.h"
 
 // Whether a node lies on the principal variation (searched with the full
-// window) or off it (a null window, where more is pruned and reduced).
-enum NodeKind { pvNode, nonPvNode };
+// window) or off it (a null window, where more is pruned and reduced); off
+// it, whether the node is expected to fail high (a cut node: its first good
+// move refutes the parent's) or low (an all node, where every move is tried).
+enum NodeKind { pvNode, cutNode, allNode };
 // Whether a node may try the null move: not right after one, nor in the
 // searches that verify a null move or test a move's singularity.
 enum NullMoveUse { nullMoveAllowed, nullMoveForbidden };

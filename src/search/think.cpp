@@ -181,7 +181,7 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     if (!probed) {
       const int d = depth + ext - 1;
       if (firstDone) {
-        v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, nullMoveAllowed, nonPvNode);
+        v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, nullMoveAllowed, cutNode);
         if (v > alpha && !searchPool.stop) {
           if (firstLine) {
             t.rootResearched = true;
