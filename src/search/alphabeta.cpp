@@ -17,6 +17,7 @@
 #include "search/correction.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/params.h"
 #include "search/pool.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
@@ -30,9 +31,9 @@
 // and a ply per nullEvalDivisor of evaluation above beta (at most
 // nullEvalPlies); then the verification reduction, and the material below
 // which (with enough depth left) a null-move cutoff is verified.
-static const int nullReduction = 4;
-static const int nullDepthDivisor = 6;
-static const int nullEvalDivisor = 200;
+searchParameter(nullReduction, 4, 2, 6, 1);
+searchParameter(nullDepthDivisor, 6, 3, 10, 1);
+searchParameter(nullEvalDivisor, 200, 100, 400, 20);
 static const int nullEvalPlies = 3;
 static const int verifyReduction = 5;
 static const int nullMinDepth = 2;
@@ -41,8 +42,8 @@ static const int noVerifyMaxDepth = 5;
 
 // Razoring: depth limit, margins, and the material it needs.
 static const int razorMaxDepth = 3;
-static const int razorMarginShallow = 150;
-static const int razorMarginDeep = 350;
+searchParameter(razorMarginShallow, 150, 50, 300, 15);
+searchParameter(razorMarginDeep, 350, 150, 600, 30);
 static const int razorMinUnits = 10;
 
 // Internal iterative deepening at PV nodes without a hash move.
@@ -52,15 +53,15 @@ static const int iidMinDepth = 3;
 // by this margin per ply (a ply less when improving) returns it, unless the
 // opponent's last move made a threat.
 static const int reverseFutilityMaxDepth = 6;
-static const int reverseFutilityMargin = 80;
+searchParameter(reverseFutilityMargin, 80, 40, 150, 8);
 
 // Futility of a quiet move at the depth its reduction leaves: the evaluation
 // plus the base and a margin per ply must reach alpha, unless the move's
 // history is at least the limit.
 static const int futilityMaxDepth = 6;
-static const int futilityBase = 100;
-static const int futilityMargin = 90;
-static const int futilityHistoryLimit = 12000;
+searchParameter(futilityBase, 100, 30, 200, 10);
+searchParameter(futilityMargin, 90, 40, 160, 8);
+searchParameter(futilityHistoryLimit, 12000, 4000, 16000, 1000);
 
 // Move-count pruning: at this depth and below, quiet moves after the first
 // (3 + depth * depth) / 2, or 3 + depth * depth when improving, are skipped.
@@ -70,8 +71,8 @@ static const int moveCountMaxDepth = 8;
 // the quiet margin per ply and captures that lose more than the capture
 // margin per ply squared are skipped.
 static const int exchangeMaxDepth = 6;
-static const int exchangeQuietMargin = 60;
-static const int exchangeCaptureMargin = 20;
+searchParameter(exchangeQuietMargin, 60, 20, 120, 6);
+searchParameter(exchangeCaptureMargin, 20, 5, 50, 3);
 
 // History pruning: depth limit and moves searched before it applies (depth + this).
 static const int historyMaxDepth = 6;
@@ -89,7 +90,7 @@ static const int syzygyDepthBonus = 6;
 // off the principal variation returns what they reached (multi-cut).
 static const int singularMinDepth = 8;
 static const int singularDepthSlack = 3;
-static const int singularMargin = 2;
+searchParameter(singularMargin, 2, 1, 5, 1);
 
 // Extensions: none beyond this many times the iteration's depth, so that no
 // line grows without end (the singularity test, which only extends, stops
@@ -103,9 +104,9 @@ static const int maxSearchedMoves = 64;
 // (after the second at PV nodes), by ln(depth) * ln(move number) / divisor
 // plus a base, in hundredths of a ply; a ply less per this much history.
 static const int reductionMinDepth = 3;
-static const int reductionBase = 75;
-static const int reductionDivisor = 225;
-static const int reductionHistoryUnit = 6000;
+searchParameter(reductionBase, 75, 0, 150, 10);
+searchParameter(reductionDivisor, 225, 150, 350, 15);
+searchParameter(reductionHistoryUnit, 6000, 2000, 12000, 600);
 // The reduction of a quiet move by depth and move number, both capped at 63.
 static int lateMoveReduction[64][64];
 

@@ -13,6 +13,7 @@
 #include "search/correction.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/params.h"
 #include "search/pool.h"
 #include "search/pv.h"
 #include "search/repetition.h"
@@ -25,7 +26,7 @@
 static const int staticPly = maxPly - 1;
 // Delta cut: a victim is not generated when the stand pat lies at least its
 // value plus this margin below alpha.
-static const int deltaMargin = 100;
+searchParameter(deltaMargin, 100, 0, 250, 15);
 // The delta cut needs this much non-pawn material on the mover's side.
 static const int deltaMinUnits = 10;
 

@@ -15,6 +15,7 @@
 #include "search/alphabeta.h"
 #include "search/limits.h"
 #include "search/ordering.h"
+#include "search/params.h"
 #include "search/pool.h"
 #include "search/pv.h"
 #include "search/quiesce.h"
@@ -31,12 +32,12 @@ static const int firstIteration = 3;
 // Quiescence lead of the first root move that makes it an easy move.
 static const int easyMoveMargin = 150;
 // Drop of the first root move that counts as a fail low.
-static const int failLowMargin = 40;
+searchParameter(failLowMargin, 40, 15, 100, 5);
 // Aspiration: iterations from this depth search in a window of this half
 // width around the last score, widened by half at each failure, and with
 // the full window once the half width passes the wide window.
 static const int aspirationMinDepth = 5;
-static const int aspirationWindow = 20;
+searchParameter(aspirationWindow, 20, 8, 50, 3);
 static const int aspirationWideWindow = 600;
 // Time by stability: the allowance in percent after 0, 1, ... maxStability
 // iterations with the same best move, and up to scoreDropPercent more for a

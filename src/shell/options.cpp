@@ -8,6 +8,7 @@
 #include "egtb/tables.h"
 #include "eval/network.h"
 #include "eval/pawnhash.h"
+#include "search/params.h"
 #include "search/search.h"
 #include "shell/book.h"
 #include "shell/interpreter.h"
@@ -155,6 +156,12 @@ void printOptions() {
     if (o.type == spinOption) line += " min " + std::to_string(o.min) + " max " + std::to_string(o.max);
     sendLine(line);
   }
+  // A tuning build's search parameters, after the engine's own options.
+  for (int i = 0; i < searchParameterCount; i++) {
+    const SearchParameter& sp = searchParameters[i];
+    sendLine(std::string("option name ") + sp.name + " type spin default " + std::to_string(sp.defaultValue) + " min " +
+             std::to_string(sp.min) + " max " + std::to_string(sp.max));
+  }
 }
 
 // The row of a name, or nullptr.
@@ -182,7 +189,13 @@ static bool acceptsValue(const EngineOption& o, const std::string& value) {
 
 bool setOption(const std::string& name, const std::string& value) {
   const EngineOption* o = findOption(name);
-  if (!o || !acceptsValue(*o, value)) return false;
+  if (!o) {
+    // A search parameter of a tuning build takes a whole number within its bounds.
+    SearchParameter* sp = findSearchParameter(name.c_str());
+    int n = 0;
+    return sp && parseInt(value, n) && setSearchParameter(*sp, n);
+  }
+  if (!acceptsValue(*o, value)) return false;
   o->change(value);
   return true;
 }
@@ -193,6 +206,7 @@ void resetOptions() {
     const std::string shown = o.shownDefault;
     o.change(shown.substr(shown.find_first_not_of(' ')));
   }
+  for (int i = 0; i < searchParameterCount; i++) setSearchParameter(searchParameters[i], searchParameters[i].defaultValue);
 }
 
 void setoptionCommand(const std::string& line) {
