@@ -262,7 +262,8 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   const int rawEval = inCheck                       ? noEvaluation
                       : transEval != noEvaluation ? transEval
                                                   : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);
-  const int staticEval = inCheck ? noEvaluation : correctedEvaluation(rawEval, evaluationCorrection(t, side, ply));
+  const CorrectionSlots slots = inCheck ? CorrectionSlots{} : correctionSlots(t, ply);
+  const int staticEval = inCheck ? noEvaluation : correctedEvaluation(rawEval, evaluationCorrection(t, side, slots));
   sp.staticEval = staticEval;
   const bool improving = !inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
                                       staticEval > t.plies[ply - 2].staticEval);
@@ -470,7 +471,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
         if (!searchPool.stop) {
           if (!excluded) storeLower(b, side, depth, ply, m, v, rawEval);
           if (!excluded && !inCheck && !(m & tacticalMask) && v > staticEval && v < syzygyWinScore - maxPly)
-            updateCorrection(t, side, ply, depth, v - staticEval);
+            updateCorrection(t, side, slots, depth, v - staticEval);
           recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
         return v;
@@ -499,6 +500,6 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // quiet move, says how far off the evaluation was.
   if (!inCheck && best > -syzygyWinScore + maxPly && best < syzygyWinScore - maxPly &&
       (alphaRaised ? !(sp.bestMove & tacticalMask) : best < staticEval))
-    updateCorrection(t, side, ply, depth, best - staticEval);
+    updateCorrection(t, side, slots, depth, best - staticEval);
   return best;
 }

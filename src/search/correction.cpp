@@ -16,7 +16,8 @@ static const int correctedEvaluationBound = syzygyWinScore - 2 * maxPly;
 
 static_assert((correctionEntries & (correctionEntries - 1)) == 0, "the correction tables index by a mask");
 
-int pieceCorrectionIndex(const Position& p, Side colour) {
+// Index into the piece tables of colour's men other than pawns (king included).
+static int pieceCorrectionIndex(const Position& p, Side colour) {
   const bool w = colour == white;
   // Each set multiplied by its own odd constant: the high bits of the sum
   // depend on every square of every set.
@@ -30,14 +31,16 @@ int pieceCorrectionIndex(const Position& p, Side colour) {
   return (int)(h >> 40) & (correctionEntries - 1);
 }
 
-static inline int pawnCorrectionIndex(const PlyState& ps) { return (int)(ps.pawnKey & (correctionEntries - 1)); }
-
-int evaluationCorrection(const SearchThread& t, Side side, int ply) {
+CorrectionSlots correctionSlots(const SearchThread& t, int ply) {
   const Position& p = t.board.position;
+  return CorrectionSlots{(int)(t.board.plyStack[ply].pawnKey & (correctionEntries - 1)),
+                         {pieceCorrectionIndex(p, white), pieceCorrectionIndex(p, black)}};
+}
+
+int evaluationCorrection(const SearchThread& t, Side side, const CorrectionSlots& slots) {
   const Histories& h = t.histories;
-  const int pawns = h.pawnCorrection[side][pawnCorrectionIndex(t.board.plyStack[ply])];
-  const int pieces = h.pieceCorrection[side][white][pieceCorrectionIndex(p, white)] +
-                     h.pieceCorrection[side][black][pieceCorrectionIndex(p, black)];
+  const int pawns = h.pawnCorrection[side][slots.pawns];
+  const int pieces = h.pieceCorrection[side][white][slots.pieces[white]] + h.pieceCorrection[side][black][slots.pieces[black]];
   return pawns / pawnCorrectionDivisor + pieces / pieceCorrectionDivisor;
 }
 
@@ -55,13 +58,12 @@ static inline void nudge(int16_t& entry, int bonus) {
   entry = (int16_t)v;
 }
 
-void updateCorrection(SearchThread& t, Side side, int ply, int depth, int diff) {
+void updateCorrection(SearchThread& t, Side side, const CorrectionSlots& slots, int depth, int diff) {
   int bonus = diff * depth / correctionDepthDivisor;
   const int most = correctionLimit / 4;
   bonus = bonus > most ? most : bonus < -most ? -most : bonus;
-  const Position& p = t.board.position;
   Histories& h = t.histories;
-  nudge(h.pawnCorrection[side][pawnCorrectionIndex(t.board.plyStack[ply])], bonus);
-  nudge(h.pieceCorrection[side][white][pieceCorrectionIndex(p, white)], bonus);
-  nudge(h.pieceCorrection[side][black][pieceCorrectionIndex(p, black)], bonus);
+  nudge(h.pawnCorrection[side][slots.pawns], bonus);
+  nudge(h.pieceCorrection[side][white][slots.pieces[white]], bonus);
+  nudge(h.pieceCorrection[side][black][slots.pieces[black]], bonus);
 }

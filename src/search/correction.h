@@ -10,12 +10,19 @@
 // Every correction entry stays within plus or minus this.
 const int correctionLimit = 1024;
 
-// Index into the piece tables of colour's men other than pawns (king included).
-int pieceCorrectionIndex(const Position& p, Side colour);
-// The correction of the evaluation of the node at ply, side to move, in centipawns.
-int evaluationCorrection(const SearchThread& t, Side side, int ply);
+// Where a position falls in each table: found once per node, read by the
+// correction and by the update after the node's search.
+struct CorrectionSlots {
+  int pawns;       // entry of the pawn table
+  int pieces[2];   // entry of each colour's piece table: [colour]
+};
+
+// The slots of the position at ply of the thread's board.
+CorrectionSlots correctionSlots(const SearchThread& t, int ply);
+// The correction of the evaluation of a position in these slots, side to move, in centipawns.
+int evaluationCorrection(const SearchThread& t, Side side, const CorrectionSlots& slots);
 // The evaluation raw of the node at ply corrected, kept inside the range of evaluations.
 int correctedEvaluation(int raw, int correction);
-// After the node at ply was searched to depth: its score lay diff from the
-// corrected evaluation; the tables move towards it, the more the deeper.
-void updateCorrection(SearchThread& t, Side side, int ply, int depth, int diff);
+// After a node in these slots was searched to depth: its score lay diff from
+// the corrected evaluation; the tables move towards it, the more the deeper.
+void updateCorrection(SearchThread& t, Side side, const CorrectionSlots& slots, int depth, int diff);

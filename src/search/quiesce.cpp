@@ -126,7 +126,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     // Stand pat, delta cut and captures, on the corrected evaluation (the
     // caller's is corrected already). The table keeps the evaluation itself,
     // and only when it is the full one: a null window may cut it short.
-    const int correction = evaluationCorrection(t, side, ply);
+    const int correction = evaluationCorrection(t, side, correctionSlots(t, ply));
     int e = standPat;
     if (e == noStandPat) {
       e = transEval;

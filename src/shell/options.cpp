@@ -149,18 +149,21 @@ static const EngineOption engineOptions[] = {
 
 static const char* const typeNames[] = {"spin", "check", "string", "button"};
 
+// The bounds that close a spin option's line.
+static std::string spinBounds(int min, int max) { return " min " + std::to_string(min) + " max " + std::to_string(max); }
+
 void printOptions() {
   for (const EngineOption& o : engineOptions) {
     std::string line = std::string("option name ") + o.name + " type " + typeNames[o.type];
     if (o.type != buttonOption) line += std::string(" default ") + o.shownDefault;
-    if (o.type == spinOption) line += " min " + std::to_string(o.min) + " max " + std::to_string(o.max);
+    if (o.type == spinOption) line += spinBounds(o.min, o.max);
     sendLine(line);
   }
   // A tuning build's search parameters, after the engine's own options.
   for (int i = 0; i < searchParameterCount; i++) {
     const SearchParameter& sp = searchParameters[i];
-    sendLine(std::string("option name ") + sp.name + " type spin default " + std::to_string(sp.defaultValue) + " min " +
-             std::to_string(sp.min) + " max " + std::to_string(sp.max));
+    sendLine(std::string("option name ") + sp.name + " type spin default " + std::to_string(sp.defaultValue) +
+             spinBounds(sp.min, sp.max));
   }
 }
 

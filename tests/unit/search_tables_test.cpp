@@ -381,20 +381,20 @@ TEST(Correction, FollowsTheSearchesWithinItsBounds) {
   ASSERT_TRUE(setUp("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8"));
   SearchThread& t = rootThread();
   clearHistories(t.histories);
-  EXPECT_EQ(evaluationCorrection(t, white, 1), 0);
+  EXPECT_EQ(evaluationCorrection(t, white, correctionSlots(t, 1)), 0);
   const int most = correctionLimit / 16 + 2 * correctionLimit / 24;
-  for (int i = 0; i < 1000; i++) updateCorrection(t, white, 1, 30, 20000);
-  EXPECT_GT(evaluationCorrection(t, white, 1), most * 9 / 10);
-  EXPECT_LE(evaluationCorrection(t, white, 1), most);
-  EXPECT_EQ(evaluationCorrection(t, black, 1), 0);
-  for (int i = 0; i < 1000; i++) updateCorrection(t, white, 1, 30, -20000);
-  EXPECT_LT(evaluationCorrection(t, white, 1), -most * 9 / 10);
-  EXPECT_GE(evaluationCorrection(t, white, 1), -most);
+  for (int i = 0; i < 1000; i++) updateCorrection(t, white, correctionSlots(t, 1), 30, 20000);
+  EXPECT_GT(evaluationCorrection(t, white, correctionSlots(t, 1)), most * 9 / 10);
+  EXPECT_LE(evaluationCorrection(t, white, correctionSlots(t, 1)), most);
+  EXPECT_EQ(evaluationCorrection(t, black, correctionSlots(t, 1)), 0);
+  for (int i = 0; i < 1000; i++) updateCorrection(t, white, correctionSlots(t, 1), 30, -20000);
+  EXPECT_LT(evaluationCorrection(t, white, correctionSlots(t, 1)), -most * 9 / 10);
+  EXPECT_GE(evaluationCorrection(t, white, correctionSlots(t, 1)), -most);
   // Small results at small depth move it only a little.
   clearHistories(t.histories);
-  updateCorrection(t, black, 1, 1, 40);
-  EXPECT_GE(evaluationCorrection(t, black, 1), 0);
-  EXPECT_LE(evaluationCorrection(t, black, 1), 1);
+  updateCorrection(t, black, correctionSlots(t, 1), 1, 40);
+  EXPECT_GE(evaluationCorrection(t, black, correctionSlots(t, 1)), 0);
+  EXPECT_LE(evaluationCorrection(t, black, correctionSlots(t, 1)), 1);
   // A corrected evaluation never reaches the tables' win scores.
   EXPECT_LT(correctedEvaluation(syzygyWinScore - maxPly, most), syzygyWinScore - maxPly);
   EXPECT_GT(correctedEvaluation(-syzygyWinScore + maxPly, -most), -syzygyWinScore + maxPly);

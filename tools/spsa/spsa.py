@@ -68,11 +68,11 @@ def write_parameters(values):
                 f.write(new)
 
 
-def schedule(args, spec, k):
+def schedule(args, tuned, k):
     """The step c_k of each parameter and the learning rate r_k at iteration k."""
     n = args.iterations
     big_a = 0.1 * n
-    c = {name: p["step"] * (n ** GAMMA) / ((k + 1) ** GAMMA) for name, p in spec.items()}
+    c = {name: p["step"] * (n ** GAMMA) / ((k + 1) ** GAMMA) for name, p in tuned.items()}
     # r_k = a_k / c_k^2 with a_k = a / (A + k + 1)^alpha, a chosen so that r ends at --rate.
     r = args.rate * ((big_a + n) ** ALPHA / (big_a + k + 1) ** ALPHA) * ((k + 1) ** (2 * GAMMA) / n ** (2 * GAMMA))
     return c, r
@@ -119,19 +119,19 @@ def main():
     args = ap.parse_args()
     args.iterations = max(1, args.games // (2 * args.pairs))
 
-    spec = read_parameters()
+    tuned = read_parameters()
     if args.only:
         wanted = set(args.only.split(","))
-        unknown = wanted - set(spec)
+        unknown = wanted - set(tuned)
         if unknown:
             sys.exit("no such parameter: " + ", ".join(sorted(unknown)))
-        spec = {k: v for k, v in spec.items() if k in wanted}
+        tuned = {k: v for k, v in tuned.items() if k in wanted}
     if os.path.exists(args.state):
         with open(args.state) as f:
             state = json.load(f)
     else:
         state = {"iteration": 0, "games": 0, "wins": 0, "losses": 0, "draws": 0,
-                 "theta": {k: float(p["value"]) for k, p in spec.items()}, "started": time.time()}
+                 "theta": {k: float(p["value"]) for k, p in tuned.items()}, "started": time.time()}
     if args.write:
         write_parameters(state["theta"])
         print("written:", ", ".join("%s %d" % (k, round(v)) for k, v in sorted(state["theta"].items())))
@@ -149,16 +149,16 @@ def main():
                 if k >= args.iterations:
                     return
                 state["iteration"] = k + 1
-                c, r = schedule(args, spec, k)
-                delta = {name: rng.choice((-1, 1)) for name in spec}
+                c, r = schedule(args, tuned, k)
+                delta = {name: rng.choice((-1, 1)) for name in tuned}
                 theta = dict(state["theta"])
                 seed = rng.randrange(1 << 30)
-            plus = {n: int(round(clamp(theta[n] + c[n] * delta[n], spec[n]))) for n in spec}
-            minus = {n: int(round(clamp(theta[n] - c[n] * delta[n], spec[n]))) for n in spec}
+            plus = {n: int(round(clamp(theta[n] + c[n] * delta[n], tuned[n]))) for n in tuned}
+            minus = {n: int(round(clamp(theta[n] - c[n] * delta[n], tuned[n]))) for n in tuned}
             wins, losses, draws = play(args, plus, minus, seed)
             with lock:
-                for n in spec:
-                    state["theta"][n] = clamp(state["theta"][n] + r * c[n] * (wins - losses) * delta[n], spec[n])
+                for n in tuned:
+                    state["theta"][n] = clamp(state["theta"][n] + r * c[n] * (wins - losses) * delta[n], tuned[n])
                 state["games"] += wins + losses + draws
                 state["wins"] += wins
                 state["losses"] += losses
@@ -168,14 +168,14 @@ def main():
                 os.replace(args.state + ".new", args.state)
                 hours = (time.time() - state["started"]) / 3600
                 print("iteration %d/%d games %d (%.2f h): %s" % (k + 1, args.iterations, state["games"], hours,
-                      " ".join("%s=%.1f" % (n, state["theta"][n]) for n in sorted(spec))), flush=True)
+                      " ".join("%s=%.1f" % (n, state["theta"][n]) for n in sorted(tuned))), flush=True)
 
     threads = [threading.Thread(target=worker) for _ in range(args.workers)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
-    print("final:", " ".join("%s %d (from %d)" % (n, round(state["theta"][n]), spec[n]["value"]) for n in sorted(spec)))
+    print("final:", " ".join("%s %d (from %d)" % (n, round(state["theta"][n]), tuned[n]["value"]) for n in sorted(tuned)))
 
 
 if __name__ == "__main__":
