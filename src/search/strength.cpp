@@ -4,25 +4,49 @@
 
 #include "search/scores.h"
 
-// At the lowest Elo a move gets this many nodes; each step of this many
-// Elo above it doubles the budget.
+// At the lowest level a move gets this many nodes; each step of this many
+// levels above it doubles the budget.
+static const double lowestLevel = 1200;
 static const double lowestNodes = 600;
-static const double doublingElo = 150;
-// The noise at the lowest Elo, shrinking in a straight line to none at the
-// Elo where it ends.
-static const int lowestNoise = 400;
-static const int noiselessElo = 2600;
+static const double doublingLevels = 150;
+// The noise at the lowest level, shrinking in a straight line to none at
+// the level where it ends.
+static const double lowestNoise = 400;
+static const double noiselessLevel = 2600;
+
+// The scale: the level (the node budget and the noise above, as a number)
+// that plays at each Elo, in rising order, fitted to matches against
+// Stockfish's own limit (README). Between two points the level is read off
+// the straight line through them, above the last off its continuation.
+static const struct {
+  int elo;
+  int level;
+} scale[] = {
+    {1200, 1262},
+    {1500, 1708},
+    {1900, 2252},
+    {2200, 2650},
+};
+static const int scalePoints = sizeof scale / sizeof scale[0];
+
+// The level that plays at elo.
+static double levelOf(int elo) {
+  if (elo <= scale[0].elo) return scale[0].level;
+  int i = 1;
+  while (i < scalePoints - 1 && elo > scale[i].elo) i++;
+  const double t = double(elo - scale[i - 1].elo) / (scale[i].elo - scale[i - 1].elo);
+  return scale[i - 1].level + t * (scale[i].level - scale[i - 1].level);
+}
 
 uint64_t strengthNodes(int elo) {
   if (elo >= strengthMaxElo) return 0;
-  if (elo < strengthMinElo) elo = strengthMinElo;
-  return (uint64_t)std::llround(lowestNodes * std::exp2((elo - strengthMinElo) / doublingElo));
+  return (uint64_t)std::llround(lowestNodes * std::exp2((levelOf(elo) - lowestLevel) / doublingLevels));
 }
 
 int strengthNoise(int elo) {
-  if (elo >= noiselessElo) return 0;
-  if (elo < strengthMinElo) elo = strengthMinElo;
-  return lowestNoise * (noiselessElo - elo) / (noiselessElo - strengthMinElo);
+  const double level = levelOf(elo);
+  if (elo >= strengthMaxElo || level >= noiselessLevel) return 0;
+  return (int)std::lround(lowestNoise * (noiselessLevel - level) / (noiselessLevel - lowestLevel));
 }
 
 // splitmix64: one step of the seed, and its mixed value.
