@@ -83,6 +83,13 @@ static const int historyMoveMargin = 2;
 // still take it from the transposition table.
 static const int syzygyDepthBonus = 6;
 
+// ProbCut: from this depth on, a node off the principal variation ends when
+// a capture beats beta by the margin in the capture search and then in a
+// search this many plies shallower.
+static const int probCutMinDepth = 5;
+searchParameter(probCutMargin, 100, 40, 250, 10);
+static const int probCutReduction = 4;
+
 // Singular extension: from this depth on, a table move whose own score gave
 // the lower bound, searched at most singularDepthSlack plies shallower, is
 // extended when every other move fails below that bound less singularMargin
@@ -147,12 +154,52 @@ bool passedPawnMove(const Position& p, Side side, int pieceType, Square to) {
 // True when a node at ply may still be extended.
 static inline bool mayExtendAt(const SearchThread& t, int ply) { return ply < extensionDepthFactor * t.iterationDepth; }
 
-// True when the transposition table holds an upper bound below beta from a
-// search at least as deep as the null move's: the null move would fail low.
-static bool transRefutesNull(const Board& b, Side side, int ply, int nullDepth, int beta) {
+// True when the transposition table holds an upper bound below bound from a
+// search at least depth deep: a search of that depth for bound would fail low.
+static bool transUpperBelow(const Board& b, Side side, int ply, int depth, int bound) {
   TransFields f;
   if (!lookUpTransEntry(side, b.plyStack[ply].hashKey, f)) return false;
-  return f.upperDepth >= nullDepth && f.upperDepth >= 0 && scoreFromTrans(f.upperBound, ply) < beta;
+  return f.upperDepth >= depth && f.upperDepth >= 0 && scoreFromTrans(f.upperBound, ply) < bound;
+}
+
+// A beta or a score in the tables' or the mates' range ends nothing: a
+// shallow search neither proves a mate nor refutes one.
+int probCut(SearchThread& t, Side side, int beta, int ply, int depth, int staticEval, int rawEval) {
+  Board& b = t.board;
+  const Position& p = b.position;
+  const int probBeta = beta + probCutMargin;
+  const int reducedDepth = depth - probCutReduction;
+  if (beta <= -syzygyWinScore + maxPly || probBeta >= syzygyWinScore - maxPly) return searchTheNode;
+  if (transUpperBelow(b, side, ply, reducedDepth, probBeta)) return searchTheNode;
+  generateCaptures(b, side, ply, p.whitePieces, p.blackPieces);
+  Move* row = b.tacticalList[ply];
+  int* score = b.tacticalScore[ply];
+  const int n = (int)row[0];
+  for (int i = 1; i <= n; i++) score[i] = tacticalOrderScore(row[i]);
+  for (int i = 1; i <= n; i++) {
+    // The most valuable victim first.
+    for (int j = i + 1; j <= n; j++)
+      if (score[j] > score[i]) {
+        const Move m = row[i];
+        row[i] = row[j];
+        row[j] = m;
+        const int s = score[i];
+        score[i] = score[j];
+        score[j] = s;
+      }
+    const Move m = row[i];
+    if (staticExchange(p, side, m) < probBeta - staticEval) continue;
+    if (!makeSearchMove(t, side, m, ply)) continue;
+    int v = -quiesce(t, side ^ 1, -probBeta, -probBeta + 1, ply + 1, true, noStandPat);
+    if (v >= probBeta) v = -search(t, side ^ 1, -probBeta, -probBeta + 1, ply + 1, reducedDepth, nullMoveAllowed, allNode);
+    unmakeSearchMove(t, side, m, ply);
+    if (searchPool.stop) return beta;
+    if (v >= probBeta && v < syzygyWinScore - maxPly) {
+      storeLower(b, side, reducedDepth + 1, ply, m, v, rawEval);
+      return v;
+    }
+  }
+  return searchTheNode;
 }
 
 // Whether the opponent's last move made a threat the static evaluation does
@@ -284,7 +331,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
                          depth >= nullMinDepth && staticEval >= beta;
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
-  if (nullTried && !transRefutesNull(b, side, ply, nullDepth, beta)) {
+  if (nullTried && !transUpperBelow(b, side, ply, nullDepth, beta)) {
     makeSearchNull(t, side, ply);
     int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, allNode);
     unmakeSearchNull(t, side, ply);
@@ -323,6 +370,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     const int v = search(t, side, alpha, beta, ply, shallow, nullMoveAllowed, kind);
     if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, nullMoveAllowed, kind);
     sp.hashMove = sp.bestMove;
+  }
+
+  // ProbCut, but not against a threat of the opponent's last move: winning
+  // material at a shallow depth says nothing about a mating attack it makes.
+  if (!onPv && !inCheck && !excluded && depth >= probCutMinDepth && !lastMoveThreatens(t, side, ply)) {
+    const int v = probCut(t, side, beta, ply, depth, staticEval, rawEval);
+    if (v != searchTheNode) return v;
   }
 
   // Singularity of the table move: when every other move, searched to half

@@ -20,6 +20,10 @@ enum NullMoveUse { nullMoveAllowed, nullMoveForbidden };
 // root search calls it for the positions after the root moves, at ply 2) of
 // the thread's board for side, depth plies deep.
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind);
+// ProbCut at a node off the principal variation (not in check), depth plies
+// deep: a capture that beats beta by a margin in the capture search and then
+// in a shallower search ends the node with that score; searchTheNode otherwise.
+int probCut(SearchThread& t, Side side, int beta, int ply, int depth, int staticEval, int rawEval);
 // Fills the late-move reduction table (once, before any search).
 void initReductions();
 // True for a pawn move to the seventh rank that does not lose the pawn: extended.

@@ -1,6 +1,6 @@
 // The search's tables: transposition-table bounds, replacement and aging,
 // move ordering and its statistics, the repetition walk, and quiescence
-// edge cases.
+// and ProbCut edge cases.
 #include <gtest/gtest.h>
 
 #include "board/output.h"
@@ -461,4 +461,37 @@ TEST(Quiescence, StandPatAndCapturesOnly) {
   EXPECT_EQ(quiesce(t, white, -infinityScore, -1000, 2, false, 500), e);
   clearTransTable();
   EXPECT_EQ(quiesce(t, white, -infinityScore, -1000, 2, false, 500), 500);
+}
+
+// Sets up fen for a node at ply 2 of the root thread, with an empty table.
+static SearchThread& nodeAtPlyTwo(const std::string& fen) {
+  searchPool.stop = false;
+  clearTransTable();
+  EXPECT_TRUE(setUp(fen));
+  SearchThread& t = rootThread();
+  Board& b = t.board;
+  b.nodesToTimeCheck = 1000000;
+  b.historyBase = 0;
+  b.plyStack[2] = b.plyStack[1];
+  b.plyStack[2].halfmoveClock = 0;
+  t.plies[2].accumulator = t.plies[1].accumulator;
+  return t;
+}
+
+TEST(ProbCut, EndsNodesOnlyWithOrdinaryScores) {
+  // A pawn takes a free queen: the node ends with a score above beta.
+  const std::string queenFen = "4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1";
+  SearchThread& t = nodeAtPlyTwo(queenFen);
+  const int won = probCut(t, white, -500, 2, 5, 0, 0);
+  EXPECT_GE(won, -500);
+  EXPECT_LT(won, syzygyWinScore - maxPly);
+  // The same capture says nothing where beta asks whether a mate is escaped:
+  // the shallow search cannot see the mate the full one might find.
+  nodeAtPlyTwo(queenFen);
+  EXPECT_EQ(probCut(t, white, matedScore(6), 2, 5, 0, 0), searchTheNode);
+  EXPECT_EQ(probCut(t, white, mateInOneScore - 20, 2, 5, 0, 0), searchTheNode);
+  // A capture that mates on the back rank: the mate is the full search's to
+  // find and score at its true distance, not ProbCut's.
+  nodeAtPlyTwo("3r2k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+  EXPECT_EQ(probCut(t, white, 0, 2, 5, 0, 0), searchTheNode);
 }
