@@ -177,16 +177,7 @@ int probCut(SearchThread& t, Side side, int beta, int ply, int depth, int static
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) score[i] = tacticalOrderScore(row[i]);
   for (int i = 1; i <= n; i++) {
-    // The most valuable victim first.
-    for (int j = i + 1; j <= n; j++)
-      if (score[j] > score[i]) {
-        const Move m = row[i];
-        row[i] = row[j];
-        row[j] = m;
-        const int s = score[i];
-        score[i] = score[j];
-        score[j] = s;
-      }
+    bringBestForward(row, score, i, n);   // the most valuable victim first
     const Move m = row[i];
     if (staticExchange(p, side, m) < probBeta - staticEval) continue;
     if (!makeSearchMove(t, side, m, ply)) continue;

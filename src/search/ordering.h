@@ -16,6 +16,18 @@ const int pickedScore = -2100000000;   // the move was handed out already
 // Ordering score of a capture or promotion: victim and promotion piece first,
 // cheaper attacker first.
 int tacticalOrderScore(Move m);
+// Orders the rest of a scored list: entry i receives the highest score among i..n.
+inline void bringBestForward(Move* row, int* score, int i, int n) {
+  for (int j = i + 1; j <= n; j++)
+    if (score[j] > score[i]) {
+      const Move m = row[i];
+      row[i] = row[j];
+      row[j] = m;
+      const int s = score[i];
+      score[i] = score[j];
+      score[j] = s;
+    }
+}
 // Next move for a node not in check, 0 when none is left.
 Move nextMove(SearchThread& t, Side side, int ply);
 // Next move for a node in check, 0 when none is left; the evasion count is in

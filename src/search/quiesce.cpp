@@ -30,19 +30,6 @@ searchParameter(deltaMargin, 100, 0, 250, 15);
 // The delta cut needs this much non-pawn material on the mover's side.
 static const int deltaMinUnits = 10;
 
-// Orders the rest of the list: entry i receives the highest score among i..n.
-static inline void bringBestForward(Move* row, int* score, int i, int n) {
-  for (int j = i + 1; j <= n; j++)
-    if (score[j] > score[i]) {
-      const Move m = row[i];
-      row[i] = row[j];
-      row[j] = m;
-      const int s = score[i];
-      score[i] = score[j];
-      score[j] = s;
-    }
-}
-
 // Folds the score v of move m into the node's best score, best move and
 // window; true when v reaches beta and the node is cut off.
 static inline bool foldScore(SearchThread& t, SearchPly& sp, int ply, Move m, int v, int& best, int& alpha, int beta) {
