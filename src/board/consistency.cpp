@@ -42,7 +42,7 @@ std::string positionInconsistency(const Board& b, int ply, int side) {
   if (ps.materialBalance != materialBalanceOf(p)) return "materialBalance";
   if (ps.material[white] != nonPawnMaterial(p, 0)) return "whiteMaterial";
   if (ps.material[black] != nonPawnMaterial(p, 1)) return "blackMaterial";
-  if (ps.hashKey != computeHashKey(p, side, ps.epSquare)) return "hashKey";
+  if (ps.hashKey != computeHashKey(p, side, ps.epSquare, ps.castleRights)) return "hashKey";
   if (ps.pawnKey != computePawnKey(p)) return "pawnKey";
   // A right held is a king and a rook on the squares its castling moves.
   if (castlingRightsStanding(p, b.castling, ps.castleRights) != ps.castleRights)

@@ -38,7 +38,7 @@ void completeSetUp(Board& b) {
   ps.material[white] = nonPawnMaterial(b.position, white);
   ps.material[black] = nonPawnMaterial(b.position, black);
   ps.materialBalance = materialBalanceOf(b.position);
-  ps.hashKey = computeHashKey(b.position, b.position.sideToMove, ps.epSquare);
+  ps.hashKey = computeHashKey(b.position, b.position.sideToMove, ps.epSquare, ps.castleRights);
   ps.pawnKey = computePawnKey(b.position);
   if (b.position.whiteKing) ps.kingSquare[white] = firstSquare(b.position.whiteKing);
   if (b.position.blackKing) ps.kingSquare[black] = firstSquare(b.position.blackKing);

@@ -1,7 +1,8 @@
 #include "board/keys.h"
 
 // The fixed key list: 833 64-bit values with the top bit clear (13 per square,
-// then the side key), followed by 128 32-bit pawn keys (white, black per square).
+// then the side key), followed by 128 32-bit pawn keys (white, black per square)
+// and the four castling keys.
 const uint64_t hashKeyList[833] = {
     0x5e3b86bc497ac3e9ull, 0x4193bffce2f03f87ull, 0x5eb11d6b7abfadf5ull,
     0x21802251fd951c1cull, 0x1961e14d1248f614ull, 0x6d0967e8aa0eb19full,
@@ -306,4 +307,10 @@ const uint32_t pawnKeyList[128] = {
     0x150fab22u, 0x5122aa03u, 0xc7e4724bu, 0xb39cfc23u, 0x28a901eeu, 0x1505a908u,
     0x56451226u, 0x5f70bb95u, 0x1b25f0f2u, 0x5744a1b9u, 0x0274de99u, 0x0dbac380u,
     0x28417a74u, 0xf057f913u,
+};
+
+// Positions that differ only in their castling rights are different
+// positions: neither a repetition of each other nor one table entry.
+const uint64_t castleKeyList[4] = {
+    0x68fdda7e94cd6814ull, 0x5747fa8fddce4cebull, 0x23d55694c4bd657eull, 0x722f3afcf118e4b4ull,
 };

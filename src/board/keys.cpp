@@ -6,6 +6,7 @@
 
 HashKey pieceKeys[13][64];
 HashKey sideKey;
+HashKey castleKeys[16];
 uint32_t pawnKeys[2][64];
 
 void initHashKeys() {
@@ -13,6 +14,11 @@ void initHashKeys() {
   for (Square s = 0; s < 64; s++)
     for (int row = 0; row < 13; row++) pieceKeys[row][s] = hashKeyList[next++];
   sideKey = hashKeyList[next];
+  for (int rights = 0; rights < 16; rights++) {
+    castleKeys[rights] = 0;
+    for (int bit = 0; bit < 4; bit++)
+      if (rights & (1 << bit)) castleKeys[rights] ^= castleKeyList[bit];
+  }
   for (Square s = 0; s < 64; s++) {
     pawnKeys[white][s] = pawnKeyList[2 * s];
     pawnKeys[black][s] = pawnKeyList[2 * s + 1];
@@ -32,7 +38,7 @@ int materialBalanceOf(const Position& p) {
   return balance;
 }
 
-HashKey computeHashKey(const Position& p, Side side, int epSquare) {
+HashKey computeHashKey(const Position& p, Side side, int epSquare, int castleRights) {
   HashKey key = 0;
   for (Bitboard b = p.occupied; b; b = clearFirst(b)) {
     Square s = firstSquare(b);
@@ -45,7 +51,7 @@ HashKey computeHashKey(const Position& p, Side side, int epSquare) {
   }
   if (epSquare > 0 && epSquare < 64) key ^= pieceKeys[12][epSquare];
   if (side == black) key ^= sideKey;
-  return key;
+  return key ^ castleKeys[castleRights & allRights];
 }
 
 uint32_t computePawnKey(const Position& p) {

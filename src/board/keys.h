@@ -6,11 +6,16 @@
 // Constant key list the tables are filled from (keydata.cpp).
 extern const uint64_t hashKeyList[833];
 extern const uint32_t pawnKeyList[128];
+// Keys of the four castling rights (whiteShortRight .. blackLongRight), in bit order.
+extern const uint64_t castleKeyList[4];
 
 // Zobrist keys: [2 * (type - 1) + colour][square]; row 12 holds the en-passant keys.
 extern HashKey pieceKeys[13][64];
 // XORed in when black is to move.
 extern HashKey sideKey;
+// The key of a set of castling rights: the XOR of its rights' keys, so that
+// castleKeys[a ^ b] takes the rights a for the rights b.
+extern HashKey castleKeys[16];
 // Pawn-key contributions: [square].
 extern uint32_t pawnKeys[2][64];
 
@@ -33,8 +38,8 @@ void initHashKeys();
 int nonPawnMaterial(const Position& p, Side side);
 // White minus black material in centipawns, counted from the piece sets.
 int materialBalanceOf(const Position& p);
-// The key of a position computed from scratch; reports a square that no
-// piece set claims.
-HashKey computeHashKey(const Position& p, Side side, int epSquare);
+// The key of a position computed from scratch, castling rights included;
+// reports a square that no piece set claims.
+HashKey computeHashKey(const Position& p, Side side, int epSquare, int castleRights);
 // The pawn key of a position computed from scratch.
 uint32_t computePawnKey(const Position& p);

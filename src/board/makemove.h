@@ -96,6 +96,7 @@ alwaysInline int makeMove(Board& b, Side side, Move move, int ply) {
   n.kingSquare[white] = r.kingSquare[white];
   n.kingSquare[black] = r.kingSquare[black];
   n.castleRights = r.castleRights & b.castling.rightsKept[from] & b.castling.rightsKept[to];
+  key ^= castleKeys[r.castleRights ^ n.castleRights];
 
   // The man leaves from and arrives on to in the shared sets (the castling
   // king below, whose squares may be one).

@@ -64,17 +64,20 @@ TEST(HashKeys, OnlyKingsAndEmptyBoard) {
   EXPECT_EQ(computePawnKey(game.board.position), 0u);
   const Position saved = game.board.position;
   game.board.position = Position();
-  EXPECT_EQ(computeHashKey(game.board.position, white, 0), 0u);
-  EXPECT_EQ(computeHashKey(game.board.position, black, 0), sideKey);
+  EXPECT_EQ(computeHashKey(game.board.position, white, 0, 0), 0u);
+  EXPECT_EQ(computeHashKey(game.board.position, black, 0, 0), sideKey);
   game.board.position = saved;
 }
 
-TEST(HashKeys, CastlingRightsAreNotHashed) {
+TEST(HashKeys, CastlingRightsAreHashed) {
   ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"));
   const HashKey withRights = game.board.plyStack[1].hashKey;
   ASSERT_TRUE(setUp("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1"));
-  EXPECT_EQ(game.board.plyStack[1].hashKey, withRights);
   EXPECT_EQ(game.board.plyStack[1].castleRights, 0);
+  EXPECT_EQ(game.board.plyStack[1].hashKey ^ withRights, castleKeys[allRights]);
+  // Every set of rights has a key of its own.
+  for (int a = 0; a < 16; a++)
+    for (int b = a + 1; b < 16; b++) EXPECT_NE(castleKeys[a], castleKeys[b]) << a << " " << b;
 }
 
 TEST(MakeMove, DoubleStepSetsEnPassantSquareAndKey) {
@@ -83,15 +86,15 @@ TEST(MakeMove, DoubleStepSetsEnPassantSquareAndKey) {
   EXPECT_EQ(makeMove(game.board, white, e4, 1), 1);
   const PlyState& n = game.board.plyStack[2];
   EXPECT_EQ(n.epSquare, sq("e3"));   // e3, though no black pawn can take
-  EXPECT_EQ(n.hashKey, computeHashKey(game.board.position, black, 20));
-  EXPECT_EQ(n.hashKey ^ pieceKeys[12][sq("e3")] ^ sideKey, computeHashKey(game.board.position, white, 0));
+  EXPECT_EQ(n.hashKey, computeHashKey(game.board.position, black, 20, allRights));
+  EXPECT_EQ(n.hashKey ^ pieceKeys[12][sq("e3")] ^ sideKey, computeHashKey(game.board.position, white, 0, allRights));
   EXPECT_EQ(n.pawnKey, computePawnKey(game.board.position));
   EXPECT_EQ(n.castleRights, 15);
   // The next move drops the en-passant key again.
   const Move nf6 = generated("g8f6", black, 2);
   EXPECT_EQ(makeMove(game.board, black, nf6, 2), 1);
   EXPECT_EQ(game.board.plyStack[3].epSquare, 0);
-  EXPECT_EQ(game.board.plyStack[3].hashKey, computeHashKey(game.board.position, white, 0));
+  EXPECT_EQ(game.board.plyStack[3].hashKey, computeHashKey(game.board.position, white, 0, allRights));
   unmakeMove(game.board, black, nf6, 2);
   unmakeMove(game.board, white, e4, 1);
   EXPECT_EQ(positionInconsistency(game.board, 1, white), "");
@@ -107,7 +110,7 @@ TEST(MakeMove, ShortCastling) {
   EXPECT_EQ(pieceAt(game.board.position, sq("e1")), 0);
   EXPECT_EQ(game.board.plyStack[2].castleRights, 12);
   EXPECT_EQ(game.board.plyStack[2].kingSquare[white], sq("g1"));
-  EXPECT_EQ(game.board.plyStack[2].hashKey, computeHashKey(game.board.position, black, 0));
+  EXPECT_EQ(game.board.plyStack[2].hashKey, computeHashKey(game.board.position, black, 0, 12));
   EXPECT_EQ(positionInconsistency(game.board, 2, black), "");
   unmakeMove(game.board, white, whiteShortCastle, 1);
   EXPECT_TRUE(samePosition(game.board.position, before));
@@ -287,7 +290,7 @@ TEST(BoardCheck, StrayOccupiedBitIsReportedOncePerCall) {
   std::string out;
   outputCapture = &out;
   game.board.position.occupied |= squareMask[sq("e4")];
-  const HashKey found = computeHashKey(game.board.position, white, 0);
+  const HashKey found = computeHashKey(game.board.position, white, 0, allRights);
   outputCapture = nullptr;
   game.board.position.occupied &= squareClearMask[sq("e4")];
   EXPECT_EQ(out, "Error in BitBoards!\r\n");
@@ -306,7 +309,7 @@ TEST(BoardCheck, StrayOccupiedBitIsReportedOncePerCall) {
   // A consistent board prints nothing.
   out.clear();
   outputCapture = &out;
-  computeHashKey(game.board.position, white, 0);
+  computeHashKey(game.board.position, white, 0, allRights);
   computePawnKey(game.board.position);
   outputCapture = nullptr;
   EXPECT_EQ(out, "");

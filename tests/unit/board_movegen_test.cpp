@@ -198,7 +198,7 @@ TEST(MoveGen, GeneratorsStopAtTheRowLimit) {
   game.board.plyStack[1].castleRights = 0;
   game.board.plyStack[1].kingSquare[white] = sq("a1");
   game.board.plyStack[1].kingSquare[black] = sq("h8");
-  game.board.plyStack[1].hashKey = computeHashKey(game.board.position, white, 0);
+  game.board.plyStack[1].hashKey = computeHashKey(game.board.position, white, 0, 0);
   game.board.plyStack[1].pawnKey = 0;
   game.board.plyStack[1].materialBalance = materialBalanceOf(game.board.position);
   game.board.plyStack[1].material[white] = nonPawnMaterial(game.board.position, white);

@@ -6,6 +6,7 @@
 #include "egtb/tables.h"
 #include "eval/pawnhash.h"
 #include "search/limits.h"
+#include "search/repetition.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 #include "shell/interpreter.h"
@@ -198,4 +199,28 @@ TEST(Uci, PositionAgesTheTableOfAnotherGame) {
       EXPECT_EQ(f.age != (uint8_t)searchGeneration, s.aged) << next;
     }
   }
+}
+
+TEST(Uci, PositionsWithOtherCastlingRightsAreNotRepetitions) {
+  enterUci();
+  // The rooks step aside and back: the men stand as after 1. Nf3 Nf6 again,
+  // but neither side may castle short, so that is not a repetition of it. A
+  // second walk repeats the new position once, a third makes its third
+  // occurrence.
+  const std::string knights = "position startpos moves g1f3 g8f6";
+  const std::string walk = " h1g1 h8g8 g1h1 g8h8";
+  runCommand(knights);
+  const HashKey withRights = game.board.plyStack[1].hashKey;
+  runCommand(knights + walk);
+  const HashKey walked = game.board.plyStack[1].hashKey;
+  EXPECT_NE(walked, withRights);
+  runCommand(knights + walk + walk);
+  EXPECT_FALSE(gameRepetition(game.board));
+  runCommand(knights + walk + walk + walk);
+  EXPECT_TRUE(gameRepetition(game.board));
+  // The keys kept move by move are those the positions' texts give.
+  runCommand("position fen rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2");
+  EXPECT_EQ(game.board.plyStack[1].hashKey, withRights);
+  runCommand("position fen rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w Qq - 6 4");
+  EXPECT_EQ(game.board.plyStack[1].hashKey, walked);
 }
