@@ -227,7 +227,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // Out of time: the result is not used.
   if (searchPool.stop) return beta;
   // No node is expanded at the ply limit: the line ends on its evaluation.
-  if (ply >= maxPly) return staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
+  if (ply >= maxPly) return staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, alpha, beta);
   // A search of the node without its table move (the singularity test):
   // neither the transposition table nor the endgame tables answer it, nothing prunes it
   // before the moves, and it stores nothing.
@@ -299,7 +299,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // it stands better than two plies ago.
   const int rawEval = inCheck                       ? noEvaluation
                       : transEval != noEvaluation ? transEval
-                                                  : staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, -infinityScore, infinityScore);
+                                                  : staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, -infinityScore, infinityScore);
   const CorrectionSlots slots = inCheck ? CorrectionSlots{} : correctionSlots(t, ply);
   const int staticEval = inCheck ? noEvaluation : correctedEvaluation(rawEval, evaluationCorrection(t, side, slots));
   sp.staticEval = staticEval;

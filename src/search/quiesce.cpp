@@ -74,7 +74,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   if (searchPool.stop) return beta;
   // Deep lines are evaluated statically.
   clearPv(t, ply);
-  if (ply >= staticPly) return staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, alpha, beta);
+  if (ply >= staticPly) return staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, alpha, beta);
   // Draws by the fifty-move rule and by repetition, and the mate distance.
   const int early = earlyNodeScore(b, ply, alpha);
   if (early != searchTheNode) return early;
@@ -120,7 +120,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
       if (e == noEvaluation) {
         const int low = alpha - correction > -infinityScore ? alpha - correction : -infinityScore;
         const int high = beta - correction < infinityScore ? beta - correction : infinityScore;
-        e = staticEvaluation(t.eval, t.plies[ply].accumulator, side, ply, low, high > low ? high : low + 1);
+        e = staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, low, high > low ? high : low + 1);
         if (beta - alpha > 1) transEval = e;
       }
       e = correctedEvaluation(e, correction);

@@ -36,8 +36,10 @@ alwaysInline bool makeSearchMove(SearchThread& t, Side side, Move m, int ply) {
   sp.currentMove = m;
   sp.pieceTo = pieceToOf(side, m);
   prefetchTransTable(side ^ 1, child.hashKey);
-  // The network's accumulators of the child, from the parent's and the men m moved.
-  if (networkEnabled) accumulatorAfterMove(activeNetwork, b.castling, sp.accumulator, t.plies[ply + 1].accumulator, side, m);
+  // The network's accumulators of the child follow from the parent's and
+  // the men m moved, once the child is evaluated: many children never are
+  // (pruned, cut by the table, in check).
+  t.plies[ply + 1].accumulatorReady = false;
   return true;
 }
 
@@ -59,12 +61,41 @@ alwaysInline void makeSearchNull(SearchThread& t, Side side, int ply) {
   t.plies[ply + 1].bestMove = 0;
   makeNullMove(t.board, side, ply);
   prefetchTransTable(side ^ 1, t.board.plyStack[ply + 1].hashKey);
-  // The men stay, and so do the network's accumulators.
-  if (networkEnabled) t.plies[ply + 1].accumulator = sp.accumulator;
+  // The men stay, and so do the network's accumulators (copied when needed).
+  t.plies[ply + 1].accumulatorReady = false;
 }
 
 // Takes back the pass makeSearchNull(t, side, ply) made; the board has
 // nothing to restore.
 alwaysInline void unmakeSearchNull(SearchThread& t, Side side, int ply) {
   ASSERT(positionCheck(t.board, ply, side));
+}
+
+// Brings the accumulators up to record ply from the nearest record before
+// it that has its own, with the moves of the line between (a null move
+// copies).
+inline void catchUpAccumulators(SearchThread& t, Side side, int ply) {
+  // The root's are always there.
+  ASSERT(t.plies[1].accumulatorReady);
+  int from = ply - 1;
+  while (from > 1 && !t.plies[from].accumulatorReady) from--;
+  // The side that moved from record from.
+  Side mover = ((ply - from) & 1) ? side ^ 1 : side;
+  for (; from < ply; from++, mover ^= 1) {
+    const SearchPly& parent = t.plies[from];
+    SearchPly& child = t.plies[from + 1];
+    if (parent.currentMove)
+      accumulatorAfterMove(activeNetwork, t.board.castling, parent.accumulator, child.accumulator, mover,
+                           parent.currentMove);
+    else
+      child.accumulator = parent.accumulator;
+    child.accumulatorReady = true;
+  }
+}
+
+// The network's accumulators of the position of record ply, side to move
+// there, made up to date first when the network is on.
+alwaysInline const Accumulator& plyAccumulator(SearchThread& t, Side side, int ply) {
+  if (networkEnabled && !t.plies[ply].accumulatorReady) catchUpAccumulators(t, side, ply);
+  return t.plies[ply].accumulator;
 }

@@ -485,6 +485,7 @@ void takeRootFromMain(SearchThread& t) {
   const SearchThread& main = mainThread();
   copyRootPosition(t.board, main.board);
   t.plies[1].accumulator = main.plies[1].accumulator;
+  t.plies[1].accumulatorReady = true;
   // The root list as the main thread prepared it.
   const Move* row = main.board.moveList[1];
   for (Move i = 0; i <= row[0]; i++) t.board.moveList[1][i] = row[i];
@@ -506,6 +507,7 @@ void helperSearch(SearchThread& t) {
 
 void setRootAccumulator(SearchThread& t) {
   if (networkEnabled) refreshAccumulator(activeNetwork, t.board.position, t.plies[1].accumulator);
+  t.plies[1].accumulatorReady = true;
 }
 
 int evaluateGame(const Board& game, Side side) {

@@ -37,8 +37,10 @@ const int correctionEntries = 16384;
 //   Written by makeSearchMove and makeSearchNull (searchmove.h) at the ply
 //   they move from (the null move also empties bestMove of the next record):
 //     currentMove, pieceTo
-//   Written by them in the next record, and at the root by setRootAccumulator
-//   (while the network is on): accumulator
+//   Written by them in the next record: accumulatorReady (false: the
+//   accumulator waits for the move into the record, made when the position
+//   is evaluated); by plyAccumulator (searchmove.h) and at the root by
+//   setRootAccumulator (while the network is on): accumulator, accumulatorReady
 //   Written by the node procedures and the move picker:
 //     hashMove, bestMove, excludedMove, killers, staticEval, pickStage, pickNext
 // Cleared at the start of each search (clearKillers): hashMove,
@@ -54,6 +56,7 @@ struct SearchPly {
   int pickStage;        // 0 = this node's moves are not generated yet
   int pickNext;         // first row entry the picker has not handed out
   Accumulator accumulator;   // the network's first layer for the position at this ply
+  bool accumulatorReady;     // accumulator holds this ply's position, not an earlier one's
 };
 
 // What a thread learns of moves from the cutoffs of its searches, kept from

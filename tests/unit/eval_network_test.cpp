@@ -35,9 +35,10 @@ TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
   // Random walks through the search's make and take-back from every
   // position of the perft suite (castling, en passant, promotions) and of
   // the Chess960 castling positions (king and rook landing on each other's
-  // squares or staying), with take-backs and null moves: after each step the
-  // accumulators of the ply reached equal those computed from the men on the
-  // board.
+  // squares or staying), with take-backs and null moves: the accumulators of
+  // the ply reached equal those computed from the men on the board. As in a
+  // search, only some positions are evaluated: the others' accumulators
+  // wait, and a later evaluation makes up several moves at once.
   struct Start {
     std::string fen;
     bool chess960;
@@ -91,17 +92,22 @@ TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
           // En passant is rare in a walk: always taken when there.
           for (Move x : legal)
             if (x & enPassantFlag) m = x;
-          special += (m & (promotionFlag | castleFlag | enPassantFlag)) != 0;
-          passant += (m & enPassantFlag) != 0;
-          castled960 += c.chess960 && (m & castleFlag);
           made[ply] = m;
           ASSERT_TRUE(makeSearchMove(t, side, m, ply));
         }
         ply++;
         side ^= 1;
       }
+      if (random() % 3 != 0) continue;
+      // The moves this evaluation makes up: those into the plies still waiting.
+      for (int k = ply; k > 1 && !t.plies[k].accumulatorReady; k--) {
+        const Move m = made[k - 1];
+        special += (m & (promotionFlag | castleFlag | enPassantFlag)) != 0;
+        passant += (m & enPassantFlag) != 0;
+        castled960 += c.chess960 && (m & castleFlag);
+      }
       refreshAccumulator(activeNetwork, b.position, fresh);
-      ASSERT_TRUE(sameAccumulator(t.plies[ply].accumulator, fresh)) << c.fen << " after step " << step;
+      ASSERT_TRUE(sameAccumulator(plyAccumulator(t, side, ply), fresh)) << c.fen << " after step " << step;
       checked++;
     }
   }

@@ -455,6 +455,7 @@ TEST(Quiescence, StandPatAndCapturesOnly) {
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
   t.plies[2].accumulator = t.plies[1].accumulator;
+  t.plies[2].accumulatorReady = true;
   const int e = quiesce(t, white, -infinityScore, infinityScore, 2, false, noStandPat);
   EXPECT_GT(e, 0);   // from a rook down to a pawn up
   // The table now settles the node; without it the stand pat does.
@@ -475,6 +476,7 @@ static SearchThread& nodeAtPlyTwo(const std::string& fen) {
   b.plyStack[2] = b.plyStack[1];
   b.plyStack[2].halfmoveClock = 0;
   t.plies[2].accumulator = t.plies[1].accumulator;
+  t.plies[2].accumulatorReady = true;
   return t;
 }
 
