@@ -6,6 +6,7 @@ moves Kalvo's UCI perft lists.
     test_xboard_as_uci.py KALVO
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -44,7 +45,10 @@ def legal_moves(kalvo, fen, moves):
     position = "position fen %s%s" % (fen, " moves " + " ".join(moves) if moves else "")
     out = subprocess.run([kalvo], input="uci\n%s\ngo perft 1\nquit\n" % position, capture_output=True,
                          text=True, timeout=60).stdout
-    return {line.split(":")[0] for line in out.splitlines() if line.endswith(": 1")}
+    # A move's line, not the total's: "Nodes searched: 1" ends the same way when
+    # there is one legal move.
+    return {line.split(":")[0] for line in out.splitlines()
+            if line.endswith(": 1") and re.fullmatch(r"[a-h][1-8][a-h][1-8][nbrq]?", line.split(":")[0])}
 
 
 def game(kalvo):
@@ -67,6 +71,9 @@ def game(kalvo):
             if line.startswith(ending):
                 return lines
 
+    # With one legal move the perft's total ends as a move's line does.
+    check("one legal move", legal_moves(kalvo, fen, ["g8f6", "a2a3", "f6e4", "a1a2", "f8c5", "a2a1", "c5f2"]),
+          {"e1e2"})
     handshake = ask("uci", "uciok")
     check("name", any(line.startswith("id name Kalvo") for line in handshake), True)
     check("ready", ask("isready", "readyok")[-1], "readyok")
