@@ -47,8 +47,8 @@ def legal_moves(kalvo, fen, moves):
                          text=True, timeout=60).stdout
     # A move's line, not the total's: "Nodes searched: 1" ends the same way when
     # there is one legal move.
-    return {line.split(":")[0] for line in out.splitlines()
-            if line.endswith(": 1") and re.fullmatch(r"[a-h][1-8][a-h][1-8][nbrq]?", line.split(":")[0])}
+    found = (re.fullmatch(r"([a-h][1-8][a-h][1-8][nbrq]?): 1", line) for line in out.splitlines())
+    return {m.group(1) for m in found if m}
 
 
 def game(kalvo):
