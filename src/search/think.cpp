@@ -565,9 +565,12 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   const bool forced = n == 1 && t.rootSyzygyScore == noEvaluation && !l.infinite && l.depth >= maxPly &&
                       l.nodes == 0 && l.mateMoves == 0;
 
-  // Iterative deepening, with the helpers beside the main thread.
+  // Iterative deepening, with the helpers beside the main thread. A depth
+  // asked below the first iteration is searched from depth 1 to itself, and
+  // at least one ply deep: every search shows a line.
+  const int lastDepth = forced ? firstIteration : l.depth > 1 ? l.depth : 1;
   if (searchPool.threadCount > 1 && !forced) startHelpers();
-  iterate(t, firstIteration, forced ? firstIteration : l.depth);
+  iterate(t, lastDepth < firstIteration ? 1 : firstIteration, lastDepth);
   stopHelpers();
   result.move = t.rootBestMove;
   result.score = t.rootScore;

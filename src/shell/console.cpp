@@ -35,7 +35,10 @@ void evalCommand() {
 }
 
 void setboardCommand(const std::string& line) {
-  setUpGamePosition(restOfLine(line).substr(0, maxArgumentLength));
+  // xboard expects to hear of a position it cannot set up; the board keeps
+  // the position it had.
+  if (!setUpGamePosition(restOfLine(line).substr(0, maxArgumentLength)) && session.protocol == xboardProtocol)
+    sendLine("tellusererror Illegal position");
   session.bookActive = false;
 }
 

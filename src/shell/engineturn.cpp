@@ -67,6 +67,10 @@ ThinkResult searchGamePosition() {
   const ThinkResult r = think(game.board, protocolReporter());
   session.lastScore = r.score;
   session.mateFound = r.mateFound;
+  // A root without moves still shows its score under UCI: a GUI takes the
+  // score of every search from its thinking lines.
+  if (r.move == 0 && session.protocol == uciProtocol)
+    sendLine(r.checkmated ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   if (r.move == 0) announceNoLegalMove(r.checkmated);
   return r;
 }

@@ -1,4 +1,5 @@
 // UCI commands: uci, position, go.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,11 @@ void uciGoCommand(const std::string& line) {
       }
       continue;
     }
-    int x = 0;
-    const bool numeric = hasValue && parseInt(t[i + 1], x);
+    // A value beyond an int (a clock of weeks in milliseconds) is taken at
+    // the int's bound, not dropped.
+    int64_t wide = 0;
+    const bool numeric = hasValue && parseInteger(t[i + 1], wide);
+    const int x = wide > INT_MAX ? INT_MAX : wide < INT_MIN ? INT_MIN : (int)wide;
     if (key == "wtime" || key == "btime" || key == "winc" || key == "binc" || key == "movestogo" ||
         key == "movetime" || key == "depth" || key == "mate") {
       if (hasValue) i++;

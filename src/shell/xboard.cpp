@@ -233,6 +233,10 @@ void editModeCommand(const std::string& word) {
     } else {
       // The rights read off the board are those of chess.
       setStandardCastling(game.board.castling);
+      // The edited position starts the game's records, as a FEN does: a
+      // take-back goes no further back than it.
+      game.recordTop = -1;
+      pushGameRecord();
     }
     game.board.plyStack[1].halfmoveClock = 0;
     game.board.keyHistory[0] = game.board.plyStack[1].hashKey;

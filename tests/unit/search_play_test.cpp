@@ -195,14 +195,14 @@ TEST(SearchPlay, MateInOneIsAnnouncedAfterTheMove) {
   EXPECT_EQ(session.lastScore, mateInOneScore);
 }
 
-TEST(SearchPlay, RootWithoutLegalMovesPrintsTheResultAndTheNullMove) {
+TEST(SearchPlay, RootWithoutLegalMovesPrintsItsScoreTheResultAndTheNullMove) {
   struct Case {
     const char* fen;
     const char* result;
   } cases[] = {
-      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "1-0 {White Mates}\nbestmove 0000\n"},
-      {"6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1", "0-1 {Black Mates}\nbestmove 0000\n"},
-      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {StaleMate}\nbestmove 0000\n"},
+      {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "info depth 0 score mate 0\n1-0 {White Mates}\nbestmove 0000\n"},
+      {"6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1", "info depth 0 score mate 0\n0-1 {Black Mates}\nbestmove 0000\n"},
+      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "info depth 0 score cp 0\n1/2-1/2 {StaleMate}\nbestmove 0000\n"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(engineMove(std::string("position fen ") + c.fen, "go wtime 300000 btime 300000"), c.result) << c.fen;
@@ -278,9 +278,25 @@ TEST(SearchPlay, SingleLegalMoveShowsALineBeforeItIsPlayed) {
   EXPECT_NE(out.find("info depth 8 "), std::string::npos) << out;
 }
 
-TEST(SearchPlay, DepthBelowThreeRunsNoIteration) {
-  const std::string out = engineMove("position startpos", "go depth 2");
-  EXPECT_TRUE(std::regex_match(out, std::regex("bestmove [a-h][1-8][a-h][1-8]\n"))) << out;
+TEST(SearchPlay, DepthBelowThreeIsSearchedToItself) {
+  // Every search shows a line: a depth below the first iteration's is
+  // searched to that depth, and a depth of 0 or less one ply deep.
+  const std::string line = "info depth %d time \\d+ nodes \\d+ (nps \\d+ )?score cp -?\\d+ pv( [a-h][1-8][a-h][1-8]){1,} \n";
+  struct Case {
+    const char* go;
+    int depths;
+  } cases[] = {{"go depth 2", 2}, {"go depth 1", 1}, {"go depth 0", 1}, {"go depth -5", 1}};
+  for (const Case& c : cases) {
+    std::string expected;
+    char buffer[200];
+    for (int d = 1; d <= c.depths; d++) {
+      snprintf(buffer, sizeof buffer, line.c_str(), d);
+      expected += buffer;
+    }
+    expected += "bestmove [a-h][1-8][a-h][1-8]( ponder [a-h][1-8][a-h][1-8])?\n";
+    const std::string out = engineMove("position startpos", c.go);
+    EXPECT_TRUE(std::regex_match(out, std::regex(expected))) << c.go << "\n" << out;
+  }
 }
 
 // Three white queens against four black rooks and four bishops: the capture

@@ -1,6 +1,8 @@
 // UCI commands: option sizes, "go" fields and "position" with moves.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "board/masks.h"
 #include "board/plystate.h"
 #include "egtb/tables.h"
@@ -104,6 +106,11 @@ TEST(Uci, GoFields) {
     EXPECT_EQ(session.time.mode, fixedTimePerMove) << movetime;
     EXPECT_EQ(session.time.moveTime, movetime) << movetime;
   }
+  // A clock beyond an int's milliseconds (weeks) is kept at the bound, not
+  // dropped for the clock of the command before.
+  runCommand("go wtime 3000000000 btime 3000000000 winc 5000000000 binc 5000000000");
+  EXPECT_EQ(session.time.clock, INT_MAX);
+  EXPECT_EQ(session.time.increment, INT_MAX);
   runCommand("go movestogo 12 wtime 1000 btime 1000");
   EXPECT_EQ(session.time.mode, movesPerPeriod);
   EXPECT_EQ(session.time.movesPerControl, 12);

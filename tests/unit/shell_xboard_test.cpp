@@ -101,6 +101,25 @@ TEST(Xboard, EditModeSetsSideAndCastling) {
   EXPECT_TRUE(positionIsPlayable(game.board));
 }
 
+TEST(Xboard, TakeBackStopsAtTheEditedPosition) {
+  enterXboard();
+  runCommand("force");
+  runCommand("e2e4");
+  for (const char* line : {"edit", "#", "Ke1", "Qd4", "c", "Ke8", "."}) runCommand(line);
+  EXPECT_EQ(game.recordTop, 0);
+  // Nothing before the edit is taken back to.
+  runCommand("undo");
+  EXPECT_EQ(pieceAt(game.board.position, sq("d4")), queen);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e2")), 0);
+  runCommand("e8f8");
+  runCommand("undo");
+  EXPECT_EQ(game.recordTop, 0);
+  EXPECT_EQ(pieceAt(game.board.position, sq("e8")), -king);
+  EXPECT_EQ(pieceAt(game.board.position, sq("d4")), queen);
+  EXPECT_EQ(game.board.position.sideToMove, black);
+  EXPECT_TRUE(positionIsConsistent(game.board, 1, game.board.position.sideToMove));
+}
+
 TEST(Xboard, EditedPositionThatCannotBePlayedIsRefused) {
   enterXboard();
   runCommand("setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1");
