@@ -31,9 +31,9 @@
 // and a ply per nullEvalDivisor of evaluation above beta (at most
 // nullEvalPlies); then the verification reduction, and the material below
 // which (with enough depth left) a null-move cutoff is verified.
-searchParameter(nullReduction, 4, 2, 6, 1);
+searchParameter(nullReduction, 6, 2, 6, 1);
 searchParameter(nullDepthDivisor, 6, 3, 10, 1);
-searchParameter(nullEvalDivisor, 200, 100, 400, 20);
+searchParameter(nullEvalDivisor, 201, 100, 400, 20);
 static const int nullEvalPlies = 3;
 static const int verifyReduction = 5;
 static const int nullMinDepth = 2;
@@ -42,8 +42,8 @@ static const int noVerifyMaxDepth = 5;
 
 // Razoring: depth limit, margins, and the material it needs.
 static const int razorMaxDepth = 3;
-searchParameter(razorMarginShallow, 150, 50, 300, 15);
-searchParameter(razorMarginDeep, 350, 150, 600, 30);
+searchParameter(razorMarginShallow, 156, 50, 300, 15);
+searchParameter(razorMarginDeep, 332, 150, 600, 30);
 static const int razorMinUnits = 10;
 
 // Internal iterative deepening at PV nodes without a hash move.
@@ -59,9 +59,9 @@ searchParameter(reverseFutilityMargin, 80, 40, 150, 8);
 // plus the base and a margin per ply must reach alpha, unless the move's
 // history is at least the limit.
 static const int futilityMaxDepth = 6;
-searchParameter(futilityBase, 100, 30, 200, 10);
+searchParameter(futilityBase, 102, 30, 200, 10);
 searchParameter(futilityMargin, 90, 40, 160, 8);
-searchParameter(futilityHistoryLimit, 12000, 4000, 16000, 1000);
+searchParameter(futilityHistoryLimit, 12056, 4000, 16000, 1000);
 
 // Move-count pruning: at this depth and below, quiet moves after the first
 // (3 + depth * depth) / 2, or 3 + depth * depth when improving, are skipped.
@@ -71,8 +71,8 @@ static const int moveCountMaxDepth = 8;
 // the quiet margin per ply and captures that lose more than the capture
 // margin per ply squared are skipped.
 static const int exchangeMaxDepth = 6;
-searchParameter(exchangeQuietMargin, 60, 20, 120, 6);
-searchParameter(exchangeCaptureMargin, 20, 5, 50, 3);
+searchParameter(exchangeQuietMargin, 58, 20, 120, 6);
+searchParameter(exchangeCaptureMargin, 21, 5, 50, 3);
 
 // History pruning: depth limit and moves searched before it applies (depth + this).
 static const int historyMaxDepth = 6;
@@ -87,7 +87,7 @@ static const int syzygyDepthBonus = 6;
 // a capture beats beta by the margin in the capture search and then in a
 // search this many plies shallower.
 static const int probCutMinDepth = 5;
-searchParameter(probCutMargin, 100, 40, 250, 10);
+searchParameter(probCutMargin, 95, 40, 250, 10);
 static const int probCutReduction = 4;
 
 // Singular extension: from this depth on, a table move whose own score gave
@@ -111,9 +111,9 @@ static const int maxSearchedMoves = 64;
 // (after the second at PV nodes), by ln(depth) * ln(move number) / divisor
 // plus a base, in hundredths of a ply; a ply less per this much history.
 static const int reductionMinDepth = 3;
-searchParameter(reductionBase, 75, 0, 150, 10);
-searchParameter(reductionDivisor, 225, 150, 350, 15);
-searchParameter(reductionHistoryUnit, 6000, 2000, 12000, 600);
+searchParameter(reductionBase, 76, 0, 150, 10);
+searchParameter(reductionDivisor, 224, 150, 350, 15);
+searchParameter(reductionHistoryUnit, 4958, 2000, 12000, 600);
 // The reduction of a quiet move by depth and move number, both capped at 63.
 static int lateMoveReduction[64][64];
 

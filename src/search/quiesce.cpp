@@ -26,7 +26,7 @@
 static const int staticPly = maxPly - 1;
 // Delta cut: a victim is not generated when the stand pat lies at least its
 // value plus this margin below alpha.
-searchParameter(deltaMargin, 100, 0, 250, 15);
+searchParameter(deltaMargin, 105, 0, 250, 15);
 // The delta cut needs this much non-pawn material on the mover's side.
 static const int deltaMinUnits = 10;
 

@@ -37,7 +37,7 @@ searchParameter(failLowMargin, 40, 15, 100, 5);
 // width around the last score, widened by half at each failure, and with
 // the full window once the half width passes the wide window.
 static const int aspirationMinDepth = 5;
-searchParameter(aspirationWindow, 20, 8, 50, 3);
+searchParameter(aspirationWindow, 21, 8, 50, 3);
 static const int aspirationWideWindow = 600;
 // Time by stability: the allowance in percent after 0, 1, ... maxStability
 // iterations with the same best move, and up to scoreDropPercent more for a
