@@ -122,7 +122,7 @@ void keepLine(SearchThread& t, int index, int score) {
 }
 
 void reportLines(SearchThread& t) {
-  for (int i = 0; i < t.multiPv; i++) {
+  for (int i = 0; i < t.shownLines; i++) {
     const RootLine& l = t.lines[i];
     if (l.length > 0) reportRootLine(t, l.moves, l.length, l.depth, l.score, i + 1);
   }

@@ -27,6 +27,6 @@ void reportIteration(SearchThread& t, int depth, int score);
 // Line index of several becomes the thread's line of that place in this
 // iteration, with its score.
 void keepLine(SearchThread& t, int index, int score);
-// Reports every one of several lines, best first, each with its place, its
-// iteration and its score; keeps nothing.
+// Reports the first shownLines of several lines, best first, each with its
+// place, its iteration and its score; keeps nothing.
 void reportLines(SearchThread& t);

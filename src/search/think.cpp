@@ -1,5 +1,7 @@
 #include "search/think.h"
 
+#include <algorithm>
+
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/exchange.h"
@@ -496,6 +498,7 @@ void helperSearch(SearchThread& t) {
   // Helpers search one line: they fill the transposition table for every
   // line the main thread shows.
   t.multiPv = 1;
+  t.shownLines = 1;
   t.easyMove = false;
   t.rootLineLength = 0;
   startIterations(t);
@@ -555,6 +558,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   t.multiPv = searchPool.limits.multiPv < 1 ? 1 : searchPool.limits.multiPv < n ? searchPool.limits.multiPv : n;
   // A limited strength chooses among several lines.
   const bool weakened = searchPool.limits.strengthElo > 0;
+  t.shownLines = t.multiPv;
   if (weakened && t.multiPv < strengthLines) t.multiPv = n < strengthLines ? n : strengthLines;
   startIterations(t);
   // A single legal move on the clock is played after one short iteration,
@@ -575,10 +579,18 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   result.move = t.rootBestMove;
   result.score = t.rootScore;
   if (weakened && t.multiPv > 1) {
-    const RootLine& chosen = t.lines[weakenedLine(t.lines, t.multiPv, l.strengthElo, searchPool.limits.strengthSeed)];
-    if (chosen.length > 0) {
-      result.move = chosen.moves[1];
-      result.score = chosen.score;
+    const int c = weakenedLine(t.lines, t.multiPv, l.strengthElo, searchPool.limits.strengthSeed);
+    if (t.lines[c].length > 0) {
+      result.move = t.lines[c].moves[1];
+      result.score = t.lines[c].score;
+      // The line played becomes the first and the lines asked for are shown
+      // again, so that the last line shown begins with the move played (and
+      // gives its ponder move), as a GUI expects.
+      if (c > 0) {
+        std::rotate(t.lines, t.lines + c, t.lines + c + 1);
+        keepRootLine(t);
+        reportLines(t);
+      }
     }
   }
   result.ponder = ponderMove(t, result.move);

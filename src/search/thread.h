@@ -106,7 +106,8 @@ struct SearchThread {
   int rootLineLength;
 
   // Root search (think.cpp).
-  int multiPv;                               // lines searched and shown: 1, or up to the root moves (main thread)
+  int multiPv;                               // lines searched: 1, or up to the root moves (main thread)
+  int shownLines;                            // lines shown: multiPv, or the fewer asked when a limited strength searches more
   int pvIndex;                               // the line being searched; the root moves before its place are the better lines'
   RootLine lines[maxMultiPv];                // the lines when there are several, best first after each iteration
   int iterationDepth;                        // depth of the iteration in progress

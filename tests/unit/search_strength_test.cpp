@@ -48,7 +48,17 @@ static long lastNodes(const std::string& out) {
   return at == std::string::npos ? -1 : std::stol(out.substr(at + 7));
 }
 
-// A weakened engine on the clock: a legal move, chosen within its budget.
+// The first move of the last first line (multipv 1) shown.
+static std::string lastFirstLineMove(const std::string& out) {
+  const size_t line = out.rfind(" multipv 1 ");
+  if (line == std::string::npos) return "";
+  const size_t pv = out.find(" pv ", line);
+  if (pv == std::string::npos) return "";
+  return out.substr(pv + 4, out.find_first_of(" \n", pv + 4) - (pv + 4));
+}
+
+// A weakened engine on the clock: a legal move, chosen within its budget,
+// and the last first line shown begins with it.
 TEST(Strength, WeakenedMoveIsLegalAndWithinItsBudget) {
   const char* const positions[] = {
       "position startpos",
@@ -68,6 +78,7 @@ TEST(Strength, WeakenedMoveIsLegalAndWithinItsBudget) {
       runCommand(p);
       EXPECT_NE(legalMoveFromText(m[1]), 0u) << p << " " << m[1];
       EXPECT_LE(lastNodes(out), budget + budget / 4) << p << "\n" << out;
+      EXPECT_EQ(lastFirstLineMove(out), m[1].str()) << p << "\n" << out;
     }
   }
   runCommand("uci");
