@@ -15,17 +15,20 @@ static const double lowestNoise = 400;
 static const double noiselessLevel = 2600;
 
 // The scale: the level (the node budget and the noise above, as a number)
-// that plays at each Elo, in rising order, fitted to matches against
-// Stockfish's own limit (README). Between two points the level is read off
-// the straight line through them, above the last off its continuation.
+// that plays at each Elo, in rising order. The Elo is that of CCRL's blitz
+// list (2'+1"): the levels were matched against Stockfish 15.1's own limit,
+// whose settings are read on that list through the mapping Stockfish later
+// fitted to it, and checked against rated engines at the list's time
+// control (README). Between two points the level is read off the straight
+// line through them, above the last off its continuation.
 static const struct {
   int elo;
   int level;
 } scale[] = {
     {1200, 1262},
-    {1500, 1708},
-    {1900, 2252},
-    {2200, 2650},
+    {1454, 1708},
+    {2267, 2252},
+    {2722, 2650},
 };
 static const int scalePoints = sizeof scale / sizeof scale[0];
 

@@ -11,7 +11,7 @@
 
 // The Elo range offered; the top is the full engine, which has no limit.
 const int strengthMinElo = 1200;
-const int strengthMaxElo = 2300;
+const int strengthMaxElo = 3300;
 // Root lines searched to choose among when the strength is limited.
 const int strengthLines = 4;
 

@@ -22,8 +22,8 @@ static const long pawnEntriesPerUnit = 65536;
 // The value GUIs show and send for an empty string.
 static const char* const emptyText = "<empty>";
 // UCI_Elo's default: the full engine.
-static const char* const strengthMaxEloText = "2300";
-static_assert(strengthMaxElo == 2300, "UCI_Elo's default is the full engine");
+static const char* const strengthMaxEloText = "3300";
+static_assert(strengthMaxElo == 3300, "UCI_Elo's default is the full engine");
 // The largest "Hash" in megabytes (32 TB, as strong engines offer).
 static const int maxHashMegabytes = 33554432;
 static_assert(32 * bucketsPerMegabyte == defaultTransTableBuckets, "Hash default");
