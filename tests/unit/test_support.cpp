@@ -223,7 +223,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 std::string suitePath(const std::string& name) { return std::string(KALVO_SUITES_DIR) + "/" + name; }
 
 std::string testFilePath(const std::string& prefix, const std::string& suffix) {
-  return ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+  // The process id keeps apart the same test run at once from two builds.
+  return ::testing::TempDir() + prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+         std::to_string(getpid()) + suffix;
 }
 
 std::string fileBytes(const std::string& path) {

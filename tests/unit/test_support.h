@@ -77,8 +77,9 @@ std::vector<PerftCase> loadPerftFile(const std::string& name);
 // Path of a public test suite in tests/data.
 std::string suitePath(const std::string& name);
 // Path of a file of the running test in the temporary folder, named from the
-// prefix, the test's name and the suffix: tests may run at the same time, and
-// none leaves a file in the working folder.
+// prefix, the test's name, the process and the suffix: tests may run at the
+// same time (the same test too, from two builds), and none leaves a file in
+// the working folder.
 std::string testFilePath(const std::string& prefix, const std::string& suffix);
 // The bytes of a file; empty when it cannot be read.
 std::string fileBytes(const std::string& path);
