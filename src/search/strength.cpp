@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/random.h"
 #include "search/scores.h"
 
 // At the lowest level a move gets this many nodes; each step of this many
@@ -50,14 +51,6 @@ int strengthNoise(int elo) {
   const double level = levelOf(elo);
   if (elo >= strengthMaxElo || level >= noiselessLevel) return 0;
   return (int)std::lround(lowestNoise * (noiselessLevel - level) / (noiselessLevel - lowestLevel));
-}
-
-// splitmix64: one step of the seed, and its mixed value.
-static uint64_t nextRandom(uint64_t& seed) {
-  uint64_t z = (seed += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
 }
 
 int weakenedLine(const RootLine* lines, int count, int elo, uint64_t& seed) {

@@ -12,7 +12,7 @@ static const int accumulateBlock = 64;
 
 // Uniform in [-bound, bound), the next of the sequence at state.
 static float uniform(uint64_t& state, float bound) {
-  const double unit = (double)(mixBits(state += 0x9E3779B97F4A7C15ULL) >> 11) / 9007199254740992.0;
+  const double unit = (double)(nextRandom(state) >> 11) / 9007199254740992.0;
   return (float)((2 * unit - 1) * bound);
 }
 
@@ -126,12 +126,6 @@ static void addToRows(float* gradient, const int* rows, int count, const float* 
 }
 #endif
 
-
-uint64_t mixBits(uint64_t x) {
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-  return x ^ (x >> 31);
-}
 
 void positionInputs(const PackedMan* men, int count, Side sideToMove, PositionInputs& inputs) {
   inputs.count = count;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "board/random.h"
 #include "datagen/packed.h"
 #include "eval/network.h"
 
@@ -41,10 +42,6 @@ struct PositionInputs {
   int own[32];
   int other[32];
 };
-
-// A well-mixed function of x (splitmix64's finaliser): the source of every
-// random choice the trainer makes from its seed.
-uint64_t mixBits(uint64_t x);
 
 // The inputs of men[0 .. count) with sideToMove to move.
 void positionInputs(const PackedMan* men, int count, Side sideToMove, PositionInputs& inputs);

@@ -74,7 +74,7 @@ static void shuffledOrder(const std::vector<uint32_t>& training, uint64_t seed, 
   order = training;
   uint64_t random = seed ^ orderStream ^ (uint64_t)epoch << 32;
   for (long i = (long)order.size() - 1; i > 0; i--)
-    std::swap(order[i], order[below(mixBits(random += 0x9E3779B97F4A7C15ULL), (uint64_t)i + 1)]);
+    std::swap(order[i], order[below(nextRandom(random), (uint64_t)i + 1)]);
 }
 
 // The squared errors of the positions indices[from .. to) summed.
