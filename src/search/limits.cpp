@@ -7,6 +7,7 @@ void clearSearchLimits() {
   searchPool.limits.infinite = false;
   searchPool.limits.depth = maxPly;
   searchPool.limits.nodes = 0;
+  searchPool.limits.softNodes = 0;
   searchPool.limits.mateMoves = 0;
   searchPool.limits.multiPv = 1;
   searchPool.limits.strengthElo = 0;

@@ -466,6 +466,8 @@ static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
     if (!main) continue;
     // A "go mate N" ends when a mate that short is proven.
     if (searchPool.limits.mateMoves > 0 && s >= mateInMovesScore(searchPool.limits.mateMoves)) break;
+    // A soft node limit ends the search with the iteration that passes it.
+    if (searchPool.limits.softNodes != 0 && searchNodes() >= searchPool.limits.softNodes) break;
     // Soft stopping rules; an infinite search has none, and
     // a fixed time per move only its hard limit.
     if (searchPool.limits.infinite) continue;
