@@ -54,11 +54,18 @@ static void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// Removes a data file and the run info beside it.
+static void removeDataFile(const std::string& path) {
+  remove(path.c_str());
+  remove((path + ".info").c_str());
+}
+
 // Runs kalvo-datagen into out at 300 nodes a move from the test openings,
-// seed 3, then the further arguments (a later --seed stands).
+// seed 3, to a count of positions (none for 0), then the further arguments
+// (a later --seed stands).
 static ToolRun runDatagen(const std::string& out, long positions, const std::vector<std::string>& more = {}) {
-  std::vector<std::string> args = {"--out",   out,   "--positions", std::to_string(positions), "--nodes",
-                                   "300",     "--seed", "3",         "--openings", suitePath("openings-dev.epd")};
+  std::vector<std::string> args = {"--out", out, "--nodes", "300", "--seed", "3", "--openings", suitePath("openings-dev.epd")};
+  if (positions > 0) args.insert(args.end(), {"--positions", std::to_string(positions)});
   args.insert(args.end(), more.begin(), more.end());
   return runTool(KALVO_DATAGEN_TOOL, args);
 }
@@ -177,7 +184,7 @@ TEST(Datagen, GameRecordsRepeatAndReadBack) {
 TEST(Datagen, ProgramWritesTheSameFileOnAnyNumberOfWorkersAndAsText) {
   const std::string one = testFilePath("datagen_", "1.bin"), two = testFilePath("datagen_", "2.bin");
   const std::string text = testFilePath("datagen_", ".txt"), plain = testFilePath("datagen_", "plain.txt");
-  for (const std::string& f : {one, two, text, plain}) remove(f.c_str());
+  for (const std::string& f : {one, two, text, plain}) removeDataFile(f);
   ToolRun r = runDatagen(one, 150);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("positions 150"), std::string::npos) << r.err;
@@ -203,58 +210,104 @@ TEST(Datagen, ProgramWritesTheSameFileOnAnyNumberOfWorkersAndAsText) {
     std::string error;
     EXPECT_TRUE(addTuneLine(lines[i], data, error)) << lines[i] << ": " << error;
   }
-  for (const std::string& f : {one, two, text, plain}) remove(f.c_str());
+  for (const std::string& f : {one, two, text, plain}) removeDataFile(f);
 }
 
-TEST(Datagen, ProgramAppendsNewGamesUpToTheCount) {
-  const std::string out = testFilePath("datagen_", ".bin"), fresh = testFilePath("datagen_", "fresh.bin");
-  remove(out.c_str());
-  ToolRun r = runDatagen(out, 60);
+TEST(Datagen, ProgramGoesOnAsOneRunWouldHaveWritten) {
+  const std::string out = testFilePath("datagen_", ".bin"), whole = testFilePath("datagen_", "whole.bin");
+  removeDataFile(out);
+  removeDataFile(whole);
+  ToolRun r = runDatagen(whole, 140);
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string first = fileBytes(out);
-  ASSERT_EQ(first.size(), 60 * sizeof(PackedPosition));
+  const std::string all = fileBytes(whole);
+  ASSERT_EQ(all.size(), 140 * sizeof(PackedPosition));
 
-  // Up to 140: the first 60 stay, and the games after them are those of the
-  // seed mixed with 60, none of the games already played.
+  // 60, then on to 140 on two workers: the file one run to 140 writes (the
+  // game cut at 60 goes on where it was cut).
+  r = runDatagen(out, 60);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(fileBytes(out), all.substr(0, 60 * sizeof(PackedPosition)));
   r = runDatagen(out, 140, {"--threads", "2"});
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string both = fileBytes(out);
-  ASSERT_EQ(both.size(), 140 * sizeof(PackedPosition));
-  EXPECT_EQ(both.substr(0, first.size()), first);
-  remove(fresh.c_str());
-  r = runDatagen(fresh, 80, {"--seed", std::to_string(continuedSeed(3, 60))});
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(both.substr(first.size()), fileBytes(fresh));
-  const std::vector<PackedPosition> records = recordsOf(both);
-  for (size_t i = 60; i < records.size(); i++)
-    for (size_t k = 0; k < 60; k++)
-      EXPECT_NE(packedFen(records[i]), packedFen(records[k])) << "record " << i << " repeats record " << k;
+  EXPECT_EQ(fileBytes(out), all);
 
   // Done already: the file stays as it is.
   r = runDatagen(out, 140);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("already holds 140 positions"), std::string::npos) << r.err;
-  EXPECT_EQ(fileBytes(out), both);
+  EXPECT_EQ(fileBytes(out), all);
 
-  // A record cut short goes; the run goes on from the last whole one.
-  writeFile(out, both.substr(0, 100 * sizeof(PackedPosition) + 13));
-  r = runDatagen(out, 110);
+  // Positions its run info does not name yet (written after the info's last
+  // update) go, and so does a record cut short; the run goes on from there.
+  removeDataFile(out);
+  r = runDatagen(out, 100);
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string mended = fileBytes(out);
-  ASSERT_EQ(mended.size(), 110 * sizeof(PackedPosition));
-  EXPECT_EQ(mended.substr(0, 100 * sizeof(PackedPosition)), both.substr(0, 100 * sizeof(PackedPosition)));
-  remove(fresh.c_str());
-  r = runDatagen(fresh, 10, {"--seed", std::to_string(continuedSeed(3, 100))});
+  writeFile(out, all.substr(0, 120 * sizeof(PackedPosition) + 13));
+  r = runDatagen(out, 140);
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(mended.substr(100 * sizeof(PackedPosition)), fileBytes(fresh));
-  remove(out.c_str());
-  remove(fresh.c_str());
+  EXPECT_EQ(fileBytes(out), all);
+  // Fewer positions than the run info names: the file was cut by another hand.
+  writeFile(out, all.substr(0, 120 * sizeof(PackedPosition)));
+  r = runDatagen(out, 150);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("holds 120 positions, fewer than the 140 its run info names"), std::string::npos) << r.err;
+  writeFile(out, all);
+
+  // A run of other settings, or a file no run info describes, is refused
+  // and left as it is.
+  r = runDatagen(out, 150, {"--seed", "4"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("differ in seed 3 and 4"), std::string::npos) << r.err;
+  remove((out + ".info").c_str());
+  r = runDatagen(out, 150);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("holds 140 positions, and no"), std::string::npos) << r.err;
+  EXPECT_EQ(fileBytes(out), all);
+  removeDataFile(out);
+  removeDataFile(whole);
+}
+
+// The records of a file in the order of their bytes, so that files that
+// hold the same games in another order compare equal.
+static std::vector<std::string> sortedRecords(const std::string& bytes) {
+  std::vector<std::string> records;
+  for (size_t at = 0; at + sizeof(PackedPosition) <= bytes.size(); at += sizeof(PackedPosition))
+    records.push_back(bytes.substr(at, sizeof(PackedPosition)));
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+TEST(Datagen, ShardsHoldTheRunsGamesOnceEachAndRepeat) {
+  const std::string whole = testFilePath("datagen_", "run.bin");
+  removeDataFile(whole);
+  ToolRun r = runDatagen(whole, 0, {"--games", "7", "--threads", "3"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string joined;
+  for (int k = 1; k <= 3; k++) {
+    const std::string part = testFilePath("datagen_", "part" + std::to_string(k) + ".bin");
+    removeDataFile(part);
+    r = runDatagen(part, 0, {"--games", "7", "--shard", std::to_string(k) + "/3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string bytes = fileBytes(part);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_NE(fileBytes(part + ".info").find("shard-index " + std::to_string(k) + "\nshard-count 3\n"),
+              std::string::npos);
+    // Written again on another number of workers: the same part.
+    removeDataFile(part);
+    r = runDatagen(part, 0, {"--games", "7", "--shard", std::to_string(k) + "/3", "--threads", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fileBytes(part), bytes);
+    joined += bytes;
+    removeDataFile(part);
+  }
+  EXPECT_EQ(sortedRecords(joined), sortedRecords(fileBytes(whole)));
+  removeDataFile(whole);
 }
 
 TEST(Datagen, ProgramAppendsTextLinesAndKeepsTheFormsApart) {
   const std::string text = testFilePath("datagen_", ".txt"), records = testFilePath("datagen_", ".bin");
-  remove(text.c_str());
-  remove(records.c_str());
+  removeDataFile(text);
+  removeDataFile(records);
   ToolRun r = runDatagen(text, 40, {"--text", "--scores"});
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string first = fileBytes(text);
@@ -286,14 +339,14 @@ TEST(Datagen, ProgramAppendsTextLinesAndKeepsTheFormsApart) {
   EXPECT_NE(r.err.find("holds records, not text lines"), std::string::npos) << r.err;
   EXPECT_EQ(fileBytes(text), more);
   EXPECT_EQ(fileBytes(records), bytes);
-  remove(text.c_str());
-  remove(records.c_str());
+  removeDataFile(text);
+  removeDataFile(records);
 }
 
 TEST(Datagen, BadInputGivesItsError) {
   const std::string out = testFilePath("datagen_", ".bin");
   const std::string openingsFile = suitePath("openings-dev.epd");
-  remove(out.c_str());
+  removeDataFile(out);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -307,14 +360,17 @@ TEST(Datagen, BadInputGivesItsError) {
       {{"--out", out, "--positions", "0"}, 2, "bad value for --positions"},
       {{"--out", out, "--threads"}, 2, "needs a value"},
       {{"--out", out, "--positions", "5", "--skip", "-1"}, 2, "bad value for --skip"},
-      {{"--positions", "5"}, 2, "both --out and --positions"},
+      {{"--positions", "5"}, 2, "--out is needed"},
+      {{"--out", out}, 2, "--positions or --games is needed"},
+      {{"--out", out, "--games", "5", "--shard", "3/2"}, 2, "bad value for --shard"},
+      {{"--out", out, "--pgn", "x.pgn", "--seed", "2"}, 2, "--seed does not go with it"},
   };
   for (const Case& c : cases) {
     const ToolRun r = runTool(KALVO_DATAGEN_TOOL, c.args);
     EXPECT_EQ(r.code, c.code) << c.error;
     EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
   }
-  remove(out.c_str());
+  removeDataFile(out);
 }
 
 // Starts kalvo-datagen with these arguments, its standard error to /dev/null; its process id.
@@ -336,7 +392,7 @@ TEST(Datagen, InterruptedRunLeavesWholePositionsAndGoesOn) {
   for (const bool text : {false, true}) {
     SCOPED_TRACE(text ? "text" : "records");
     const std::string out = testFilePath("datagen_", text ? ".txt" : ".bin");
-    remove(out.c_str());
+    removeDataFile(out);
     std::vector<std::string> args = {"--out",  out,  "--positions", "100000000", "--nodes", "300",
                                      "--seed", "3",  "--openings",  suitePath("openings-dev.epd")};
     if (text) args.push_back("--text");
@@ -375,7 +431,14 @@ TEST(Datagen, InterruptedRunLeavesWholePositionsAndGoesOn) {
     const std::string more = fileBytes(out);
     EXPECT_EQ(more.substr(0, bytes.size()), bytes);
     EXPECT_EQ(text ? (long)linesOf(more).size() : (long)(more.size() / sizeof(PackedPosition)), count + 5);
-    remove(out.c_str());
+    // ... and the file is the one a run that was never interrupted writes.
+    const std::string fresh = testFilePath("datagen_", text ? "fresh.txt" : "fresh.bin");
+    removeDataFile(fresh);
+    const ToolRun once = runDatagen(fresh, count + 5, text ? std::vector<std::string>{"--text"} : std::vector<std::string>{});
+    ASSERT_EQ(once.code, 0) << once.err;
+    EXPECT_EQ(fileBytes(fresh), more);
+    removeDataFile(fresh);
+    removeDataFile(out);
   }
 }
 
@@ -404,8 +467,8 @@ TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
   initTestEngine();
   const std::string out = testFilePath("datagen_", ".txt"), packed = testFilePath("datagen_", ".bin");
   const std::string games = std::string(KALVO_FIXTURES_DIR) + "/datagen_games.pgn";
-  remove(out.c_str());
-  remove(packed.c_str());
+  removeDataFile(out);
+  removeDataFile(packed);
   ToolRun r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--text", "--scores"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("illegal move \"Ke3\""), std::string::npos) << r.err;
@@ -462,7 +525,7 @@ TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
   for (size_t i = 0; i < records.size(); i++) EXPECT_EQ(packedLine(records[i], true), scored[i]);
 
   // --skip leaves out each game's first plies; --positions stops early.
-  remove(out.c_str());
+  removeDataFile(out);
   r = runTool(KALVO_DATAGEN_TOOL,
               {"--out", out, "--pgn", games, "--text", "--scores", "--skip", "1", "--positions", "2"});
   ASSERT_EQ(r.code, 0) << r.err;
@@ -477,6 +540,6 @@ TEST(Datagen, RecordedGamesGiveTheirQuietPositions) {
   r = runTool(KALVO_DATAGEN_TOOL, {"--out", out, "--pgn", games, "--nodes", "100"});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--pgn plays no games"), std::string::npos) << r.err;
-  remove(out.c_str());
-  remove(packed.c_str());
+  removeDataFile(out);
+  removeDataFile(packed);
 }

@@ -72,3 +72,30 @@ bool trimDataFile(const std::string& path, bool text, long& count, std::string& 
   }
   return good;
 }
+
+bool cutDataFile(const std::string& path, bool text, long count, std::string& error) {
+  off_t keep = (off_t)count * packedBytes;
+  if (text) {
+    FILE* in = fopen(path.c_str(), "rb");
+    if (!in) {
+      error = "cannot read " + path + ": " + strerror(errno);
+      return false;
+    }
+    char buffer[readBytes];
+    long lines = 0;
+    keep = 0;
+    off_t at = 0;
+    for (size_t n; lines < count && (n = fread(buffer, 1, sizeof buffer, in)) > 0; at += (off_t)n)
+      for (size_t i = 0; i < n && lines < count; i++)
+        if (buffer[i] == '\n') {
+          lines++;
+          keep = at + (off_t)i + 1;
+        }
+    fclose(in);
+  }
+  if (truncate(path.c_str(), keep) != 0) {
+    error = "cannot cut " + path + ": " + strerror(errno);
+    return false;
+  }
+  return true;
+}

@@ -11,3 +11,6 @@
 // file cannot be read or cut, or holds the other form (records where text
 // lines are asked for, or the other way round).
 bool trimDataFile(const std::string& path, bool text, long& count, std::string& error);
+// Cuts the data file at path to its first count positions (records, or with
+// text lines); false with the reason in error.
+bool cutDataFile(const std::string& path, bool text, long count, std::string& error);

@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/random.h"
 #include "board/rules.h"
 #include "search/limits.h"
 #include "search/pool.h"
@@ -25,36 +26,23 @@
 
 // A game ends as a draw after this many plies of search.
 static const int maxGamePlies = 400;
-// Won: the score stays beyond this for winPlies plies in a row, in one
-// side's favour.
-static const int decisiveScore = 1000;
-static const int winPlies = 4;
-// Drawn: from drawFromPly on, the score stays within quietDrawScore for
-// drawPlies plies in a row.
-static const int quietDrawScore = 10;
-static const int drawPlies = 12;
-static const int drawFromPly = 80;
 // No clock ends a move: the node count does (an hour is never reached).
 static const int64_t moveMilliseconds = 3600 * 1000;
-// A start (opening and random plies) is played only when the search scores
-// it within this for either side; otherwise another is drawn, up to
-// startAttempts times, so that a random ply that hands one side the game
-// does not fill the data with positions whose result the evaluation cannot
-// tell.
-static const int balancedStartScore = 150;
+// Draws of a start (opening and random plies) before a game gives up: a
+// start the search scores outside the start margin is drawn again.
 static const int startAttempts = 20;
-// Hash per worker, in buckets per side table (16 MB in all).
-static const long selfPlayBuckets = defaultTransTableBuckets / 2;
-
-// A step of splitmix64: a well-mixed number from a counter.
-static uint64_t nextRandom(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
+// Hash per worker, in buckets per side table (1 MB in all): a search of a
+// few thousand nodes fills a small part of it, and a table that stays in
+// the processor's cache makes every probe cheaper than a larger one would.
+static const long selfPlayBuckets = 2048;
+// The position a game starts from when no openings file is given.
+static const char* const startFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 bool readOpenings(const std::string& path, std::vector<std::string>& openings, std::string& error) {
+  if (path.empty()) {
+    openings.assign(1, startFen);
+    return true;
+  }
   std::ifstream in(path);
   if (!in) {
     error = "cannot read the openings file " + path;
@@ -117,10 +105,11 @@ bool quietGamePosition(Move best) {
   return q - standing <= quietMargin && standing - q <= quietMargin;
 }
 
-// Searches the game position at the node count; the result of think.
-static ThinkResult searchMove(uint64_t nodes) {
+// Searches the game position at the options' node limits; the result of think.
+static ThinkResult searchMove(const SelfPlayOptions& options) {
   clearSearchLimits();
-  searchPool.limits.nodes = nodes;
+  searchPool.limits.nodes = options.nodes;
+  searchPool.limits.softNodes = options.softNodes;
   session.time.mode = fixedTimePerMove;
   session.time.moveTime = moveMilliseconds;
   timeBudget(session.time);
@@ -145,8 +134,8 @@ static bool startGame(const std::vector<std::string>& openings, const SelfPlayOp
       else playGameMove(moves[nextRandom(state) % moves.size()]);
     }
     if (!played) continue;
-    const ThinkResult r = searchMove(options.nodes);
-    if (r.move != 0 && r.score <= balancedStartScore && r.score >= -balancedStartScore) return true;
+    const ThinkResult r = searchMove(options);
+    if (r.move != 0 && r.score <= options.startMargin && r.score >= -options.startMargin) return true;
   }
   return false;
 }
@@ -163,7 +152,7 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
   for (int ply = 0; ply < maxGamePlies; ply++) {
     const Side side = game.board.position.sideToMove;
     if (insufficientMaterial() || fiftyMoveDraw(game.board, side, 1) || gameRepetition(game.board)) break;
-    const ThinkResult r = searchMove(options.nodes);
+    const ThinkResult r = searchMove(options);
     if (r.move == 0) {
       if (r.checkmated) result = side == white ? 0 : 2;
       break;
@@ -174,18 +163,19 @@ void playSelfPlayGame(const std::vector<std::string>& openings, const SelfPlayOp
       records.push_back(packPosition(game.board, 1, written, 0));
     }
     // Adjudication: a lasting large score wins, a lasting small one draws.
-    if (score >= decisiveScore)
+    const Adjudication& a = options.adjudication;
+    if (score >= a.winScore)
       winning = winning > 0 ? winning + 1 : 1;
-    else if (score <= -decisiveScore)
+    else if (score <= -a.winScore)
       winning = winning < 0 ? winning - 1 : -1;
     else
       winning = 0;
-    if (winning >= winPlies || winning <= -winPlies) {
+    if (winning >= a.winPlies || winning <= -a.winPlies) {
       result = winning > 0 ? 2 : 0;
       break;
     }
-    drawing = game.ply >= drawFromPly && score <= quietDrawScore && score >= -quietDrawScore ? drawing + 1 : 0;
-    if (drawing >= drawPlies) break;
+    drawing = game.ply >= a.drawFromPly && score <= a.drawScore && score >= -a.drawScore ? drawing + 1 : 0;
+    if (drawing >= a.drawPlies) break;
     playGameMove(r.move);
   }
   for (size_t i = first; i < records.size(); i++) records[i].result = (uint8_t)result;
