@@ -10,6 +10,7 @@
 
 #include "board/fen.h"
 #include "book/notation.h"
+#include "common/textdata.h"
 #include "datagen/datafile.h"
 #include "datagen/packed.h"
 #include "datagen/selfplay.h"
@@ -103,9 +104,7 @@ int writeGamePositions(const GamePositionsOptions& options, std::ostream& err) {
             unscored++;
           } else if (++found > held) {
             if (options.text) {
-              bytes += writeFen(game.board, 1) + resultLabel(result);
-              if (scored) bytes += " " + std::to_string(score);
-              bytes += "\n";
+              bytes += textDataLine(writeFen(game.board, 1), result, scored, score) + "\n";
             } else {
               const PackedPosition r = packPosition(game.board, 1, score, result);
               bytes.append((const char*)&r, sizeof r);

@@ -4,6 +4,7 @@
 
 #include "board/bitops.h"
 #include "board/masks.h"
+#include "common/textdata.h"
 
 PackedPosition packPosition(const Board& b, int ply, int score, int result) {
   PackedPosition r;
@@ -85,10 +86,6 @@ std::string packedFen(const PackedPosition& r) {
   return fen;
 }
 
-const char* resultLabel(int result) { return result == 2 ? " [1.0]" : result == 0 ? " [0.0]" : " [0.5]"; }
-
 std::string packedLine(const PackedPosition& r, bool withScore) {
-  std::string line = packedFen(r) + resultLabel(r.result);
-  if (withScore) line += " " + std::to_string(r.score);
-  return line;
+  return textDataLine(packedFen(r), r.result, withScore, r.score);
 }

@@ -54,9 +54,6 @@ PackedPosition packPosition(const Board& b, int ply, int score, int result);
 int unpackMen(const PackedPosition& r, PackedMan men[32]);
 // The record as FEN (move number 1), or "" when its men cannot be read.
 std::string packedFen(const PackedPosition& r);
-// The label after a position in a text line for a result for white of 0, 1
-// or 2: " [0.0]", " [0.5]" or " [1.0]".
-const char* resultLabel(int result);
-// The record as a text line without its line feed: "<FEN> [<result>]", or
-// with withScore "<FEN> [<result>] <score>".
+// The record as a text line of common/textdata.h without its line feed:
+// "<FEN> [<result>]", or with withScore "<FEN> [<result>] <score>".
 std::string packedLine(const PackedPosition& r, bool withScore);

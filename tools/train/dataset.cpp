@@ -6,37 +6,12 @@
 #include <memory>
 
 #include "board/fen.h"
-#include "board/numbers.h"
+#include "common/textdata.h"
 
 // Bytes that decide a file's kind: one record.
 static const size_t sniffBytes = sizeof(PackedPosition);
 // Records read from a file at a time.
 static const size_t recordsPerRead = 1 << 16;
-
-// Trims spaces and tabs (and a carriage return) from both ends.
-static std::string trimmed(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  const size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
-
-// The result between the brackets as the record writes it (0 lost, 1 drawn,
-// 2 won for white): 1.0, 0.5 or 0.0, also written 1, 0, 1/2, 1-0, 0-1,
-// 1/2-1/2; false for anything else.
-static bool readResult(const std::string& text, int& result) {
-  static const struct {
-    const char* text;
-    int value;
-  } forms[] = {{"1.0", 2}, {"1", 2}, {"1-0", 2}, {"0.5", 1}, {"1/2", 1},
-               {"1/2-1/2", 1}, {"0.0", 0}, {"0", 0}, {"0-1", 0}};
-  for (const auto& f : forms)
-    if (text == f.text) {
-      result = f.value;
-      return true;
-    }
-  return false;
-}
 
 // Whether a record can be trained on: its men readable, its result and side in range.
 static bool recordIsReadable(const PackedPosition& r) {
@@ -104,29 +79,15 @@ bool looksLikeText(const unsigned char* bytes, size_t size) {
 
 bool readTrainLine(const std::string& line, Board& board, PackedPosition& record, bool& scored,
                    std::string& error) {
-  const size_t open = line.rfind('['), close = line.rfind(']');
-  if (open == std::string::npos || close == std::string::npos || close < open) {
-    error = "expected \"<FEN> [<result>] <score>\"";
-    return false;
-  }
-  const std::string after = trimmed(line.substr(close + 1));
-  int64_t score = 0;
-  scored = !after.empty();
-  if (scored && !(parseInteger(after, score) && score >= -100000 && score <= 100000)) {
-    error = "expected \"<FEN> [<result>] <score>\", the score a whole number";
-    return false;
-  }
-  int result = 0;
-  if (!readResult(trimmed(line.substr(open + 1, close - open - 1)), result)) {
-    error = "the result must be 1.0, 0.5 or 0.0";
-    return false;
-  }
+  TextDataLine fields;
+  if (!readTextDataLine(line, fields, error)) return false;
   const char* problem = nullptr;
-  if (!readFen(board, trimmed(line.substr(0, open)), &problem)) {
+  if (!readFen(board, fields.fen, &problem)) {
     error = std::string("not a position: ") + (problem ? problem : "bad FEN");
     return false;
   }
-  record = packPosition(board, 1, (int)score, result);
+  scored = fields.scored;
+  record = packPosition(board, 1, fields.score, fields.result);
   return true;
 }
 
