@@ -15,7 +15,7 @@
 #include "search/init.h"
 #include "shell/book.h"
 #include "shell/fen.h"
-#include "shell/interpreter.h"
+#include "shell/gamemove.h"
 #include "shell/polyglot.h"
 #include "shell/shellstate.h"
 

@@ -34,7 +34,6 @@
 #include "shell/fen.h"
 #include "shell/gameend.h"
 #include "shell/gamemove.h"
-#include "shell/interpreter.h"
 #include "shell/shellstate.h"
 
 static const int lateMarginMs = 150;   // allowance for process and pipe latency

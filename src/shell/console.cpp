@@ -10,9 +10,9 @@
 #include "shell/commands.h"
 #include "shell/epd.h"
 #include "shell/fen.h"
-#include "shell/interpreter.h"
 #include "shell/perft.h"
 #include "shell/shellstate.h"
+#include "shell/tokens.h"
 
 static const int maxArgumentLength = 100;
 

@@ -114,6 +114,20 @@ Move legalMoveFromText(const std::string& token) {
   return distance >= 2 ? legalMatch(from, to, 0, castlingOnly) : 0;
 }
 
+bool isMoveText(const std::string& token) {
+  return token.size() >= 2 && token.size() <= 5 && token[0] >= 'a' && token[0] <= 'h' &&
+         token[1] >= '1' && token[1] <= '8';
+}
+
+bool applyMoveText(const std::string& token) {
+  // Only a legal move is played: a move the position cannot hold would
+  // corrupt the board for every later command.
+  const Move move = legalMoveFromText(token);
+  if (move == 0) return false;
+  playGameMove(move);
+  return true;
+}
+
 bool sideHasLegalMove() { return hasLegalMove(game.board, game.board.position.sideToMove, 1); }
 
 void playGameMove(Move move) {

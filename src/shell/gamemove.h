@@ -25,6 +25,11 @@ bool isCastlingText(const std::string& token);
 // True when the text names the Chess960 castling move: O-O or O-O-O of its
 // wing, or its king taking its rook.
 bool textNamesCastling(const std::string& text, Move move);
+// Whether a token has the shape of a move text.
+bool isMoveText(const std::string& token);
+// Reads one move in long algebraic text and plays it on the game board;
+// false (and nothing played) when the text names no legal move.
+bool applyMoveText(const std::string& token);
 // True when the side to move in the game position has a legal move.
 bool sideHasLegalMove();
 // Plays move on the game board: make at ply 1, move history, record 2 becomes

@@ -10,37 +10,6 @@
 #include "shell/options.h"
 #include "shell/shellstate.h"
 
-std::vector<std::string> splitTokens(const std::string& line) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && line[i] == ' ') i++;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ') i++;
-    if (i > start) tokens.push_back(line.substr(start, i - start));
-  }
-  return tokens;
-}
-
-std::string restOfLine(const std::string& line) {
-  size_t space = line.find(' ');
-  return space == std::string::npos ? std::string() : line.substr(space + 1);
-}
-
-bool isMoveText(const std::string& token) {
-  return token.size() >= 2 && token.size() <= 5 && token[0] >= 'a' && token[0] <= 'h' &&
-         token[1] >= '1' && token[1] <= '8';
-}
-
-bool applyMoveText(const std::string& token) {
-  // Only a legal move is played: a move the position cannot hold would
-  // corrupt the board for every later command.
-  const Move move = legalMoveFromText(token);
-  if (move == 0) return false;
-  playGameMove(move);
-  return true;
-}
-
 void quitCommand() {
   session.searchRequested = true;
   session.forceMode = false;

@@ -10,7 +10,6 @@
 #include "shell/commands.h"
 #include "shell/gamemove.h"
 #include "shell/input.h"
-#include "shell/interpreter.h"
 #include "shell/shellstate.h"
 
 static std::string firstWord(const std::string& line) { return line.substr(0, line.find(' ')); }

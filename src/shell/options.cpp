@@ -11,9 +11,9 @@
 #include "search/params.h"
 #include "search/search.h"
 #include "shell/book.h"
-#include "shell/interpreter.h"
 #include "shell/shellstate.h"
 #include "shell/thinking.h"
+#include "shell/tokens.h"
 
 // Transposition-table buckets per megabyte of "Hash", and pawn-hash entries
 // per unit of "Phash"; the advertised defaults are the engine's.

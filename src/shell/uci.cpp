@@ -15,10 +15,10 @@
 #include "shell/commands.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
-#include "shell/interpreter.h"
 #include "shell/options.h"
 #include "shell/perft.h"
 #include "shell/shellstate.h"
+#include "shell/tokens.h"
 #include "shell/version.h"
 
 // A "go" limited by depth, nodes or mate without any clock field is bounded

@@ -17,9 +17,10 @@
 #include "shell/commands.h"
 #include "shell/fen.h"
 #include "shell/gameend.h"
-#include "shell/interpreter.h"
+#include "shell/gamemove.h"
 #include "shell/options.h"
 #include "shell/shellstate.h"
+#include "shell/tokens.h"
 #include "shell/version.h"
 
 static const int maxPingLength = 100;

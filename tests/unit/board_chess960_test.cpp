@@ -13,7 +13,6 @@
 #include "board/movegen.h"
 #include "board/validate.h"
 #include "shell/gamemove.h"
-#include "shell/interpreter.h"
 #include "shell/options.h"
 #include "test_support.h"
 

@@ -10,7 +10,6 @@
 #include "board/output.h"
 #include "shell/book.h"
 #include "shell/gamemove.h"
-#include "shell/interpreter.h"
 #include "shell/options.h"
 #include "shell/polyglot.h"
 #include "shell/shellstate.h"

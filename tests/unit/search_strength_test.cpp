@@ -7,7 +7,6 @@
 
 #include "search/strength.h"
 #include "shell/gamemove.h"
-#include "shell/interpreter.h"
 #include "test_support.h"
 
 TEST(Strength, BudgetGrowsWithTheEloAndTheTopIsUnlimited) {

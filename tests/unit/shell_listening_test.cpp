@@ -16,7 +16,6 @@
 #include "search/timecontrol.h"
 #include "shell/engineturn.h"
 #include "shell/input.h"
-#include "shell/interpreter.h"
 #include "shell/listening.h"
 #include "shell/shellstate.h"
 #include "test_support.h"

@@ -11,7 +11,7 @@
 #include "search/repetition.h"
 #include "search/timecontrol.h"
 #include "search/transtable.h"
-#include "shell/interpreter.h"
+#include "shell/gamemove.h"
 #include "shell/shellstate.h"
 #include "test_support.h"
 

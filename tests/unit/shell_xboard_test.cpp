@@ -7,7 +7,6 @@
 #include "search/limits.h"
 #include "search/timecontrol.h"
 #include "shell/fen.h"
-#include "shell/interpreter.h"
 #include "shell/shellstate.h"
 #include "test_support.h"
 

@@ -17,8 +17,8 @@
 #include "shell/book.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
-#include "shell/interpreter.h"
 #include "shell/shellstate.h"
+#include "shell/tokens.h"
 
 // A progress line goes to the error stream after every this many games.
 static const long progressInterval = 10000;

@@ -8,7 +8,6 @@
 #include "book/bookbuild.h"
 #include "common/flags.h"
 #include "search/init.h"
-#include "shell/interpreter.h"
 
 // The flags and the games' files, read into options.
 static FlagTable bookFlags(BookOptions& options) {
