@@ -11,7 +11,7 @@
 
 #include "egtb/tables.h"
 
-std::string egtbPath = "\\";
+std::string egtbPath = defaultEgtbPath;
 bool distanceTablesPresent = false;
 
 std::string tableFolder() {

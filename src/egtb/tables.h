@@ -66,6 +66,8 @@ std::string pieceLetters(const PieceList& list);
 // Number of men in a piece list.
 int pieceCount(const PieceList& list);
 
+// The table folder of a new engine: the working folder.
+const char* const defaultEgtbPath = "\\";
 // Folder prefix of the table files ("\\" = the working folder), from
 // kalvo.cfg or the kalvoegtbpath option.
 extern std::string egtbPath;

@@ -5,7 +5,7 @@
 #include <vector>
 
 Network activeNetwork;
-bool networkEnabled = true;
+bool networkEnabled = defaultNetworkEnabled;
 std::string networkSource = internalNetworkName;
 
 static const char networkMagic[8] = {'K', 'A', 'L', 'V', 'O', 'N', 'N', '\0'};

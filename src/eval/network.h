@@ -67,6 +67,8 @@ struct Network {
 
 // The network the evaluation uses: the embedded one unless an EvalFile replaced it.
 extern Network activeNetwork;
+// Whether a new engine evaluates with the network (the Use NNUE option's default).
+const bool defaultNetworkEnabled = true;
 // Whether the search and the console evaluate with the network (option Use NNUE).
 extern bool networkEnabled;
 // What the EvalFile option names now: internalNetworkName or the loaded file's path.

@@ -16,8 +16,12 @@ struct PawnHashEntry {
 
 struct EvalState;
 
-// Pawn hash entries of a new engine (4 MB).
-const long defaultPawnHashEntries = 262144;
+// Pawn hash entries for each unit of the Phash option.
+const long pawnHashEntriesPerUnit = 65536;
+// Units of a new engine's pawn hash (the Phash option's default).
+const int defaultPawnHashUnits = 4;
+// Pawn hash entries of a new engine.
+const long defaultPawnHashEntries = defaultPawnHashUnits * pawnHashEntriesPerUnit;
 // Pawn hash entries asked for (UCI Phash, kalvo.cfg) and their mask; each
 // resize takes them down to what could be allocated.
 extern long pawnHashEntries;

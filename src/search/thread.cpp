@@ -76,7 +76,7 @@ void setSearchThreads(int count) {
 }
 
 SearchThread& mainThread() {
-  if (searchPool.threadCount == 0) setSearchThreads(1);
+  if (searchPool.threadCount == 0) setSearchThreads(defaultSearchThreads);
   return *searchPool.threads[0];
 }
 

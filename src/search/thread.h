@@ -25,7 +25,8 @@ const int pvRows = maxPly + 2;
 // (ordering.h).
 // Record 0 and null moves hold noPieceTo.
 const int noPieceTo = -1;
-// Most threads the Threads option takes.
+// Threads of a new engine, and the most the Threads option takes.
+const int defaultSearchThreads = 1;
 const int maxSearchThreads = 256;
 // Most lines one search shows (MultiPV).
 const int maxMultiPv = 256;

@@ -35,7 +35,8 @@ struct TimeLimits {
   bool softRules;         // the soft stops apply (not with a fixed time per move)
 };
 
-// Largest move overhead the option takes.
+// The move overhead of a new engine, and the largest the option takes.
+const int defaultMoveOverhead = 30;
 const int maxMoveOverhead = 5000;
 
 // Nodes between two checks of the clock, the node limit and the input: few

@@ -8,8 +8,13 @@
 #include "board/types.h"
 #include "search/scores.h"
 
-// Buckets per side table of a new engine (32 MB in all).
-const long defaultTransTableBuckets = 131072;
+// Buckets per side table for each megabyte of the whole table: two side
+// tables of four 32-byte entries a bucket.
+const long transTableBucketsPerMegabyte = 4096;
+// Megabytes of a new engine's table (the Hash option's default).
+const int defaultHashMegabytes = 32;
+// Buckets per side table of a new engine.
+const long defaultTransTableBuckets = defaultHashMegabytes * transTableBucketsPerMegabyte;
 // Buckets per side table asked for (UCI Hash, kalvo.cfg) and its mask; the
 // resize takes them down to what could be allocated.
 extern long transTableBuckets;

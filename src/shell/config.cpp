@@ -39,6 +39,7 @@ static const long long unitsPerBucket = 8;
 // which the default file also gives.
 static const long long defaultHashSize = defaultTransTableBuckets * unitsPerBucket;
 static const long long defaultPawnSize = defaultPawnHashEntries;
+static_assert(defaultHashSize == 1048576 && defaultPawnSize == 262144, "the default file gives the engine's sizes");
 
 // Size of a file, -1 when it does not exist.
 static long fileSize(const char* name) {

@@ -15,25 +15,18 @@
 #include "shell/thinking.h"
 #include "shell/tokens.h"
 
-// Transposition-table buckets per megabyte of "Hash", and pawn-hash entries
-// per unit of "Phash"; the advertised defaults are the engine's.
-static const long bucketsPerMegabyte = 4096;
-static const long pawnEntriesPerUnit = 65536;
 // The value GUIs show and send for an empty string.
 static const char* const emptyText = "<empty>";
-// UCI_Elo's default: the full engine.
-static const char* const strengthMaxEloText = "3300";
-static_assert(strengthMaxElo == 3300, "UCI_Elo's default is the full engine");
 // The largest "Hash" in megabytes (32 TB, as strong engines offer).
 static const int maxHashMegabytes = 33554432;
-static_assert(32 * bucketsPerMegabyte == defaultTransTableBuckets, "Hash default");
-static_assert(4 * pawnEntriesPerUnit == defaultPawnHashEntries, "Phash default");
+// Where the Syzygy options' defaults come from.
+static const SyzygySettings syzygyDefaults;
 
 // A size the machine cannot give keeps the table it had, and the user is told.
 static void changeHash(const std::string& value) {
   int megabytes = 0;
   parseInt(value, megabytes);
-  if (!replaceTransTable(megabytes * bucketsPerMegabyte))
+  if (!replaceTransTable(megabytes * transTableBucketsPerMegabyte))
     tellUser("Hash " + value + " MB cannot be allocated on this machine; the table keeps its size");
 }
 
@@ -47,7 +40,7 @@ static void clearHash(const std::string&) {
 static void changePawnHash(const std::string& value) {
   int units = 0;
   parseInt(value, units);
-  pawnHashEntries = units * pawnEntriesPerUnit;
+  pawnHashEntries = units * pawnHashEntriesPerUnit;
   pawnHashMask = pawnHashEntries - 1;
   resizePawnHashes();
 }
@@ -123,28 +116,28 @@ static void changeThreads(const std::string& value) {
   setSearchThreads(count);
 }
 
-// The options in the order GUIs see them. Hash's default is advertised with
-// two spaces, as it always has been.
+// The options in the order GUIs see them, each default the one its module
+// starts with.
 static const EngineOption engineOptions[] = {
-    {"Hash", "hash", spinOption, " 32", 1, maxHashMegabytes, changeHash},
-    {"Phash", "PHash", spinOption, "4", 1, 8, changePawnHash},
-    {"kalvoegtbpath", nullptr, stringOption, "\\", 0, 0, changeTablePath},
-    {"Ponder", nullptr, checkOption, "false", 0, 0, changePonder},
-    {"Move Overhead", nullptr, spinOption, "30", 0, maxMoveOverhead, changeOverhead},
-    {"Threads", nullptr, spinOption, "1", 1, maxSearchThreads, changeThreads},
-    {"MultiPV", nullptr, spinOption, "1", 1, maxMultiPv, changeMultiPv},
-    {"Clear Hash", nullptr, buttonOption, "", 0, 0, clearHash},
-    {"Book File", nullptr, stringOption, emptyText, 0, 0, changeBookFile},
-    {"SyzygyPath", nullptr, stringOption, emptyText, 0, 0, changeSyzygyPath},
-    {"SyzygyProbeDepth", nullptr, spinOption, "1", 1, 100, changeSyzygyProbeDepth},
-    {"Syzygy50MoveRule", nullptr, checkOption, "true", 0, 0, changeSyzygyFiftyMoveRule},
-    {"SyzygyProbeLimit", nullptr, spinOption, "7", 0, 7, changeSyzygyProbeLimit},
-    {"Use NNUE", nullptr, checkOption, "true", 0, 0, changeUseNetwork},
-    {"EvalFile", nullptr, stringOption, internalNetworkName, 0, 0, changeEvalFile},
-    {"UCI_Chess960", nullptr, checkOption, "false", 0, 0, changeChess960},
-    {"UCI_LimitStrength", nullptr, checkOption, "false", 0, 0, changeLimitStrength},
-    {"UCI_Elo", nullptr, spinOption, strengthMaxEloText, strengthMinElo, strengthMaxElo, changeElo},
-    {"UCI_ShowWDL", nullptr, checkOption, "false", 0, 0, changeShowWdl},
+    {"Hash", "hash", spinOption, defaultHashMegabytes, nullptr, 1, maxHashMegabytes, changeHash},
+    {"Phash", "PHash", spinOption, defaultPawnHashUnits, nullptr, 1, 8, changePawnHash},
+    {"kalvoegtbpath", nullptr, stringOption, 0, defaultEgtbPath, 0, 0, changeTablePath},
+    {"Ponder", nullptr, checkOption, false, nullptr, 0, 0, changePonder},
+    {"Move Overhead", nullptr, spinOption, defaultMoveOverhead, nullptr, 0, maxMoveOverhead, changeOverhead},
+    {"Threads", nullptr, spinOption, defaultSearchThreads, nullptr, 1, maxSearchThreads, changeThreads},
+    {"MultiPV", nullptr, spinOption, defaultMultiPv, nullptr, 1, maxMultiPv, changeMultiPv},
+    {"Clear Hash", nullptr, buttonOption, 0, nullptr, 0, 0, clearHash},
+    {"Book File", nullptr, stringOption, 0, emptyText, 0, 0, changeBookFile},
+    {"SyzygyPath", nullptr, stringOption, 0, emptyText, 0, 0, changeSyzygyPath},
+    {"SyzygyProbeDepth", nullptr, spinOption, syzygyDefaults.probeDepth, nullptr, 1, 100, changeSyzygyProbeDepth},
+    {"Syzygy50MoveRule", nullptr, checkOption, syzygyDefaults.fiftyMoveRule, nullptr, 0, 0, changeSyzygyFiftyMoveRule},
+    {"SyzygyProbeLimit", nullptr, spinOption, syzygyDefaults.probeLimit, nullptr, 0, 7, changeSyzygyProbeLimit},
+    {"Use NNUE", nullptr, checkOption, defaultNetworkEnabled, nullptr, 0, 0, changeUseNetwork},
+    {"EvalFile", nullptr, stringOption, 0, internalNetworkName, 0, 0, changeEvalFile},
+    {"UCI_Chess960", nullptr, checkOption, defaultChess960, nullptr, 0, 0, changeChess960},
+    {"UCI_LimitStrength", nullptr, checkOption, defaultLimitStrength, nullptr, 0, 0, changeLimitStrength},
+    {"UCI_Elo", nullptr, spinOption, strengthMaxElo, nullptr, strengthMinElo, strengthMaxElo, changeElo},
+    {"UCI_ShowWDL", nullptr, checkOption, defaultShowWdl, nullptr, 0, 0, changeShowWdl},
 };
 
 static const char* const typeNames[] = {"spin", "check", "string", "button"};
@@ -152,10 +145,25 @@ static const char* const typeNames[] = {"spin", "check", "string", "button"};
 // The bounds that close a spin option's line.
 static std::string spinBounds(int min, int max) { return " min " + std::to_string(min) + " max " + std::to_string(max); }
 
+// An option's default as "setoption" would give it.
+static std::string defaultValue(const EngineOption& o) {
+  switch (o.type) {
+    case spinOption:
+      return std::to_string(o.defaultNumber);
+    case checkOption:
+      return o.defaultNumber ? "true" : "false";
+    case stringOption:
+      return o.defaultText;
+    default:
+      return std::string();
+  }
+}
+
 void printOptions() {
   for (const EngineOption& o : engineOptions) {
     std::string line = std::string("option name ") + o.name + " type " + typeNames[o.type];
-    if (o.type != buttonOption) line += std::string(" default ") + o.shownDefault;
+    // Hash's default has always been advertised with two spaces before it.
+    if (o.type != buttonOption) line += std::string(" default ") + (o.change == changeHash ? " " : "") + defaultValue(o);
     if (o.type == spinOption) line += spinBounds(o.min, o.max);
     sendLine(line);
   }
@@ -204,11 +212,8 @@ bool setOption(const std::string& name, const std::string& value) {
 }
 
 void resetOptions() {
-  for (const EngineOption& o : engineOptions) {
-    if (o.type == buttonOption) continue;
-    const std::string shown = o.shownDefault;
-    o.change(shown.substr(shown.find_first_not_of(' ')));
-  }
+  for (const EngineOption& o : engineOptions)
+    if (o.type != buttonOption) o.change(defaultValue(o));
   for (int i = 0; i < searchParameterCount; i++) setSearchParameter(searchParameters[i], searchParameters[i].defaultValue);
 }
 

@@ -10,7 +10,8 @@ struct EngineOption {
   const char* name;            // the name GUIs see
   const char* otherSpelling;   // a second name "setoption" accepts, or nullptr
   OptionType type;
-  const char* shownDefault;    // the default as advertised after "default "
+  int defaultNumber;           // the default of a spin option, and of a check option (1 true, 0 false)
+  const char* defaultText;     // the default of a string option
   int min, max;                // bounds of a spin option
   void (*change)(const std::string& value);   // applies a value that passed the checks
 };

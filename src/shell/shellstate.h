@@ -56,17 +56,24 @@ enum SearchPurpose {
 enum Protocol { consoleProtocol, uciProtocol, xboardProtocol };
 
 // Time settings of a new engine: ten seconds per move, the default overhead.
-const TimeSettings startTimeSettings = {fixedTimePerMove, 0, 0, 0, 0, 10000, 30};
+const TimeSettings startTimeSettings = {fixedTimePerMove, 0, 0, 0, 0, 10000, defaultMoveOverhead};
+
+// The session's settings that UCI options change, as a new engine has them
+// (the options' defaults).
+const int defaultMultiPv = 1;
+const bool defaultChess960 = false;
+const bool defaultLimitStrength = false;
+const bool defaultShowWdl = false;
 
 struct Session {
   // The protocol.
-  Protocol protocol = consoleProtocol;   // set by "uci" and "xboard"
-  bool showThinking = true;              // thinking lines are printed (xboard post / nopost)
-  int multiPv = 1;                       // lines a UCI search shows (MultiPV); xboard shows one
-  bool chess960 = false;                 // Chess960 (UCI_Chess960, xboard "variant fischerandom")
-  bool limitStrength = false;            // play at about strengthElo (UCI_LimitStrength)
-  int strengthElo = strengthMaxElo;      // UCI_Elo
-  bool showWdl = false;                  // UCI lines give the score's win, draw and loss chances (UCI_ShowWDL)
+  Protocol protocol = consoleProtocol;         // set by "uci" and "xboard"
+  bool showThinking = true;                    // thinking lines are printed (xboard post / nopost)
+  int multiPv = defaultMultiPv;                // lines a UCI search shows (MultiPV); xboard shows one
+  bool chess960 = defaultChess960;             // Chess960 (UCI_Chess960, xboard "variant fischerandom")
+  bool limitStrength = defaultLimitStrength;   // play at about strengthElo (UCI_LimitStrength)
+  int strengthElo = strengthMaxElo;            // UCI_Elo: the full engine
+  bool showWdl = defaultShowWdl;               // UCI lines give the score's win, draw and loss chances (UCI_ShowWDL)
 
   // What the engine is to do.
   bool searchRequested = false;          // the engine is to move now

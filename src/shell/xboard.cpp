@@ -30,7 +30,7 @@ void protoverCommand() {
   sendLine("feature ping=1");
   sendLine("feature myname=\"" + engineName + " " + engineVersion + "\"");
   sendLine("feature analyze=1 colors=0 sigint=0 smp=1 memory=1 egt=\"syzygy\"");
-  sendLine("feature option=\"Use NNUE -check 1\"");
+  sendLine(std::string("feature option=\"Use NNUE -check ") + (defaultNetworkEnabled ? "1" : "0") + "\"");
   sendLine("feature option=\"EvalFile -file " + std::string(internalNetworkName) + "\"");
   sendLine("feature variants=\"normal,fischerandom\"");
   sendLine("feature done=1");
