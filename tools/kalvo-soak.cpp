@@ -1,11 +1,11 @@
 // Long-run soak test of the engine binary through its protocols.
 //
 //   kalvo-soak ENGINE xboard [PLIES]
-//     one xboard game in force mode of PLIES quiet moves (default 700), with
+//     one xboard game in force mode of PLIES quiet moves, with
 //     "undo" and "remove" along the way, then the engine moves from the final
 //     position; its move must be legal.
 //   kalvo-soak ENGINE uci [GAMES] [BASE_MS] [INC_MS]
-//     GAMES self-play games (default 200) through "position startpos moves ..."
+//     GAMES self-play games through "position startpos moves ..."
 //     and "go wtime ... btime ... winc ... binc ...": every move must be legal,
 //     no move may come later than its clock allows plus a margin, and the
 //     process must neither die nor grow.
@@ -36,6 +36,12 @@
 #include "shell/gamemove.h"
 #include "shell/shellstate.h"
 
+// The runs without their numbers: the xboard game's plies, and the UCI
+// games with their base time and increment.
+static const int defaultXboardPlies = 700;
+static const int defaultUciGames = 200;
+static const int defaultBaseMs = 2000;
+static const int defaultIncrementMs = 20;
 static const int lateMarginMs = 150;   // allowance for process and pipe latency
 static const int maxGamePlies = 300;
 
@@ -222,7 +228,10 @@ static int argumentOr(int argc, char** argv, int i, int fallback) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: kalvo-soak ENGINE xboard [PLIES] | ENGINE uci [GAMES] [BASE_MS] [INC_MS]\n");
+    fprintf(stderr,
+            "usage: kalvo-soak ENGINE xboard [PLIES (default %d)] | ENGINE uci [GAMES (default %d)] [BASE_MS (default "
+            "%d)] [INC_MS (default %d)]\n",
+            defaultXboardPlies, defaultUciGames, defaultBaseMs, defaultIncrementMs);
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
@@ -230,6 +239,7 @@ int main(int argc, char** argv) {
   outputCapture = &sink;
   initTables();
   startEngine(argv[1]);
-  if (strcmp(argv[2], "xboard") == 0) return soakXboard(argumentOr(argc, argv, 3, 700));
-  return soakUci(argumentOr(argc, argv, 3, 200), argumentOr(argc, argv, 4, 2000), argumentOr(argc, argv, 5, 20));
+  if (strcmp(argv[2], "xboard") == 0) return soakXboard(argumentOr(argc, argv, 3, defaultXboardPlies));
+  return soakUci(argumentOr(argc, argv, 3, defaultUciGames), argumentOr(argc, argv, 4, defaultBaseMs),
+                 argumentOr(argc, argv, 5, defaultIncrementMs));
 }

@@ -95,7 +95,8 @@ TEST(ToolFlags, ReadsAndRefuses) {
   EXPECT_EQ(o.count, 0);
 }
 
-// The help: a line a flag, its help from one column, continued lines under it.
+// The help: a line a flag, its help from one column, continued lines under
+// it; the defaults it notes.
 TEST(ToolFlags, HelpLinesUpTheRows) {
   Read r;
   std::ostringstream help;
@@ -109,6 +110,12 @@ TEST(ToolFlags, HelpLinesUpTheRows) {
             "  --on        a switch\n"
             "  -l ITEM     repeatable\n"
             "  FILE        files read\n");
+  // A default as the help notes it: whole numbers in full, at any size.
+  EXPECT_EQ(defaultNote("book.bk"), " (default book.bk)");
+  EXPECT_EQ(defaultNote(16384), " (default 16384)");
+  EXPECT_EQ(defaultNote(40000000), " (default 40000000)");
+  EXPECT_EQ(defaultNote(0.5), " (default 0.5)");
+  EXPECT_EQ(defaultNote(1e-8), " (default 1e-08)");
   EXPECT_TRUE(helpWanted({"--out", "x", "-h"}));
   EXPECT_TRUE(helpWanted({"--help"}));
   EXPECT_FALSE(helpWanted({"--helpme", "-hx"}));

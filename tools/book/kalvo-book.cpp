@@ -15,9 +15,10 @@ static FlagTable bookFlags(BookOptions& options) {
       "kalvo-book",
       "usage: kalvo-book [-o FILE] [--max-plies N] [--min-count N] [--results-only] PGN ...\n",
       {
-          {"-o", "FILE", "book to write (default book.bk)", textFlag(options.output)},
-          {"--max-plies", "N", "plies kept from each game (default 24)", wholeFlag(options.maxPlies, 1, maxMaxPlies)},
-          {"--min-count", "N", "drop lines that occur fewer than N times in the input",
+          {"-o", "FILE", "book to write" + defaultNote(options.output), textFlag(options.output)},
+          {"--max-plies", "N", "plies kept from each game" + defaultNote(options.maxPlies),
+           wholeFlag(options.maxPlies, 1, maxMaxPlies)},
+          {"--min-count", "N", "drop lines that occur fewer than N times in the input" + defaultNote(options.minCount),
            wholeFlag(options.minCount, 1, maxMinCount)},
           {"--results-only", nullptr, "keep only games that end 1-0, 0-1 or 1/2-1/2", switchFlag(options.resultsOnly)},
       }};

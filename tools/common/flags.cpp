@@ -36,10 +36,11 @@ bool readWholeNumber(const std::string& text, int64_t lowest, int64_t highest, i
   return false;
 }
 
-// A number as the help writes it: 1000, 0.5, 1e-08.
+// A number as the help writes it: 1000, 16384, 0.5, 1e-08.
 static std::string numberText(double x) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
+  const bool whole = x == std::floor(x) && std::fabs(x) < 1e15;
+  std::snprintf(text, sizeof text, whole ? "%.0f" : "%g", x);
   return text;
 }
 
@@ -54,6 +55,10 @@ bool readRealNumber(const std::string& text, double lowest, bool lowestIncluded,
         numberText(highest) + " is needed)";
   return false;
 }
+
+std::string defaultNote(const std::string& value) { return " (default " + value + ")"; }
+
+std::string defaultNote(double value) { return defaultNote(numberText(value)); }
 
 bool helpWanted(const std::vector<std::string>& args) {
   for (const std::string& a : args)
@@ -129,9 +134,8 @@ bool flagGiven(const FlagTable& table, const std::string& name) {
 }
 
 // Prints a row of the help: the text's lines beside the name, from column width.
-static void printHelpRow(const std::string& name, const char* text, size_t width, std::ostream& out) {
+static void printHelpRow(const std::string& name, const std::string& help, size_t width, std::ostream& out) {
   out << "  " << name;
-  std::string help = text;
   size_t column = 2 + name.size();
   for (size_t start = 0; start <= help.size();) {
     size_t end = help.find('\n', start);

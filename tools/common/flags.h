@@ -17,7 +17,7 @@ typedef std::function<bool(const std::string& value, std::string& why)> FlagRead
 struct Flag {
   const char* name;        // "--out", "-o"
   const char* valueName;   // the value's name in the help ("FILE"); nullptr for a flag that takes none
-  const char* help;        // the help text, '\n' between its lines
+  std::string help;        // the help text, '\n' between its lines
   FlagReader read;
   bool given = false;      // set when the command line names the flag
 };
@@ -67,6 +67,11 @@ FlagReader realFlag(T& target, double lowest, bool lowestIncluded, double highes
     return true;
   };
 }
+
+// The help's note of a flag's default, from the value the tool starts with:
+// " (default book.bk)", " (default 24)", " (default 0.5)".
+std::string defaultNote(const std::string& value);
+std::string defaultNote(double value);
 
 // Whether any argument is -h or --help.
 bool helpWanted(const std::vector<std::string>& args);

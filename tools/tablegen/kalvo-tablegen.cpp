@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
                      "usage: kalvo-tablegen [--verify] [-o DIR] [CLASS ...]\n",
                      {
                          {"--verify", nullptr, "check the files in DIR instead of generating them", switchFlag(verify)},
-                         {"-o", "DIR", "the tables' folder (default .)", textFlag(dir)},
+                         {"-o", "DIR", "the tables' folder" + defaultNote(dir), textFlag(dir)},
                      },
                      1};
   flags.operandName = "CLASS";

@@ -38,13 +38,16 @@ static FlagTable tuneFlags(TuneOptions& options) {
                textFlag(options.data)},
               {"--out", "FILE", "the weight source to write (the engine's is src/eval/weights.cpp)",
                textFlag(options.out)},
-              {"--epochs", "E", "passes over the data (default 100)", wholeFlag(options.fit.epochs, 1, 1000000)},
-              {"--rate", "R", "Adam's step in centipawns (default 0.5)", realFlag(options.fit.rate, 0, false, 1000)},
-              {"--hold", "H", "pull of each weight towards its compiled value, per centipawn squared (default 1e-8)",
+              {"--epochs", "E", "passes over the data" + defaultNote(options.fit.epochs),
+               wholeFlag(options.fit.epochs, 1, 1000000)},
+              {"--rate", "R", "Adam's step in centipawns" + defaultNote(options.fit.rate),
+               realFlag(options.fit.rate, 0, false, 1000)},
+              {"--hold", "H",
+               "pull of each weight towards its compiled value, per centipawn squared" + defaultNote(options.fit.hold),
                realFlag(options.fit.hold, 0, true, 1)},
               {"--lambda", "L",
-               "the result's share of each label, the rest the expected result of the search's\n"
-               "score, where the data gives one (default 1: the result alone)",
+               "the result's share of each label (1: the result alone), the rest the expected\n"
+               "result of the search's score, where the data gives one" + defaultNote(options.lambda),
                realFlag(options.lambda, 0, true, 1)},
               {"--keep", "NAMES",
                "weights left as compiled, comma separated: groups as the weight source names them\n"
@@ -52,8 +55,9 @@ static FlagTable tuneFlags(TuneOptions& options) {
                [&options](const std::string& value, std::string& why) {
                  return readKeptWeights(value, options.fit.kept, why);
                }},
-              {"--batch", "N", "positions per step (default 16384)", wholeFlag(options.fit.batchSize, 1, 100000000)},
-              {"--threads", "T", "threads (default 2)", wholeFlag(options.fit.threads, 1, 256)},
+              {"--batch", "N", "positions per step" + defaultNote(options.fit.batchSize),
+               wholeFlag(options.fit.batchSize, 1, 100000000)},
+              {"--threads", "T", "threads" + defaultNote(options.fit.threads), wholeFlag(options.fit.threads, 1, 256)},
           }};
 }
 
