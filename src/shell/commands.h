@@ -8,6 +8,8 @@
 void quitCommand();
 void postCommand(bool post);
 void isreadyCommand();
+// "ponderhit": a ponder search becomes the search for the engine's move.
+void ponderhitCommand();
 
 // Console commands.
 void helpCommand();

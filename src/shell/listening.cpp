@@ -8,6 +8,7 @@
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "shell/commands.h"
+#include "shell/commandtable.h"
 #include "shell/gamemove.h"
 #include "shell/input.h"
 #include "shell/shellstate.h"
@@ -42,90 +43,68 @@ static bool textNamesMove(const std::string& text, Move move) {
   return letter == promotionLetter(movePromotion(move));
 }
 
-// UCI: "quit" and "isready" are answered at once, wherever they stand in the
-// queue, and "stop" ends the search that runs. A "position", "go",
-// "ucinewgame" or "uci" and whatever follows it belong to the next search: a
-// "stop" or "ponderhit" after it is left for that search (a "stop" ends this
-// one too: each search started before it ends at it), and a search that
-// waits for "stop" (infinite or ponder) ends at such a line, since the GUI
-// has gone on without one. Any other line waits for the search to end.
-static LineVerdict judgeUciLine(const std::string& line, bool later) {
-  const std::string word = firstWord(line);
-  if (word == "quit") {
-    quitCommand();
-    return stopWith(takeLineAndStop);
-  }
-  if (word == "isready") {
-    isreadyCommand();
-    return takeLine;
-  }
-  if (word == "stop") return stopWith(later ? leaveLineAndStop : takeLineAndStop);
-  if (later) return leaveLine;
-  if (word == "ponderhit") {
-    if (session.searchPurpose == ponderSearch) ponderHit();
-    return takeLine;
-  }
-  if (word == "position" || word == "go" || word == "ucinewgame" || word == "uci")
-    return searchPool.limits.infinite ? stopWith(leaveLineAndStop) : leaveLineForLater;
-  return leaveLine;
-}
-
-// xboard while the engine thinks on the opponent's time: the clock fields
-// and "ping" are answered at once; the predicted move turns the search into
-// the engine's move; any other line ends the ponder search unused.
-static LineVerdict judgeXboardPonderLine(const std::string& line) {
-  const std::string word = firstWord(line);
-  if (word == "time" || word == "otim") {
-    timeCommand(word, line);
-    return takeLine;
-  }
-  if (word == "ping") {
-    pingCommand(line);
-    return takeLine;
-  }
-  if (word == "." || word == "hard" || word == "post" || word == "nopost") {
-    if (word == "post" || word == "nopost") postCommand(word == "post");
-    return takeLine;
-  }
-  if ((isMoveText(word) || (session.chess960 && isCastlingText(word))) && textNamesMove(word, session.predictedMove)) {
-    for (const std::string& announcement : session.predictedAnnouncements) sendLine(announcement);
-    timeBudget(session.time);
-    ponderHit();
-    return takeLine;
-  }
-  session.ponderMissed = true;
-  return stopWith(leaveLineAndStop);
-}
-
-// xboard: "quit" ends everything; "?" plays the best move so far; analysis
-// restarts on any line but "."; the rest waits for the engine's move.
-static LineVerdict judgeXboardLine(const std::string& line, bool) {
-  const std::string word = firstWord(line);
-  if (word == "quit") {
-    quitCommand();
-    return stopWith(takeLineAndStop);
-  }
+// The bit of SearchHearing that names the search running now.
+static int thisSearch() {
+  if (session.protocol != xboardProtocol) return heardInUci;
   switch (session.searchPurpose) {
-    case ponderSearch:
-      return judgeXboardPonderLine(line);
-    case analysisSearch:
-      if (word == ".") return takeLine;
-      return stopWith(leaveLineAndStop);
     case moveSearch:
-      if (word == "?") return stopWith(takeLineAndStop);
-      return leaveLine;
+      return heardMovingXboard;
+    case ponderSearch:
+      return heardPonderingXboard;
+    case analysisSearch:
+      return heardAnalysingXboard;
     default:
-      return leaveLineAndStop;
+      return notHeard;
   }
+}
+
+// A line that this search does not hear. It waits for the search to end,
+// but under xboard the move predicted turns a ponder search into the
+// engine's move, and any other line ends it unused; an analysis ends to be
+// taken up again after the line.
+static LineVerdict judgeUnheardLine(const std::string& word) {
+  if (session.protocol != xboardProtocol) return leaveLine;
+  if (session.searchPurpose == ponderSearch) {
+    if ((isMoveText(word) || (session.chess960 && isCastlingText(word))) &&
+        textNamesMove(word, session.predictedMove)) {
+      for (const std::string& announcement : session.predictedAnnouncements) sendLine(announcement);
+      timeBudget(session.time);
+      ponderHit();
+      return takeLine;
+    }
+    session.ponderMissed = true;
+    return stopWith(leaveLineAndStop);
+  }
+  return session.searchPurpose == analysisSearch ? stopWith(leaveLineAndStop) : leaveLine;
+}
+
+// A line that arrived during the search, as the command table's row of its
+// word says the search hears it. Under UCI, a line that begins the next
+// search ("position", "go", "ucinewgame", "uci") makes the lines after it
+// that search's (later): of them only "quit" and "isready" are answered now,
+// and a "stop" ends this search but is left for the next one.
+static LineVerdict judgeLine(const std::string& line, bool later) {
+  const std::string word = firstWord(line);
+  const Command* c = findCommand(word);
+  const int hearing = c ? c->hearing : notHeard;
+  if (!(hearing & thisSearch())) return judgeUnheardLine(word);
+  if (later && !(hearing & heardPastNextSearch)) return hearing & stopsSearch ? stopWith(leaveLineAndStop) : leaveLine;
+  if (hearing & beginsNextSearch) return searchPool.limits.infinite ? stopWith(leaveLineAndStop) : leaveLineForLater;
+  c->run(word, line);
+  return hearing & stopsSearch ? stopWith(takeLineAndStop) : takeLine;
 }
 
 static LineVerdict leaveEveryLine(const std::string&, bool) { return leaveLineAndStop; }
+
+void ponderhitCommand() {
+  if (session.searchPurpose == ponderSearch) ponderHit();
+}
 
 void serviceSearchInput() {
   if (session.searchPurpose == noSearch)
     sortQueuedLines(leaveEveryLine);
   else
-    sortQueuedLines(session.protocol == xboardProtocol ? judgeXboardLine : judgeUciLine);
+    sortQueuedLines(judgeLine);
   // Once the input has ended nothing can stop a search that waits for a word.
   if (searchPool.limits.infinite && inputClosed()) {
     if (session.searchPurpose == ponderSearch && session.protocol == xboardProtocol) session.ponderMissed = true;

@@ -54,6 +54,8 @@ enum SearchPurpose {
 // The protocol the engine speaks: the console's until "uci" or "xboard"
 // arrives, then that of the last of them.
 enum Protocol { consoleProtocol, uciProtocol, xboardProtocol };
+// How many protocols there are: the last one's number and one.
+const int protocolCount = xboardProtocol + 1;
 
 // Time settings of a new engine: ten seconds per move, the default overhead.
 const TimeSettings startTimeSettings = {fixedTimePerMove, 0, 0, 0, 0, 10000, defaultMoveOverhead};

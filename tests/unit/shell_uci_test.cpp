@@ -231,3 +231,19 @@ TEST(Uci, PositionsWithOtherCastlingRightsAreNotRepetitions) {
   runCommand("position fen rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w Qq - 6 4");
   EXPECT_EQ(game.board.plyStack[1].hashKey, walked);
 }
+
+// "uci" switches to UCI in any letter case and from any protocol; the other
+// words keep their case ("Go" is no command in the console).
+TEST(Uci, TheWordUciInAnyLetterCase) {
+  for (const char* word : {"uci", "UCI", "Uci", "uCi"})
+    for (const Protocol from : {consoleProtocol, uciProtocol, xboardProtocol}) {
+      session.protocol = from;
+      const std::vector<std::string> lines = linesOf(runCommand(word));
+      ASSERT_FALSE(lines.empty()) << word;
+      EXPECT_EQ(lines.back(), "uciok") << word << " from protocol " << from;
+      EXPECT_EQ(session.protocol, uciProtocol) << word;
+    }
+  session.protocol = consoleProtocol;
+  EXPECT_EQ(runCommand("Go"), "Unknown command,Go\n");
+  EXPECT_EQ(runCommand("ucix"), "Unknown command,ucix\n");
+}
