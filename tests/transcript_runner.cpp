@@ -9,6 +9,8 @@
 //   ? N        N output lines, whatever they hold
 //   % N TEXT   an input line made of TEXT repeated N times
 //   @ NAME [AS TARGET]   copy fixture NAME into the engine's working folder
+//              (TARGET may name folders inside it, which are made; names may
+//              hold spaces)
 //   ! exit N   the exit code expected (0 by default)
 //   ! sigint   send SIGINT to the engine once its first output has arrived
 //   ! sleep MS wait MS milliseconds before sending the next input line
@@ -144,6 +146,12 @@ std::string visible(const std::string& s) {
   return out;
 }
 
+// Makes the folders of a path below base ("a b/c/file" makes "a b" and "a b/c").
+void makeFolders(const std::string& base, const std::string& path) {
+  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir((base + "/" + path.substr(0, slash)).c_str(), 0755);
+}
+
 bool copyFile(const std::string& from, const std::string& to) {
   std::ifstream in(from, std::ios::binary);
   if (!in) return false;
@@ -213,6 +221,7 @@ int main(int argc, char** argv) {
   }
   const std::string workDir = dirTemplate;
   for (auto& f : fixtures) {
+    makeFolders(workDir, f.second);
     if (!copyFile(fixtureDir + "/" + f.first, workDir + "/" + f.second)) {
       std::cerr << "cannot copy fixture " << f.first << "\n";
       return 2;

@@ -223,6 +223,6 @@ void setoptionCommand(const std::string& line) {
   size_t v = 2;
   std::string name = t[2];
   while (++v < t.size() && t[v] != "value") name += " " + t[v];
-  // The value is the word after "value".
-  setOption(name, v + 1 < t.size() ? t[v + 1] : std::string());
+  // The value is the rest of the line after "value": a path may hold spaces.
+  setOption(name, v < t.size() ? textAfterTokens(line, v + 1) : std::string());
 }

@@ -24,6 +24,7 @@ void resetOptions();
 // or the value does not fit its type and bounds (nothing changes then).
 bool setOption(const std::string& name, const std::string& value);
 // Handles "setoption name NAME [value VALUE]": the name runs to the word
-// "value" (names may hold spaces), the value is the word after it, and a
-// button has none.
+// "value" (names may hold spaces), the value is the rest of the line after
+// it without the blanks at its ends (values may hold spaces), and a button
+// has none.
 void setoptionCommand(const std::string& line);

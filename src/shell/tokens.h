@@ -9,3 +9,8 @@
 std::vector<std::string> splitTokens(const std::string& line);
 // The text after the first space of line, empty when there is none.
 std::string restOfLine(const std::string& line);
+// The text without the spaces and tabs at its ends.
+std::string trimmedText(const std::string& text);
+// The text after the first count tokens of line, trimmed: a value that may
+// hold spaces, such as a path ("setoption name Book File value My Books/a.bin").
+std::string textAfterTokens(const std::string& line, size_t count);

@@ -128,7 +128,7 @@ void timeCommand(const std::string& word, const std::string& line) {
 // kinds of tables are not the engine's.
 void egtpathCommand(const std::string& line) {
   const std::vector<std::string> t = splitTokens(line);
-  if (t.size() >= 3 && t[1] == "syzygy") setOption("SyzygyPath", restOfLine(restOfLine(line)));
+  if (t.size() >= 3 && t[1] == "syzygy") setOption("SyzygyPath", textAfterTokens(line, 2));
 }
 
 // "memory N": the megabytes the tables may take, given to the hash option.
@@ -138,13 +138,14 @@ void memoryCommand(const std::string& line) {
 }
 
 // "option NAME=VALUE": an option the engine offered, through the option
-// table; a check's 1 and 0 are true and false there.
+// table; a check's 1 and 0 are true and false there. The value is the rest
+// of the line, spaces and all but for those at its ends.
 void optionCommand(const std::string& line) {
-  const std::string setting = restOfLine(line);
+  const std::string setting = textAfterTokens(line, 1);
   const size_t equals = setting.find('=');
   if (equals == std::string::npos) return;
-  const std::string name = setting.substr(0, equals);
-  std::string value = setting.substr(equals + 1);
+  const std::string name = trimmedText(setting.substr(0, equals));
+  std::string value = trimmedText(setting.substr(equals + 1));
   if (name == "Use NNUE") value = value == "1" ? "true" : value == "0" ? "false" : value;
   if (name == "Use NNUE" || name == "EvalFile") setOption(name, value);
 }

@@ -86,6 +86,9 @@ TEST_F(ConfigTest, KeysAndValues) {
   EXPECT_TRUE(session.resignEnabled);
   EXPECT_EQ(session.resignThreshold, 300);
   EXPECT_EQ(egtbPath, "tables\\");
+  // A folder's name may hold spaces.
+  readWith(longFile("EGTB_path=C:\\Program Files\\Kalvo tables\\\r\n"));
+  EXPECT_EQ(egtbPath, "C:\\Program Files\\Kalvo tables\\");
   readWith(longFile("Resign=0\nEGTB_path=\nHashSize = 8\n"));
   EXPECT_FALSE(session.resignEnabled);
   EXPECT_EQ(egtbPath, "\\");

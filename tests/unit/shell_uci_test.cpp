@@ -44,11 +44,38 @@ TEST(Uci, HashOptionSizes) {
   runCommand("setoption name Phash value 9");
   EXPECT_EQ(pawnHashEntries, 131072);
   runCommand("setoption name kalvoegtbpath value tables/ and more");
-  EXPECT_EQ(egtbPath, "tables/");
+  EXPECT_EQ(egtbPath, "tables/ and more");
   runCommand("uci");
   EXPECT_EQ(transTableBuckets, 131072);
   EXPECT_EQ(pawnHashEntries, 262144);
   EXPECT_EQ(egtbPath, "\\");
+}
+
+// A value is the rest of the line after "value", without the blanks at its
+// ends: paths hold spaces. Names hold them too, and end at "value".
+TEST(Uci, OptionValuesAreTheRestOfTheLine) {
+  enterUci();
+  struct Case {
+    const char* line;
+    const char* path;   // the table folder after the line
+  } cases[] = {
+      {"setoption name kalvoegtbpath value My Tables/endings/", "My Tables/endings/"},
+      {"setoption  name kalvoegtbpath  value   two  spaces/ \t ", "two  spaces/"},
+      {"setoption name kalvoegtbpath value a value b/", "a value b/"},
+      {"setoption name kalvoegtbpath value", "a value b/"},
+      {"setoption name kalvoegtbpath value    ", "a value b/"},
+      {"setoption name kalvoegtbpath", "a value b/"},
+  };
+  for (const Case& c : cases) {
+    runCommand(c.line);
+    EXPECT_EQ(egtbPath, c.path) << c.line;
+  }
+  runCommand("setoption name Move  Overhead value 45 ");
+  EXPECT_EQ(session.time.overhead, 45);
+  runCommand("setoption name Move Overhead value 4 5");
+  EXPECT_EQ(session.time.overhead, 45);
+  runCommand("uci");
+  EXPECT_EQ(session.time.overhead, defaultMoveOverhead);
 }
 
 // A table the machine cannot give keeps the one there is, with one line
