@@ -13,6 +13,9 @@ void ponderhitCommand();
 
 // Console commands.
 void helpCommand();
+// "d": the board as a diagram, rank 8 first, then its FEN, its key and the
+// men giving check, as Stockfish prints them, and the side to move.
+void boardCommand();
 void evalCommand();
 void setboardCommand(const std::string& line);
 void perftCommand(const std::string& line);

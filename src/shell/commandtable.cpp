@@ -17,6 +17,7 @@ static const Command commands[] = {
     {"epdtest", notXboard, notHeard, [](CommandText, CommandText line) { epdtestCommand(line); }},
     {"eval", anyProtocol, notHeard, [](CommandText, CommandText) { evalCommand(); }},
     {"help", notXboard, notHeard, [](CommandText, CommandText) { helpCommand(); }},
+    {"d", notXboard, notHeard, [](CommandText, CommandText) { boardCommand(); }},
     {"setboard", anyProtocol, notHeard, [](CommandText, CommandText line) { setboardCommand(line); }},
     {"perft", notXboard, notHeard, [](CommandText, CommandText line) { perftCommand(line); }},
     {"xboard", notXboard, notHeard,

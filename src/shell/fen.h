@@ -13,3 +13,9 @@
 // the old position are released. A refused text changes nothing and returns
 // false, with the reason in problem when given.
 bool setUpGamePosition(const std::string& text, const char** problem = nullptr);
+// Marks the game position as the set-up one, of the given move number: the
+// moves played from now on count from it.
+void markGameSetUp(int moveNumber);
+// The FEN of the game position, with its move number counted from the set-up
+// position's.
+std::string gamePositionFen();

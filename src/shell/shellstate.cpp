@@ -18,13 +18,14 @@ void newGame() {
 }
 
 void resetGame() {
+  // Cleared first: the set-up marks where the game's moves begin in it.
+  game.moveHistory.clear();
   setUpGamePosition(startPositionFen);
   session.showThinking = true;
   game.board.plyStack[1].halfmoveClock = 0;
   session.forceMode = false;
   session.time.movesToGo = session.time.movesPerControl;
   session.bookActive = session.bookLoaded;
-  game.moveHistory.clear();
   session.resignCounter = 0;
   session.forceMovesWhite = 0;
   session.forceMovesBlack = 0;

@@ -30,6 +30,12 @@ struct Game {
   int recordTop = -1;                          // index of the latest record, -1 when empty
   int ply = 0;                                 // moves since the set-up; beyond 512 counted but not recorded
   std::vector<int> moveHistory;                // moves since the last new game as from + 256 * to, for the book
+  // The position set up last (by a FEN or a new game): its move number, its
+  // side to move, and the length of moveHistory then (the moves after it
+  // were played since).
+  int setUpMoveNumber = 1;
+  Side setUpSide = white;
+  size_t setUpHistoryLength = 0;
 };
 
 // The game as it stood before the expected reply was played for pondering.

@@ -239,6 +239,7 @@ void editModeCommand(const std::string& word) {
       // take-back goes no further back than it.
       game.recordTop = -1;
       pushGameRecord();
+      markGameSetUp(1);
     }
     game.board.plyStack[1].halfmoveClock = 0;
     game.board.keyHistory[0] = game.board.plyStack[1].hashKey;
