@@ -11,8 +11,10 @@
 // Buckets per side table for each megabyte of the whole table: two side
 // tables of four 32-byte entries a bucket.
 const long transTableBucketsPerMegabyte = 4096;
-// Megabytes of a new engine's table (the Hash option's default).
+// Megabytes of a new engine's table (the Hash option's default), and the
+// most the option takes (32 TB, as strong engines offer).
 const int defaultHashMegabytes = 32;
+const int maxHashMegabytes = 33554432;
 // Buckets per side table of a new engine.
 const long defaultTransTableBuckets = defaultHashMegabytes * transTableBucketsPerMegabyte;
 // Buckets per side table asked for (UCI Hash, kalvo.cfg) and its mask; the

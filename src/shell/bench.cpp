@@ -3,7 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "board/clock.h"
 #include "board/numbers.h"
@@ -16,11 +18,16 @@
 #include "search/transtable.h"
 #include "shell/fen.h"
 #include "shell/shellstate.h"
+#include "shell/tokens.h"
 
 // Depth of every benchmark search unless the command line gives another.
 static const int defaultBenchDepth = 9;
 // Time large enough that the clock never ends a benchmark search.
 static const int64_t benchMilliseconds = 1000000000000LL;
+// The longest movetime a benchmark search takes: a day.
+static const int64_t maxBenchMoveTime = 86400000;
+// The word that names the positions below in place of a file.
+static const char* const builtInPositions = "default";
 
 // Openings, middlegames and endgames; none with a single legal move.
 static const char* const benchPositions[] = {
@@ -56,31 +63,165 @@ static const char* const benchPositions[] = {
     "r5k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1",
 };
 
-int runBench(int argc, char** argv) {
-  int depth = defaultBenchDepth;
-  if (argc > 2) {
-    int asked = 0;
-    if (parseInt(argv[2], asked) && asked >= 1 && asked <= maxPly) depth = asked;
+// What limits each search of the benchmark.
+enum BenchLimit { depthLimit, moveTimeLimit, nodeLimit };
+
+// The benchmark's arguments, Stockfish's: hash, threads, the limit's value,
+// the positions ("default" or a file) and the limit's kind.
+struct BenchSettings {
+  int hashMegabytes = 0;                 // 0: the table a new engine has
+  int threads = 1;
+  int64_t limit = defaultBenchDepth;
+  BenchLimit kind = depthLimit;
+  std::string positionFile;              // empty: the positions above
+};
+
+static std::string usageText() {
+  return "usage: kalvo bench [HASH_MB (default " + std::to_string(defaultHashMegabytes) + ")] [THREADS (default 1)] "
+         "[LIMIT (default depth " + std::to_string(defaultBenchDepth) + ")] [default|FENFILE] [depth|movetime|nodes]";
+}
+
+// Reads a whole number from lowest to highest into value; false with why in error.
+static bool readNumber(const std::string& text, const char* what, int64_t lowest, int64_t highest, int64_t& value,
+                       std::string& error) {
+  if (parseInteger(text, value) && value >= lowest && value <= highest) return true;
+  error = std::string(what) + " \"" + text + "\" is not a whole number from " + std::to_string(lowest) + " to " +
+          std::to_string(highest);
+  return false;
+}
+
+// Reads the arguments after "bench": none, a depth alone (the old form), or
+// Stockfish's order: hash, threads, limit, positions, the limit's kind.
+static bool readBenchArguments(const std::vector<std::string>& args, BenchSettings& s, std::string& error) {
+  if (args.size() == 1) return readNumber(args[0], "depth", 1, maxPly, s.limit, error);
+  if (args.size() > 5) {
+    error = "too many arguments";
+    return false;
   }
-  // One thread, whatever a configuration may ask: the node count is the signature.
-  setSearchThreads(1);
-  resizeTransTable();
+  int64_t n = 0;
+  if (args.size() > 0) {
+    if (!readNumber(args[0], "hash", 1, maxHashMegabytes, n, error)) return false;
+    s.hashMegabytes = (int)n;
+  }
+  if (args.size() > 1) {
+    if (!readNumber(args[1], "threads", 1, maxSearchThreads, n, error)) return false;
+    s.threads = (int)n;
+  }
+  if (args.size() > 3 && args[3] != builtInPositions) s.positionFile = args[3];
+  if (args.size() > 4) {
+    const std::string& kind = args[4];
+    if (kind != "depth" && kind != "movetime" && kind != "nodes") {
+      error = "the limit's kind \"" + kind + "\" is none of depth, movetime and nodes";
+      return false;
+    }
+    s.kind = kind == "depth" ? depthLimit : kind == "movetime" ? moveTimeLimit : nodeLimit;
+  }
+  if (args.size() > 2) {
+    const char* what = s.kind == depthLimit ? "depth" : s.kind == moveTimeLimit ? "movetime" : "nodes";
+    const int64_t highest = s.kind == depthLimit ? maxPly : s.kind == moveTimeLimit ? maxBenchMoveTime : INT64_MAX;
+    if (!readNumber(args[2], what, 1, highest, s.limit, error)) return false;
+  }
+  return true;
+}
+
+// The FEN of a line of a positions file: its first four fields and the
+// clocks where they follow (an EPD line's operations are left out); empty
+// for a blank line or a comment.
+static std::string positionOfLine(const std::string& line) {
+  const std::vector<std::string> fields = splitTokens(line);
+  if (fields.empty() || fields[0][0] == '#') return std::string();
+  std::string fen;
+  for (size_t i = 0; i < fields.size() && i < 6; i++) {
+    int64_t n = 0;
+    if (i >= 4 && !parseInteger(fields[i], n)) break;
+    fen += (i ? " " : "") + fields[i];
+  }
+  return fen;
+}
+
+// The positions of a file, one a line; false with why in error.
+static bool readPositionFile(const std::string& name, std::vector<std::string>& positions, std::string& error) {
+  std::ifstream in(name);
+  if (!in) {
+    error = "cannot read " + name;
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); number++) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string fen = positionOfLine(line);
+    if (fen.empty()) continue;
+    const char* problem = nullptr;
+    if (!setUpGamePosition(fen, &problem)) {
+      error = name + " line " + std::to_string(number) + ": " + (problem ? problem : "not a position");
+      return false;
+    }
+    positions.push_back(fen);
+  }
+  if (positions.empty()) error = "no position in " + name;
+  return !positions.empty();
+}
+
+// Sets up the threads and the tables; false with why in error.
+static bool prepareBench(const BenchSettings& s, std::string& error) {
+  setSearchThreads(s.threads);
+  if (s.hashMegabytes == 0) {
+    resizeTransTable();
+  } else if (!replaceTransTable(s.hashMegabytes * transTableBucketsPerMegabyte)) {
+    error = "hash " + std::to_string(s.hashMegabytes) + " MB cannot be allocated on this machine";
+    return false;
+  }
   resizePawnHashes();
+  return true;
+}
+
+// Searches one position from a new game under the benchmark's limit; the
+// move found, with the time it took added to milliseconds.
+static Move benchSearch(const std::string& fen, const BenchSettings& s, int64_t& milliseconds) {
+  newGame();
+  setUpGamePosition(fen);
+  clearSearchLimits();
+  session.time.mode = fixedTimePerMove;
+  session.time.moveTime = s.kind == moveTimeLimit ? s.limit : benchMilliseconds;
+  // A movetime is searched whole, as Stockfish's bench does.
+  if (s.kind == moveTimeLimit) session.time.overhead = 0;
+  if (s.kind == depthLimit) searchPool.limits.depth = (int)s.limit;
+  if (s.kind == nodeLimit) searchPool.limits.nodes = (uint64_t)s.limit;
+  timeBudget(session.time);
+  searchGeneration = 1;
+  const int64_t start = nowMilliseconds();
+  const Move move = think(game.board, nullptr).move;
+  milliseconds += nowMilliseconds() - start;
+  return move;
+}
+
+int runBench(int argc, char** argv) {
+  BenchSettings settings;
+  std::string error;
+  std::vector<std::string> positions(std::begin(benchPositions), std::end(benchPositions));
+  if (!readBenchArguments(std::vector<std::string>(argv + 2, argv + argc), settings, error)) {
+    fprintf(stderr, "kalvo bench: %s (%s)\n", error.c_str(), usageText().c_str());
+    return 2;
+  }
+  if (!settings.positionFile.empty()) {
+    positions.clear();
+    if (!readPositionFile(settings.positionFile, positions, error)) {
+      fprintf(stderr, "kalvo bench: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  // One thread unless the arguments ask for more: the node count of one
+  // thread is the signature.
+  if (!prepareBench(settings, error)) {
+    fprintf(stderr, "kalvo bench: %s\n", error.c_str());
+    return 1;
+  }
   uint64_t totalNodes = 0;
   int64_t totalMilliseconds = 0;
-  const int count = (int)(sizeof benchPositions / sizeof benchPositions[0]);
+  const int count = (int)positions.size();
   char line[200];
   for (int i = 0; i < count; i++) {
-    newGame();
-    setUpGamePosition(benchPositions[i]);
-    session.time.mode = fixedTimePerMove;
-    session.time.moveTime = benchMilliseconds;
-    searchPool.limits.depth = depth;
-    timeBudget(session.time);
-    searchGeneration = 1;
-    const int64_t start = nowMilliseconds();
-    const Move move = think(game.board, nullptr).move;
-    totalMilliseconds += nowMilliseconds() - start;
+    const Move move = benchSearch(positions[i], settings, totalMilliseconds);
     const uint64_t nodes = searchNodes();
     totalNodes += nodes;
     snprintf(line, sizeof line, "Position %2d/%d: bestmove %s nodes %" PRIu64, i + 1, count,

@@ -17,8 +17,6 @@
 
 // The value GUIs show and send for an empty string.
 static const char* const emptyText = "<empty>";
-// The largest "Hash" in megabytes (32 TB, as strong engines offer).
-static const int maxHashMegabytes = 33554432;
 // Where the Syzygy options' defaults come from.
 static const SyzygySettings syzygyDefaults;
 

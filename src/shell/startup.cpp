@@ -43,7 +43,12 @@ int runEngine(int argc, char** argv) {
   session.bookLoaded = loadBook();
   initTables();
   seedBookRandom((unsigned)std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  if (argc > 1 && strcmp(argv[1], "bench") == 0) return runBench(argc, argv);
+  if (argc > 1 && strcmp(argv[1], "bench") == 0) {
+    const int exitCode = runBench(argc, argv);
+    shutdownSearchThreads();
+    dropTransTablePages();
+    return exitCode;
+  }
   readConfig();
   session.protocol = consoleProtocol;
   session.time = startTimeSettings;
