@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,10 @@ static const int newGameAgeStep = 25;
 // bytes of table, at most maxZeroingThreads and the machine's hardware threads.
 static const size_t bytesPerZeroingThread = 64u << 20;
 static const unsigned maxZeroingThreads = 16;
+// The size of a huge page on Linux: a side table of at least this size is
+// mapped in whole ones from a boundary of one and marked for them, which
+// spares the search most of its TLB misses on a large table.
+static const size_t hugePageBytes = 2u << 20;
 
 // One bucket per side (and the extra one), in use before the first sizing
 // and whenever no allocation at all succeeds: the table is never empty.
@@ -219,6 +224,15 @@ void storeNullLower(const Board& b, Side side, int depth, int ply, int score, in
 // Bytes of one side table of the given buckets (and the extra bucket).
 static size_t sideTableBytes(long buckets) { return (size_t)(buckets + 1) * bucketEntries * sizeof(TransEntry); }
 
+// Whether a side table of the given bytes is mapped in huge pages.
+static bool onHugePages(size_t bytes) { return bytes >= hugePageBytes; }
+
+// Bytes mapped for a side table of the given bytes: whole huge pages where
+// it is mapped in them.
+static size_t mappedBytes(size_t bytes) {
+  return onHugePages(bytes) ? (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes : bytes;
+}
+
 // Runs work over both side tables, each split into the same page-aligned
 // shares, one share of each for every thread.
 static void splitOverThreads(void (*work)(char* start, size_t bytes)) {
@@ -227,8 +241,10 @@ static void splitOverThreads(void (*work)(char* start, size_t bytes)) {
   size_t threads = 1 + 2 * bytes / bytesPerZeroingThread;
   if (threads > maxZeroingThreads) threads = maxZeroingThreads;
   if (hardware > 0 && threads > hardware) threads = hardware;
+  // Shares of whole pages, huge ones where the table has them, so that no
+  // page is split between two threads.
   const long page = sysconf(_SC_PAGESIZE);
-  const size_t pageBytes = page > 0 ? (size_t)page : 4096;
+  const size_t pageBytes = onHugePages(bytes) ? hugePageBytes : page > 0 ? (size_t)page : 4096;
   const size_t shareBytes = (bytes / threads + pageBytes - 1) / pageBytes * pageBytes;
   const auto runShare = [bytes, shareBytes, work](size_t share) {
     const size_t begin = shareBytes * share < bytes ? shareBytes * share : bytes;
@@ -255,19 +271,33 @@ static void zeroTables() {
   tablesEmpty.store(true, std::memory_order_relaxed);
 }
 
+// Gives a side table of the given bytes back to the system.
+static void unmapSideTable(TransEntry* table, size_t bytes) { munmap(table, mappedBytes(bytes)); }
+
 static void releaseTables() {
   for (int side = 0; side < 2; side++) {
-    if (transTable[side] != fallbackTable[side]) munmap(transTable[side], sideTableBytes(allocatedBuckets));
+    if (transTable[side] != fallbackTable[side]) unmapSideTable(transTable[side], sideTableBytes(allocatedBuckets));
     transTable[side] = nullptr;
   }
 }
 
-// A side table of the given bytes from the system (zeroed, page aligned), or null.
+// A side table of the given bytes from the system (zeroed, page aligned), or
+// null. A table of a huge page or more starts on a huge page's boundary:
+// mapped with a huge page to spare, the ends are given back.
 static TransEntry* mapSideTable(size_t bytes) {
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  // No huge pages asked for: where the system makes them on request it may
-  // first compact memory, and that took seconds for a large table.
-  return p == MAP_FAILED ? nullptr : (TransEntry*)p;
+  const size_t length = mappedBytes(bytes);
+  const size_t spare = onHugePages(bytes) ? hugePageBytes : 0;
+  void* p = mmap(nullptr, length + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (spare == 0) return (TransEntry*)p;
+  char* const start = (char*)p;
+  char* const aligned = (char*)(((uintptr_t)start + hugePageBytes - 1) & ~(uintptr_t)(hugePageBytes - 1));
+  if (aligned > start) munmap(start, aligned - start);
+  munmap(aligned + length, start + spare - aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(aligned, length, MADV_HUGEPAGE);
+#endif
+  return (TransEntry*)aligned;
 }
 
 // Both side tables of the given size, empty and touched, or false with
@@ -277,7 +307,7 @@ static bool allocateTables(long buckets) {
   TransEntry* whiteTable = mapSideTable(bytes);
   TransEntry* blackTable = whiteTable ? mapSideTable(bytes) : nullptr;
   if (!blackTable) {
-    if (whiteTable) munmap(whiteTable, bytes);
+    if (whiteTable) unmapSideTable(whiteTable, bytes);
     return false;
   }
   transTable[0] = whiteTable;
@@ -344,7 +374,7 @@ bool replaceTransTable(long buckets) {
   const size_t oldBytes = sideTableBytes(allocatedBuckets);
   if (!allocateTables(buckets)) return false;
   for (int side = 0; side < 2; side++)
-    if (oldTables[side] != fallbackTable[side]) munmap(oldTables[side], oldBytes);
+    if (oldTables[side] != fallbackTable[side]) unmapSideTable(oldTables[side], oldBytes);
   transTableBuckets = allocatedBuckets;
   transTableMask = (long)allocatedMask;
   return true;

@@ -239,6 +239,32 @@ TEST_F(TransTableTest, SizesThatAreNoPowerOfTwoAndEmptySizesStillWork) {
   EXPECT_EQ(probeKey(bucketKey(1), 3, -100, 100), 11);
 }
 
+// Side tables of a huge page (2 MB) and more start on a huge page's boundary
+// and are mapped and given back in whole huge pages: growing, shrinking and
+// replacing them leaves every bucket, the first and the last, usable, and
+// a clear writes over all of them.
+TEST_F(TransTableTest, LargeTablesResizeAndReplaceCleanly) {
+  const uintptr_t hugePage = 2u << 20;
+  for (const long buckets : {16384L, 12288L, 65536L, 1024L, 40960L, 16383L}) {
+    ASSERT_TRUE(replaceTransTable(buckets)) << buckets;
+    ASSERT_EQ(transTableBuckets, buckets);
+    if ((buckets + 1) * bucketEntries * sizeof(TransEntry) >= hugePage) {
+      EXPECT_EQ((uintptr_t)transTable[white] % hugePage, 0u) << buckets;
+      EXPECT_EQ((uintptr_t)transTable[black] % hugePage, 0u) << buckets;
+    }
+    for (const HashKey key : {(HashKey)0, (HashKey)(buckets - 1), (HashKey)(buckets - 1 + (1LL << 40))}) {
+      at(key);
+      storeExact(game.board, white, 5, probePly, 0, 42);
+      storeExact(game.board, black, 5, probePly, 0, 43);
+      EXPECT_EQ(probeKey(key, 5, -100, 100), 42) << buckets << " " << key;
+    }
+    clearTransTable();
+    EXPECT_FALSE(stored((HashKey)(buckets - 1))) << buckets;
+  }
+  transTableBuckets = 1024;
+  resizeTransTable();
+}
+
 // Moves of the game position in the order the picker hands them out.
 static std::vector<std::string> pickerOrder(const std::string& fen, Move hashMove, int ply) {
   EXPECT_TRUE(setUp(fen)) << fen;
