@@ -70,6 +70,8 @@ const Move promotionFlag = 1u << 29;
 const Move castleFlag = 1u << 30;
 const Move enPassantFlag = 1u << 31;
 const Move tacticalMask = captureFlag | promotionFlag;
+// True for a capture or a promotion; the other moves are quiet.
+inline bool isTactical(Move m) { return (m & tacticalMask) != 0; }
 
 inline Square moveFrom(Move m) { return m & 255; }
 inline Square moveTo(Move m) { return (m >> 8) & 255; }

@@ -438,7 +438,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     // Moves may be pruned once one has been found that escapes a mate. The
     // exchange value, taken before the move is made, only where exchange
     // pruning may use it.
-    const bool quiet = !(m & tacticalMask);
+    const bool quiet = !isTactical(m);
     const bool prunable = !inCheck && best > -mateZone && depth <= exchangeMaxDepth;
     const bool quietPrunable = prunable && quiet && ext == 0 && !passedPawnMove(p, side, piece, to);
     const int exchange = quietPrunable || (prunable && !quiet) ? staticExchange(p, side, m) : 0;
@@ -515,7 +515,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       if (v >= beta) {
         if (!searchPool.stop) {
           if (!excluded) storeLower(b, side, depth, ply, m, v, rawEval);
-          if (!excluded && !inCheck && !(m & tacticalMask) && v > staticEval && v < syzygyWinScore - maxPly)
+          if (!excluded && !inCheck && quiet && v > staticEval && v < syzygyWinScore - maxPly)
             updateCorrection(t, side, slots, depth, v - staticEval);
           recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
@@ -526,9 +526,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       alphaRaised = true;
     }
     if (searched) {
-      if (!(m & tacticalMask) && quietCount < maxSearchedMoves)
+      if (quiet && quietCount < maxSearchedMoves)
         quietsSearched[quietCount++] = m;
-      else if ((m & tacticalMask) && captureCount < maxSearchedMoves)
+      else if (!quiet && captureCount < maxSearchedMoves)
         capturesSearched[captureCount++] = m;
     }
   }
@@ -544,7 +544,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // An upper bound below the evaluation, or an exact score reached by a
   // quiet move, says how far off the evaluation was.
   if (!inCheck && best > -syzygyWinScore + maxPly && best < syzygyWinScore - maxPly &&
-      (alphaRaised ? !(sp.bestMove & tacticalMask) : best < staticEval))
+      (alphaRaised ? !isTactical(sp.bestMove) : best < staticEval))
     updateCorrection(t, side, slots, depth, best - staticEval);
   return best;
 }

@@ -15,8 +15,6 @@ static const int maxHistoryBonus = 2400;
 static const int stageGenerated = 9;
 
 
-static inline bool isTactical(Move m) { return (m & tacticalMask) != 0; }
-
 int tacticalOrderScore(Move m) {
   return (typeValue[moveCaptured(m)] + typeValue[movePromotion(m)]) * 32 - typeValue[movePiece(m)];
 }

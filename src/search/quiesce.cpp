@@ -107,7 +107,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     singleReply = n == 1;
     for (int i = 1; i <= n; i++) {
       const Move m = row[i];
-      score[i] = (m & tacticalMask) ? tacticalOrderScore(m) + tacticalBase : t.histories.main[side][moveFrom(m)][moveTo(m)];
+      score[i] = isTactical(m) ? tacticalOrderScore(m) + tacticalBase : t.histories.main[side][moveFrom(m)][moveTo(m)];
     }
   } else {
     // Stand pat, delta cut and captures, on the corrected evaluation (the
