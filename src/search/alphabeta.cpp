@@ -246,6 +246,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   PlyState& ps = b.plyStack[ply];
   const Side other = side ^ 1;
   const bool inCheck = ps.inCheck != 0;
+  // Off the principal variation, not in check and no singularity test: the
+  // steps before the moves may end the node without them.
+  const bool pruneBeforeMoves = !onPv && !inCheck && !excluded;
   int best = -infinityScore;
   bool alphaRaised = false;
   int legalMoves = 0;
@@ -313,13 +316,13 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   // stands far above beta while the attack goes on, so a node whose
   // opponent has just moved a passed pawn or brought a piece to bear on the
   // squares around its king is searched (the null move still tests it).
-  if (!onPv && !inCheck && !excluded && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
+  if (pruneBeforeMoves && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
       staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta && !lastMoveThreatens(t, side, ply))
     return staticEval;
 
   // Null move with verification.
-  const bool nullTried = !inCheck && !excluded && ownUnits > 0 && !onPv && nullMove == nullMoveAllowed &&
-                         depth >= nullMinDepth && staticEval >= beta;
+  const bool nullTried =
+      pruneBeforeMoves && ownUnits > 0 && nullMove == nullMoveAllowed && depth >= nullMinDepth && staticEval >= beta;
   const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
   const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
   if (nullTried && !transUpperBelow(b, side, ply, nullDepth, beta)) {
@@ -344,9 +347,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (reply & captureFlag) threatSquare = moveTo(reply);
   }
 
-  // Razoring.
-  if (!nullTried && !onPv && !inCheck && !excluded && depth <= razorMaxDepth && staticEval <= alpha &&
-      ownUnits >= razorMinUnits) {
+  // Razoring (never where the null move was tried: that needs the evaluation
+  // at or above beta, this at or below alpha).
+  if (pruneBeforeMoves && depth <= razorMaxDepth && staticEval <= alpha && ownUnits >= razorMinUnits) {
     if (depth <= 1 && staticEval + razorMarginShallow <= alpha)
       return quiesce(t, side, alpha, beta, ply, true, staticEval);
     if (depth >= 2 && staticEval + razorMarginDeep <= alpha) {
@@ -365,7 +368,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 
   // ProbCut, but not against a threat of the opponent's last move: winning
   // material at a shallow depth says nothing about a mating attack it makes.
-  if (!onPv && !inCheck && !excluded && depth >= probCutMinDepth && !lastMoveThreatens(t, side, ply)) {
+  if (pruneBeforeMoves && depth >= probCutMinDepth && !lastMoveThreatens(t, side, ply)) {
     const int v = probCut(t, side, beta, ply, depth, staticEval, rawEval);
     if (v != searchTheNode) return v;
   }
@@ -477,9 +480,11 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
           // Futility pruning.
           searched = false;
         } else if (exchange < -exchangeQuietMargin * depth) {
+          // Exchange pruning of a quiet move.
           searched = false;
         }
       } else if (!quiet && exchange < -exchangeCaptureMargin * depth * depth) {
+        // Exchange pruning of a capture or promotion, checks included.
         searched = false;
       }
     }
