@@ -208,16 +208,222 @@ static inline bool lastMoveThreatens(const SearchThread& t, Side side, int ply) 
   return (attacks & kingAttacks[kingSquareOf(b.plyStack[ply], side)]) != 0;
 }
 
-int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind) {
-  ASSERT(side == white || side == black);
-  ASSERT(ply >= 1 && ply <= maxPly);
-  ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
-  const bool onPv = kind == pvNode;
+// What the steps of a node read: where it stands, and what the steps
+// before its moves found. search() fills it as the steps go; a new fact
+// of the node is a field here.
+struct Node {
+  Side side;                 // to move
+  int ply, depth;
+  NodeKind kind;
+  bool onPv;                 // kind == pvNode
   // The kind of a child searched with the null window at its full depth:
   // below a cut node an all node, below the others a cut node. A reduced
   // child is searched as a cut node: the late move is expected to fail low,
   // a reply to refute it; it is searched again if it does not.
-  const NodeKind flipped = kind == cutNode ? allNode : cutNode;
+  NodeKind childKind;
+  bool inCheck;
+  // The table move that a search of the node without it (the singularity
+  // test) leaves out, 0 in every other search. Neither the transposition
+  // table nor the endgame tables answer such a search, nothing prunes it
+  // before the moves, and it stores nothing.
+  Move excluded;
+  // Off the principal variation, not in check and no singularity test: the
+  // steps before the moves may end the node without them.
+  bool pruneBeforeMoves;
+  bool mayExtend;            // mayExtendAt the node's ply
+  int ownUnits;              // the side's piece units (PlyState::material)
+  // The static evaluation (evaluateNode).
+  int rawEval;               // the evaluation itself, which the table keeps; noEvaluation in check
+  int staticEval;            // corrected, read by every decision; noEvaluation in check
+  CorrectionSlots slots;     // where the node falls in the correction tables (none in check)
+  bool improving;            // the side stands better than two plies ago
+  // The null move (nullMoveSearch).
+  Square threatSquare;       // where the reply to the null move captured, noSquare otherwise
+  // The singularity test (singularTest).
+  Move singularMove;         // the table move found singular, extended; 0 for none
+};
+
+// The node at ply for side, before any step has run.
+static alwaysInline Node nodeAt(const SearchThread& t, Side side, int ply, int depth, NodeKind kind) {
+  const PlyState& ps = t.board.plyStack[ply];
+  Node n;
+  n.side = side;
+  n.ply = ply;
+  n.depth = depth;
+  n.kind = kind;
+  n.onPv = kind == pvNode;
+  n.childKind = kind == cutNode ? allNode : cutNode;
+  n.inCheck = ps.inCheck != 0;
+  n.excluded = t.plies[ply].excludedMove;
+  n.pruneBeforeMoves = !n.onPv && !n.inCheck && !n.excluded;
+  n.mayExtend = mayExtendAt(t, ply);
+  n.ownUnits = ps.material[side];
+  n.rawEval = noEvaluation;
+  n.staticEval = noEvaluation;
+  n.slots = CorrectionSlots{};
+  n.improving = false;
+  n.threatSquare = noSquare;
+  n.singularMove = 0;
+  return n;
+}
+
+// Endgame tables with few men left: the engine's own first (they know the
+// distance to mate), then Syzygy's, which know win, draw or loss and are
+// exact only after a capture or pawn move; a bound that does not decide
+// the window leaves the node to the search (searchTheNode).
+static alwaysInline int probeEndgames(SearchThread& t, const Node& n, int alpha, int beta) {
+  Board& b = t.board;
+  const int men = popCount(b.position.occupied);
+  if (distanceTablesPresent && men <= egtbMenLimit) {
+    const int r = probeEndgameTables(b.position, n.side, n.ply);
+    if (r != noIndex) {
+      t.tbHits++;
+      return n.side == white ? r : -r;
+    }
+  }
+  if (men > syzygyMen() || b.plyStack[n.ply].halfmoveClock != 0 || n.depth < syzygySettings.probeDepth)
+    return searchTheNode;
+  const SyzygyOutcome outcome = probeSyzygyWdl(b, n.side, n.ply);
+  if (outcome == syzygyFailed) return searchTheNode;
+  t.tbHits++;
+  const int v = syzygyOutcomeScore(outcome, n.ply, syzygySettings.fiftyMoveRule);
+  if (v >= syzygyWinScore - maxPly) {
+    if (v < beta) return searchTheNode;
+    storeLower(b, n.side, n.depth + syzygyDepthBonus, n.ply, 0, v);
+  } else if (v <= -syzygyWinScore + maxPly) {
+    if (v > alpha) return searchTheNode;
+    storeUpper(b, n.side, n.depth + syzygyDepthBonus, n.ply, v);
+  } else {
+    storeExact(b, n.side, n.depth + syzygyDepthBonus, n.ply, 0, v);
+  }
+  return v;
+}
+
+// The full static evaluation (none in check), from the transposition table
+// when it has one, and corrected by what earlier searches found of such
+// positions: the table keeps the evaluation itself, every decision reads the
+// corrected one, kept per ply. The side is improving when it stands better
+// than two plies ago.
+static alwaysInline void evaluateNode(SearchThread& t, Node& n, int transEval) {
+  const int ply = n.ply;
+  if (!n.inCheck) {
+    n.rawEval = transEval != noEvaluation
+                    ? transEval
+                    : staticEvaluation(t.eval, plyAccumulator(t, n.side, ply), n.side, ply, -infinityScore, infinityScore);
+    n.slots = correctionSlots(t, ply);
+    n.staticEval = correctedEvaluation(n.rawEval, evaluationCorrection(t, n.side, n.slots));
+  }
+  t.plies[ply].staticEval = n.staticEval;
+  n.improving = !n.inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
+                               n.staticEval > t.plies[ply - 2].staticEval);
+}
+
+// Razoring: an evaluation so far below alpha this close to the horizon
+// leaves the captures to decide. At depth 1 the capture search's score is
+// the node's; deeper it is taken only when it confirms the fail low.
+// searchTheNode when the node is searched.
+static alwaysInline int razor(SearchThread& t, const Node& n, int alpha, int beta) {
+  if (n.depth > razorMaxDepth || n.staticEval > alpha || n.ownUnits < razorMinUnits) return searchTheNode;
+  if (n.depth <= 1 && n.staticEval + razorMarginShallow <= alpha)
+    return quiesce(t, n.side, alpha, beta, n.ply, true, n.staticEval);
+  if (n.depth >= 2 && n.staticEval + razorMarginDeep <= alpha) {
+    const int v = quiesce(t, n.side, alpha, beta, n.ply, true, n.staticEval);
+    if (v <= alpha) return v;
+  }
+  return searchTheNode;
+}
+
+// Reverse futility: far enough above beta that no quiet move of the
+// opponent's can bring the score back. After a sacrifice the defender
+// stands far above beta while the attack goes on, so a node whose opponent
+// has just moved a passed pawn or brought a piece to bear on the squares
+// around its king is searched (the null move still tests it).
+static alwaysInline bool reverseFutile(const SearchThread& t, const Node& n, int beta) {
+  return n.depth <= reverseFutilityMaxDepth && n.staticEval < mateZone &&
+         n.staticEval - reverseFutilityMargin * (n.depth - (n.improving ? 1 : 0)) >= beta &&
+         !lastMoveThreatens(t, n.side, n.ply);
+}
+
+// The null move, with its verification: a pass that still fails high at a
+// reduced depth ends the node, after a search of the node itself, shallower
+// and without a pass, confirms it where zugzwang is likely (little material,
+// enough depth). A reply that captures names the threat square, whose moves
+// history pruning keeps. searchTheNode when the node is searched.
+static alwaysInline int nullMoveSearch(SearchThread& t, Node& n, int alpha, int beta) {
+  Board& b = t.board;
+  const Side side = n.side;
+  const int ply = n.ply, depth = n.depth;
+  const int evalPlies = (n.staticEval - beta) / nullEvalDivisor;
+  const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
+  // Not when the table says that a search this deep fails low.
+  if (transUpperBelow(b, side, ply, nullDepth, beta)) return searchTheNode;
+  makeSearchNull(t, side, ply);
+  int v = -search(t, side ^ 1, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, allNode);
+  unmakeSearchNull(t, side, ply);
+  if (v >= beta) {
+    // A pass proves no mate.
+    if (v > mateZone) v = beta;
+    if (n.ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {
+      if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, n.rawEval);
+      return v;
+    }
+    int w = search(t, side, alpha, beta, ply, depth - verifyReduction, nullMoveForbidden, n.kind);
+    if (w >= beta) {
+      if (w > mateZone) w = beta;
+      if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, n.rawEval);
+      return w;
+    }
+  }
+  const Move reply = t.plies[ply + 1].bestMove;
+  if (reply & captureFlag) n.threatSquare = moveTo(reply);
+  return searchTheNode;
+}
+
+// Internal iterative deepening: a principal-variation node without a table
+// move searches itself shallower first (with the full window below alpha
+// when that fails low) and takes the move found there as its table move.
+static alwaysInline void internalDeepening(SearchThread& t, const Node& n, int alpha, int beta) {
+  const int depth = n.depth;
+  const int shallow = depth / 2 < depth - 2 ? depth / 2 : depth - 2;
+  const int v = search(t, n.side, alpha, beta, n.ply, shallow, nullMoveAllowed, n.kind);
+  if (v <= alpha) search(t, n.side, -infinityScore, beta, n.ply, shallow, nullMoveAllowed, n.kind);
+  SearchPly& sp = t.plies[n.ply];
+  sp.hashMove = sp.bestMove;
+}
+
+// The singularity test of the table move: when every other move, searched
+// to half the depth, fails below the move's lower bound less a margin, the
+// move is singular (extended); when they reach beta all the same, a node
+// off the principal variation returns their score (multi-cut). A null
+// move's bound says nothing of the table move, so only a bound the move
+// itself reached is tested. searchTheNode when the node is searched.
+static alwaysInline int singularTest(SearchThread& t, Node& n, int beta) {
+  SearchPly& sp = t.plies[n.ply];
+  const Move transMove = sp.hashMove;
+  TransFields f;
+  if (!lookUpTransEntry(n.side, t.board.plyStack[n.ply].hashKey, f) || f.move != transMove || !f.lowerByMove ||
+      f.lowerDepth < n.depth - singularDepthSlack)
+    return searchTheNode;
+  const int transScore = scoreFromTrans(f.lowerBound, n.ply);
+  if (transScore <= -syzygyWinScore || transScore >= syzygyWinScore) return searchTheNode;
+  const int singularBeta = transScore - singularMargin * n.depth;
+  sp.excludedMove = transMove;
+  const int v =
+      search(t, n.side, singularBeta - 1, singularBeta, n.ply, n.depth / 2, nullMoveForbidden, n.onPv ? allNode : n.kind);
+  sp.excludedMove = 0;
+  sp.hashMove = transMove;
+  if (searchPool.stop) return beta;
+  if (v < singularBeta)
+    n.singularMove = transMove;
+  else if (!n.onPv && v >= beta && v < syzygyWinScore)
+    return v;
+  return searchTheNode;
+}
+
+int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind) {
+  ASSERT(side == white || side == black);
+  ASSERT(ply >= 1 && ply <= maxPly);
+  ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
   Board& b = t.board;
   const Position& p = b.position;
   // Horizon: the quiescence search takes over.
@@ -228,207 +434,97 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   if (searchPool.stop) return beta;
   // No node is expanded at the ply limit: the line ends on its evaluation.
   if (ply >= maxPly) return staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, alpha, beta);
-  // A search of the node without its table move (the singularity test):
-  // neither the transposition table nor the endgame tables answer it, nothing prunes it
-  // before the moves, and it stores nothing.
   SearchPly& sp = t.plies[ply];
-  const Move excluded = sp.excludedMove;
   // The line is emptied before the draw exits below, so that a parent taking
   // a draw score never copies a line left over from an earlier node.
   clearPv(t, ply);
   // Draws by the fifty-move rule and by repetition, and the mate distance.
-  if (!excluded) {
+  if (!sp.excludedMove) {
     const int early = earlyNodeScore(b, ply, alpha);
     if (early != searchTheNode) return early;
   }
 
   // Node set-up.
-  PlyState& ps = b.plyStack[ply];
+  Node n = nodeAt(t, side, ply, depth, kind);
   const Side other = side ^ 1;
-  const bool inCheck = ps.inCheck != 0;
-  // Off the principal variation, not in check and no singularity test: the
-  // steps before the moves may end the node without them.
-  const bool pruneBeforeMoves = !onPv && !inCheck && !excluded;
   int best = -infinityScore;
   bool alphaRaised = false;
   int legalMoves = 0;
   sp.bestMove = 0;
   sp.hashMove = 0;
-  const int ownUnits = ps.material[side];
 
   // Transposition table.
   int transEval = noEvaluation;
   const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &transEval, &sp.hashMove);
-  if (!onPv && !excluded && hashScore != noTransCutoff) return hashScore;
+  if (!n.onPv && !n.excluded && hashScore != noTransCutoff) return hashScore;
 
-  // Endgame tables with few men left: the engine's own first (they know the
-  // distance to mate), then Syzygy's, which know win, draw or loss and are
-  // exact only after a capture or pawn move; a bound that does not decide
-  // the window leaves the node to the search.
-  const int men = popCount(p.occupied);
-  if (distanceTablesPresent && men <= egtbMenLimit && !excluded) {
-    const int r = probeEndgameTables(p, side, ply);
-    if (r != noIndex) {
-      t.tbHits++;
-      return side == white ? r : -r;
-    }
-  }
-  if (men <= syzygyMen() && ps.halfmoveClock == 0 && depth >= syzygySettings.probeDepth && !excluded) {
-    const SyzygyOutcome outcome = probeSyzygyWdl(b, side, ply);
-    if (outcome != syzygyFailed) {
-      t.tbHits++;
-      const int v = syzygyOutcomeScore(outcome, ply, syzygySettings.fiftyMoveRule);
-      if (v >= syzygyWinScore - maxPly) {
-        if (v >= beta) {
-          storeLower(b, side, depth + syzygyDepthBonus, ply, 0, v);
-          return v;
-        }
-      } else if (v <= -syzygyWinScore + maxPly) {
-        if (v <= alpha) {
-          storeUpper(b, side, depth + syzygyDepthBonus, ply, v);
-          return v;
-        }
-      } else {
-        storeExact(b, side, depth + syzygyDepthBonus, ply, 0, v);
-        return v;
-      }
-    }
-  }
-
-  // The full static evaluation (none in check), from the transposition
-  // table when it has one, and corrected by what earlier searches found of
-  // such positions: the table keeps the evaluation itself, every decision
-  // below reads the corrected one, kept per ply. The side is improving when
-  // it stands better than two plies ago.
-  const int rawEval = inCheck                       ? noEvaluation
-                      : transEval != noEvaluation ? transEval
-                                                  : staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, -infinityScore, infinityScore);
-  const CorrectionSlots slots = inCheck ? CorrectionSlots{} : correctionSlots(t, ply);
-  const int staticEval = inCheck ? noEvaluation : correctedEvaluation(rawEval, evaluationCorrection(t, side, slots));
-  sp.staticEval = staticEval;
-  const bool improving = !inCheck && (ply < 3 || t.plies[ply - 2].staticEval == noEvaluation ||
-                                      staticEval > t.plies[ply - 2].staticEval);
-  // The threat square the null move finds.
-  Square threatSquare = noSquare;
-
-  // Reverse futility: far enough above beta that no quiet move of the
-  // opponent's can bring the score back. After a sacrifice the defender
-  // stands far above beta while the attack goes on, so a node whose
-  // opponent has just moved a passed pawn or brought a piece to bear on the
-  // squares around its king is searched (the null move still tests it).
-  if (pruneBeforeMoves && depth <= reverseFutilityMaxDepth && staticEval < mateZone &&
-      staticEval - reverseFutilityMargin * (depth - (improving ? 1 : 0)) >= beta && !lastMoveThreatens(t, side, ply))
-    return staticEval;
-
-  // Null move with verification.
-  const bool nullTried =
-      pruneBeforeMoves && ownUnits > 0 && nullMove == nullMoveAllowed && depth >= nullMinDepth && staticEval >= beta;
-  const int evalPlies = nullTried ? (staticEval - beta) / nullEvalDivisor : 0;
-  const int nullDepth = depth - nullReduction - depth / nullDepthDivisor - (evalPlies < nullEvalPlies ? evalPlies : nullEvalPlies);
-  if (nullTried && !transUpperBelow(b, side, ply, nullDepth, beta)) {
-    makeSearchNull(t, side, ply);
-    int v = -search(t, other, -beta, -alpha, ply + 1, nullDepth, nullMoveForbidden, allNode);
-    unmakeSearchNull(t, side, ply);
-    if (v >= beta) {
-      // A pass proves no mate.
-      if (v > mateZone) v = beta;
-      if (ownUnits >= noVerifyUnits || depth <= noVerifyMaxDepth) {
-        if (!searchPool.stop) storeNullLower(b, side, depth, ply, v, rawEval);
-        return v;
-      }
-      int w = search(t, side, alpha, beta, ply, depth - verifyReduction, nullMoveForbidden, kind);
-      if (w >= beta) {
-        if (w > mateZone) w = beta;
-        if (!searchPool.stop) storeNullLower(b, side, depth, ply, w, rawEval);
-        return w;
-      }
-    }
-    const Move reply = t.plies[ply + 1].bestMove;
-    if (reply & captureFlag) threatSquare = moveTo(reply);
-  }
-
-  // Razoring (never where the null move was tried: that needs the evaluation
-  // at or above beta, this at or below alpha).
-  if (pruneBeforeMoves && depth <= razorMaxDepth && staticEval <= alpha && ownUnits >= razorMinUnits) {
-    if (depth <= 1 && staticEval + razorMarginShallow <= alpha)
-      return quiesce(t, side, alpha, beta, ply, true, staticEval);
-    if (depth >= 2 && staticEval + razorMarginDeep <= alpha) {
-      const int v = quiesce(t, side, alpha, beta, ply, true, staticEval);
-      if (v <= alpha) return v;
-    }
-  }
-
-  // Internal iterative deepening.
-  if (onPv && sp.hashMove == 0 && depth >= iidMinDepth) {
-    const int shallow = depth / 2 < depth - 2 ? depth / 2 : depth - 2;
-    const int v = search(t, side, alpha, beta, ply, shallow, nullMoveAllowed, kind);
-    if (v <= alpha) search(t, side, -infinityScore, beta, ply, shallow, nullMoveAllowed, kind);
-    sp.hashMove = sp.bestMove;
-  }
-
-  // ProbCut, but not against a threat of the opponent's last move: winning
-  // material at a shallow depth says nothing about a mating attack it makes.
-  if (pruneBeforeMoves && depth >= probCutMinDepth && !lastMoveThreatens(t, side, ply)) {
-    const int v = probCut(t, side, beta, ply, depth, staticEval, rawEval);
+  // Endgame tables.
+  if (!n.excluded) {
+    const int v = probeEndgames(t, n, alpha, beta);
     if (v != searchTheNode) return v;
   }
 
-  // Singularity of the table move: when every other move, searched to half
-  // the depth, fails below the move's lower bound less a margin, the move is
-  // extended; when they reach beta all the same, a node off the principal
-  // variation returns their score. A null move's bound says nothing of the
-  // table move, so only a bound the move itself reached is tested.
-  Move singularMove = 0;
-  if (!excluded && depth >= singularMinDepth && sp.hashMove != 0 && mayExtendAt(t, ply)) {
-    const Move transMove = sp.hashMove;
-    TransFields f;
-    if (lookUpTransEntry(side, ps.hashKey, f) && f.move == transMove && f.lowerByMove &&
-        f.lowerDepth >= depth - singularDepthSlack) {
-      const int transScore = scoreFromTrans(f.lowerBound, ply);
-      if (transScore > -syzygyWinScore && transScore < syzygyWinScore) {
-        const int singularBeta = transScore - singularMargin * depth;
-        sp.excludedMove = transMove;
-        const int v = search(t, side, singularBeta - 1, singularBeta, ply, depth / 2, nullMoveForbidden, onPv ? allNode : kind);
-        sp.excludedMove = 0;
-        sp.hashMove = transMove;
-        if (searchPool.stop) return beta;
-        if (v < singularBeta)
-          singularMove = transMove;
-        else if (!onPv && v >= beta && v < syzygyWinScore)
-          return v;
-      }
-    }
+  // Static evaluation and its correction.
+  evaluateNode(t, n, transEval);
+
+  // Razoring and reverse futility.
+  if (n.pruneBeforeMoves) {
+    const int v = razor(t, n, alpha, beta);
+    if (v != searchTheNode) return v;
+    if (reverseFutile(t, n, beta)) return n.staticEval;
+  }
+
+  // Null move with verification.
+  if (n.pruneBeforeMoves && nullMove == nullMoveAllowed && n.ownUnits > 0 && depth >= nullMinDepth &&
+      n.staticEval >= beta) {
+    const int v = nullMoveSearch(t, n, alpha, beta);
+    if (v != searchTheNode) return v;
+  }
+
+  // Internal iterative deepening.
+  if (n.onPv && sp.hashMove == 0 && depth >= iidMinDepth) internalDeepening(t, n, alpha, beta);
+
+  // ProbCut, but not against a threat of the opponent's last move: winning
+  // material at a shallow depth says nothing about a mating attack it makes.
+  if (n.pruneBeforeMoves && depth >= probCutMinDepth && !lastMoveThreatens(t, side, ply)) {
+    const int v = probCut(t, side, beta, ply, depth, n.staticEval, n.rawEval);
+    if (v != searchTheNode) return v;
+  }
+
+  // The singularity test of the table move.
+  if (!n.excluded && depth >= singularMinDepth && sp.hashMove != 0 && n.mayExtend) {
+    const int v = singularTest(t, n, beta);
+    if (v != searchTheNode) return v;
   }
 
   // Move loop set-up.
   clearPv(t, ply + 1);
   sp.bestMove = 0;
   sp.pickStage = 0;
-  const int lateMoveCount = depth <= moveCountMaxDepth ? (3 + depth * depth) / (improving ? 1 : 2) : maxMovesPerPly;
+  const int lateMoveCount = depth <= moveCountMaxDepth ? (3 + depth * depth) / (n.improving ? 1 : 2) : maxMovesPerPly;
   int quietsSeen = 0;
 
   // First move; a node in check without evasions is mated.
   Move m;
-  if (inCheck) {
+  if (n.inCheck) {
     m = nextEvasion(t, side, ply);
     if (b.tacticalList[ply][0] == 0) return matedScore(ply);
   } else {
     m = nextMove(t, side, ply);
   }
-  const bool singleEvasion = inCheck && b.tacticalList[ply][0] == 1;
+  const bool singleEvasion = n.inCheck && b.tacticalList[ply][0] == 1;
   // The quiet moves and captures searched so far, which lose history when a
   // later move cuts off.
   Move quietsSearched[maxSearchedMoves], capturesSearched[maxSearchedMoves];
   int quietCount = 0, captureCount = 0;
 
-  for (; m != 0; m = inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
-    if (m == excluded) continue;
+  for (; m != 0; m = n.inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
+    if (m == n.excluded) continue;
     // Extensions decided before the move: pawn to the seventh, recapture.
-    const bool mayExtend = mayExtendAt(t, ply);
     int ext = 0;
     const int piece = movePiece(m);
     const Square to = moveTo(m);
-    if (onPv && mayExtend) {
+    if (n.onPv && n.mayExtend) {
       if (safePawnToSeventh(p, side, m)) {
         ext = 1;
       } else {
@@ -442,7 +538,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     // exchange value, taken before the move is made, only where exchange
     // pruning may use it.
     const bool quiet = !isTactical(m);
-    const bool prunable = !inCheck && best > -mateZone && depth <= exchangeMaxDepth;
+    const bool prunable = !n.inCheck && best > -mateZone && depth <= exchangeMaxDepth;
     const bool quietPrunable = prunable && quiet && ext == 0 && !passedPawnMove(p, side, piece, to);
     const int exchange = quietPrunable || (prunable && !quiet) ? staticExchange(p, side, m) : 0;
     // Make the move; illegal moves are skipped.
@@ -451,7 +547,7 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     // only way out of check.
     legalMoves++;
     const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
-    if ((givesCheck || singleEvasion || m == singularMove) && mayExtend) ext = 1;
+    if ((givesCheck || singleEvasion || m == n.singularMove) && n.mayExtend) ext = 1;
     int newDepth = depth - 1 + ext;
     int v = -infinityScore;
     bool searched = true;
@@ -466,17 +562,17 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (quiet) quietsSeen++;
     if (prunable) {
       if (quietPrunable && !givesCheck) {
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, improving, false, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, n.improving, false, history);
         const int reduced = newDepth - reduction;
         if (quietsSeen > lateMoveCount) {
           // Move-count pruning.
           searched = false;
-        } else if (!onPv && depth <= historyMaxDepth && moveFrom(m) != threatSquare &&
+        } else if (!n.onPv && depth <= historyMaxDepth && moveFrom(m) != n.threatSquare &&
                    legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
           // History pruning.
           searched = false;
         } else if (reduced <= futilityMaxDepth && history < futilityHistoryLimit &&
-                   staticEval + futilityBase + futilityMargin * reduced <= alpha) {
+                   n.staticEval + futilityBase + futilityMargin * reduced <= alpha) {
           // Futility pruning.
           searched = false;
         } else if (exchange < -exchangeQuietMargin * depth) {
@@ -496,17 +592,17 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
       // Late quiet moves are searched reduced with the null window first; one
       // that beats alpha is searched again at full depth with the null
       // window, and only then, at PV nodes, with the full window.
-      const bool reducible = depth >= reductionMinDepth && quiet && !inCheck && legalMoves > (onPv ? 2 : 1);
+      const bool reducible = depth >= reductionMinDepth && quiet && !n.inCheck && legalMoves > (n.onPv ? 2 : 1);
       if (reducible && reduction < 0)
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, improving, givesCheck, history);
+        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, n.improving, givesCheck, history);
       const int r = reducible ? reduction : 0;
       if (r > 0) {
         v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, nullMoveAllowed, cutNode);
-        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, flipped);
-      } else if (!onPv || legalMoves > 1) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, flipped);
+        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, n.childKind);
+      } else if (!n.onPv || legalMoves > 1) {
+        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, n.childKind);
       }
-      if (onPv && (legalMoves == 1 || (v > alpha && v < beta)))
+      if (n.onPv && (legalMoves == 1 || (v > alpha && v < beta)))
         v = -search(t, other, -beta, -alpha, ply + 1, newDepth, nullMoveAllowed, pvNode);
     }
     // Take the move back; a better score becomes the node's best, and a score
@@ -519,9 +615,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (v > alpha) {
       if (v >= beta) {
         if (!searchPool.stop) {
-          if (!excluded) storeLower(b, side, depth, ply, m, v, rawEval);
-          if (!excluded && !inCheck && quiet && v > staticEval && v < syzygyWinScore - maxPly)
-            updateCorrection(t, side, slots, depth, v - staticEval);
+          if (!n.excluded) storeLower(b, side, depth, ply, m, v, n.rawEval);
+          if (!n.excluded && !n.inCheck && quiet && v > n.staticEval && v < syzygyWinScore - maxPly)
+            updateCorrection(t, side, n.slots, depth, v - n.staticEval);
           recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
         }
         return v;
@@ -540,16 +636,16 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 
   // Node exit: stalemate, or the result stored. A search cut short by the
   // clock stores nothing, since its unsearched moves make the bounds wrong.
-  if (legalMoves == 0) return excluded ? alpha : drawScore;
-  if (searchPool.stop || excluded) return best;
+  if (legalMoves == 0) return n.excluded ? alpha : drawScore;
+  if (searchPool.stop || n.excluded) return best;
   if (!alphaRaised)
-    storeUpper(b, side, depth, ply, best, rawEval);
+    storeUpper(b, side, depth, ply, best, n.rawEval);
   else
-    storeExact(b, side, depth, ply, sp.bestMove, best, rawEval);
+    storeExact(b, side, depth, ply, sp.bestMove, best, n.rawEval);
   // An upper bound below the evaluation, or an exact score reached by a
   // quiet move, says how far off the evaluation was.
-  if (!inCheck && best > -syzygyWinScore + maxPly && best < syzygyWinScore - maxPly &&
-      (alphaRaised ? !isTactical(sp.bestMove) : best < staticEval))
-    updateCorrection(t, side, slots, depth, best - staticEval);
+  if (!n.inCheck && best > -syzygyWinScore + maxPly && best < syzygyWinScore - maxPly &&
+      (alphaRaised ? !isTactical(sp.bestMove) : best < n.staticEval))
+    updateCorrection(t, side, n.slots, depth, best - n.staticEval);
   return best;
 }
