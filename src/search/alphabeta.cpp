@@ -124,24 +124,6 @@ void initReductions() {
       lateMoveReduction[depth][moves] = (reductionBase + (int)(100.0 * log(depth) * log(moves) / reductionDivisor)) / 100;
 }
 
-// The plies by which a late quiet move with this history is reduced, at most
-// newDepth - 1.
-static inline int reductionOf(const SearchThread& t, Move m, int ply, int depth, int moveNumber, int newDepth,
-                              NodeKind kind, bool improving, bool givesCheck, int history) {
-  int r = lateMoveReduction[depth < 63 ? depth : 63][moveNumber < 63 ? moveNumber : 63];
-  // More off the principal variation, and more again at a node expected to
-  // fail high (its first good move will do), less for the moves that
-  // refuted positions before and for checks.
-  if (kind != pvNode) r++;
-  if (kind == cutNode) r++;
-  if (!improving) r++;
-  if (m == t.plies[ply].killers[0] || m == t.plies[ply].killers[1] || m == counterMoveOf(t, ply)) r--;
-  if (givesCheck) r--;
-  r -= history / reductionHistoryUnit;
-  if (r > newDepth - 1) r = newDepth - 1;
-  return r > 0 ? r : 0;
-}
-
 bool safePawnToSeventh(const Position& p, Side side, Move m) {
   const int toRank = rankOfSquare(moveTo(m));
   return movePiece(m) == pawn && (toRank == 1 || toRank == 6) && staticExchange(p, side, m) >= 0;
@@ -420,6 +402,149 @@ static alwaysInline int singularTest(SearchThread& t, Node& n, int beta) {
   return searchTheNode;
 }
 
+// What the move loop knows of the move it is at: the pruning, the
+// extensions and the reductions read it, and a new fact of a move is a
+// field here.
+struct MoveFacts {
+  Move move;
+  bool quiet;              // neither a capture nor a promotion
+  bool prunable;           // the pruning may skip it: shallow, not in check, a move that escapes a mate found
+  bool quietPrunable;      // prunable, quiet, not extended before the move and no passed pawn's move
+  int exchange;            // its static exchange where exchange pruning reads it, 0 otherwise
+  int number;              // the legal moves of the node so far, this one included
+  bool givesCheck;
+  int extension;           // plies it is searched deeper
+  int newDepth;            // depth - 1 + extension
+  int history;             // quietHistory of a quiet move, 0 for the others
+  int reduction;           // its late-move reduction, -1 until it is needed
+};
+
+// The moves of a node searched so far, which lose history when a later
+// move cuts off.
+struct SearchedMoves {
+  Move quiets[maxSearchedMoves];
+  Move captures[maxSearchedMoves];   // and promotions
+  int quietCount, captureCount;
+};
+
+// The extension of move m known before it is made, on the principal
+// variation: a safe pawn move to the seventh rank, a winning recapture.
+static alwaysInline int extensionBeforeMove(const SearchThread& t, const Node& n, Move m) {
+  const Position& p = t.board.position;
+  if (safePawnToSeventh(p, n.side, m)) return 1;
+  const Move previous = t.plies[n.ply - 1].currentMove;
+  return (m & captureFlag) && (previous & captureFlag) && moveTo(previous) == moveTo(m) &&
+                 staticExchange(p, n.side, m) > 0
+             ? 1
+             : 0;
+}
+
+// The plies by which a late quiet move is reduced, at most newDepth - 1.
+static alwaysInline int reductionOf(const SearchThread& t, const Node& n, const MoveFacts& mf) {
+  const int depth = n.depth, number = mf.number;
+  int r = lateMoveReduction[depth < 63 ? depth : 63][number < 63 ? number : 63];
+  // More off the principal variation, and more again at a node expected to
+  // fail high (its first good move will do), less for the moves that
+  // refuted positions before and for checks.
+  if (n.kind != pvNode) r++;
+  if (n.kind == cutNode) r++;
+  if (!n.improving) r++;
+  const Move m = mf.move;
+  if (m == t.plies[n.ply].killers[0] || m == t.plies[n.ply].killers[1] || m == counterMoveOf(t, n.ply)) r--;
+  if (mf.givesCheck) r--;
+  r -= mf.history / reductionHistoryUnit;
+  if (r > mf.newDepth - 1) r = mf.newDepth - 1;
+  return r > 0 ? r : 0;
+}
+
+// True when the move, made already, is skipped: a quiet move that changes
+// nothing urgent, or a move that loses material. quietsSeen counts the
+// quiet moves of the node so far, this one included; lateMoveCount is the
+// number of them move-count pruning keeps.
+static alwaysInline bool movePruned(const SearchThread& t, const Node& n, MoveFacts& mf, int quietsSeen,
+                                    int lateMoveCount, int alpha) {
+  const int depth = n.depth;
+  // Exchange pruning of a capture or promotion, checks included.
+  if (!mf.quiet) return mf.exchange < -exchangeCaptureMargin * depth * depth;
+  if (!mf.quietPrunable || mf.givesCheck) return false;
+  mf.reduction = reductionOf(t, n, mf);
+  const int reduced = mf.newDepth - mf.reduction;
+  // Move-count pruning.
+  if (quietsSeen > lateMoveCount) return true;
+  // History pruning: moves of this piece to this square fail far more often
+  // than they cut off; not the moves of the man the null move's reply threatens.
+  if (!n.onPv && depth <= historyMaxDepth && moveFrom(mf.move) != n.threatSquare &&
+      mf.number > depth + historyMoveMargin && historyPrunable(t, mf.move, depth))
+    return true;
+  // Futility pruning at the depth the reduction leaves.
+  if (reduced <= futilityMaxDepth && mf.history < futilityHistoryLimit &&
+      n.staticEval + futilityBase + futilityMargin * reduced <= alpha)
+    return true;
+  // Exchange pruning of a quiet move.
+  return mf.exchange < -exchangeQuietMargin * depth;
+}
+
+// The score of the move, made already: principal-variation search with
+// late-move reductions. Late quiet moves are searched reduced with the null
+// window first; one that beats alpha is searched again at full depth with
+// the null window, and only then, at PV nodes, with the full window.
+static alwaysInline int searchMove(SearchThread& t, const Node& n, MoveFacts& mf, int alpha, int beta) {
+  const Side other = n.side ^ 1;
+  const int ply = n.ply, newDepth = mf.newDepth;
+  const bool reducible =
+      n.depth >= reductionMinDepth && mf.quiet && !n.inCheck && mf.number > (n.onPv ? 2 : 1);
+  if (reducible && mf.reduction < 0) mf.reduction = reductionOf(t, n, mf);
+  const int r = reducible ? mf.reduction : 0;
+  int v = -infinityScore;
+  if (r > 0) {
+    v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, nullMoveAllowed, cutNode);
+    if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, n.childKind);
+  } else if (!n.onPv || mf.number > 1) {
+    v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, n.childKind);
+  }
+  if (n.onPv && (mf.number == 1 || (v > alpha && v < beta)))
+    v = -search(t, other, -beta, -alpha, ply + 1, newDepth, nullMoveAllowed, pvNode);
+  return v;
+}
+
+// Keeps a searched move for the malus of a later cutoff.
+static alwaysInline void rememberSearched(SearchedMoves& searched, const MoveFacts& mf) {
+  if (mf.quiet && searched.quietCount < maxSearchedMoves)
+    searched.quiets[searched.quietCount++] = mf.move;
+  else if (!mf.quiet && searched.captureCount < maxSearchedMoves)
+    searched.captures[searched.captureCount++] = mf.move;
+}
+
+// After the move reached beta with score v (a search the clock did not
+// cut short): the table stores the cutoff, a quiet move's score above the
+// evaluation corrects it, and the histories learn from the move and the
+// moves searched before it.
+static alwaysInline void recordBetaCutoff(SearchThread& t, const Node& n, const MoveFacts& mf, int v,
+                                          const SearchedMoves& searched) {
+  const Side side = n.side;
+  if (!n.excluded) storeLower(t.board, side, n.depth, n.ply, mf.move, v, n.rawEval);
+  if (!n.excluded && !n.inCheck && mf.quiet && v > n.staticEval && v < syzygyWinScore - maxPly)
+    updateCorrection(t, side, n.slots, n.depth, v - n.staticEval);
+  recordCutoff(t, side, mf.move, n.ply, n.depth, searched.quiets, searched.quietCount, searched.captures,
+               searched.captureCount);
+}
+
+// After every move was searched without a cutoff (and the clock did not
+// cut the search short), best the best score and bestMove its move: the
+// table stores the result, an upper bound when no move raised alpha. An
+// upper bound below the evaluation, or an exact score reached by a quiet
+// move, says how far off the evaluation was.
+static alwaysInline void recordResult(SearchThread& t, const Node& n, int best, Move bestMove, bool alphaRaised) {
+  const Side side = n.side;
+  if (!alphaRaised)
+    storeUpper(t.board, side, n.depth, n.ply, best, n.rawEval);
+  else
+    storeExact(t.board, side, n.depth, n.ply, bestMove, best, n.rawEval);
+  if (!n.inCheck && best > -syzygyWinScore + maxPly && best < syzygyWinScore - maxPly &&
+      (alphaRaised ? !isTactical(bestMove) : best < n.staticEval))
+    updateCorrection(t, side, n.slots, n.depth, best - n.staticEval);
+}
+
 int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, NullMoveUse nullMove, NodeKind kind) {
   ASSERT(side == white || side == black);
   ASSERT(ply >= 1 && ply <= maxPly);
@@ -446,10 +571,6 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
 
   // Node set-up.
   Node n = nodeAt(t, side, ply, depth, kind);
-  const Side other = side ^ 1;
-  int best = -infinityScore;
-  bool alphaRaised = false;
-  int legalMoves = 0;
   sp.bestMove = 0;
   sp.hashMove = 0;
 
@@ -497,155 +618,73 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (v != searchTheNode) return v;
   }
 
-  // Move loop set-up.
+  // The move loop.
   clearPv(t, ply + 1);
   sp.bestMove = 0;
   sp.pickStage = 0;
-  const int lateMoveCount = depth <= moveCountMaxDepth ? (3 + depth * depth) / (n.improving ? 1 : 2) : maxMovesPerPly;
-  int quietsSeen = 0;
-
-  // First move; a node in check without evasions is mated.
-  Move m;
-  if (n.inCheck) {
-    m = nextEvasion(t, side, ply);
-    if (b.tacticalList[ply][0] == 0) return matedScore(ply);
-  } else {
-    m = nextMove(t, side, ply);
-  }
+  Move m = n.inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply);
+  // A node in check without evasions is mated.
+  if (n.inCheck && b.tacticalList[ply][0] == 0) return matedScore(ply);
   const bool singleEvasion = n.inCheck && b.tacticalList[ply][0] == 1;
-  // The quiet moves and captures searched so far, which lose history when a
-  // later move cuts off.
-  Move quietsSearched[maxSearchedMoves], capturesSearched[maxSearchedMoves];
-  int quietCount = 0, captureCount = 0;
-
+  const int lateMoveCount = depth <= moveCountMaxDepth ? (3 + depth * depth) / (n.improving ? 1 : 2) : maxMovesPerPly;
+  int best = -infinityScore;
+  bool alphaRaised = false;
+  int legalMoves = 0, quietsSeen = 0;
+  SearchedMoves searched;
+  searched.quietCount = searched.captureCount = 0;
   for (; m != 0; m = n.inCheck ? nextEvasion(t, side, ply) : nextMove(t, side, ply)) {
     if (m == n.excluded) continue;
-    // Extensions decided before the move: pawn to the seventh, recapture.
-    int ext = 0;
-    const int piece = movePiece(m);
-    const Square to = moveTo(m);
-    if (n.onPv && n.mayExtend) {
-      if (safePawnToSeventh(p, side, m)) {
-        ext = 1;
-      } else {
-        const Move previous = t.plies[ply - 1].currentMove;
-        if ((m & captureFlag) && (previous & captureFlag) && moveTo(previous) == to &&
-            staticExchange(p, side, m) > 0)
-          ext = 1;
-      }
-    }
+    MoveFacts mf;
+    mf.move = m;
+    mf.quiet = !isTactical(m);
+    // Extensions known before the move.
+    mf.extension = n.onPv && n.mayExtend ? extensionBeforeMove(t, n, m) : 0;
     // Moves may be pruned once one has been found that escapes a mate. The
     // exchange value, taken before the move is made, only where exchange
     // pruning may use it.
-    const bool quiet = !isTactical(m);
-    const bool prunable = !n.inCheck && best > -mateZone && depth <= exchangeMaxDepth;
-    const bool quietPrunable = prunable && quiet && ext == 0 && !passedPawnMove(p, side, piece, to);
-    const int exchange = quietPrunable || (prunable && !quiet) ? staticExchange(p, side, m) : 0;
+    mf.prunable = !n.inCheck && best > -mateZone && depth <= exchangeMaxDepth;
+    mf.quietPrunable = mf.prunable && mf.quiet && mf.extension == 0 && !passedPawnMove(p, side, movePiece(m), moveTo(m));
+    mf.exchange = mf.quietPrunable || (mf.prunable && !mf.quiet) ? staticExchange(p, side, m) : 0;
     // Make the move; illegal moves are skipped.
     if (!makeSearchMove(t, side, m, ply)) continue;
-    // A legal move: count it, and extend a move that gives check or is the
-    // only way out of check.
-    legalMoves++;
-    const bool givesCheck = b.plyStack[ply + 1].inCheck != 0;
-    if ((givesCheck || singleEvasion || m == n.singularMove) && n.mayExtend) ext = 1;
-    int newDepth = depth - 1 + ext;
-    int v = -infinityScore;
-    bool searched = true;
+    mf.number = ++legalMoves;
+    // Extensions known after it: a check, the only way out of check, the
+    // singular move.
+    mf.givesCheck = b.plyStack[ply + 1].inCheck != 0;
+    if ((mf.givesCheck || singleEvasion || m == n.singularMove) && n.mayExtend) mf.extension = 1;
+    mf.newDepth = depth - 1 + mf.extension;
+    mf.history = mf.quiet ? quietHistory(t, side, m, ply) : 0;
+    mf.reduction = -1;
+    if (mf.quiet) quietsSeen++;
 
-    // The history of a quiet move, and the reduction it would get (-1 until
-    // it is needed).
-    const int history = quiet ? quietHistory(t, side, m, ply) : 0;
-    int reduction = -1;
-
-    // Pruning: quiet moves that change nothing urgent, and moves that lose
-    // material.
-    if (quiet) quietsSeen++;
-    if (prunable) {
-      if (quietPrunable && !givesCheck) {
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, n.improving, false, history);
-        const int reduced = newDepth - reduction;
-        if (quietsSeen > lateMoveCount) {
-          // Move-count pruning.
-          searched = false;
-        } else if (!n.onPv && depth <= historyMaxDepth && moveFrom(m) != n.threatSquare &&
-                   legalMoves > depth + historyMoveMargin && historyPrunable(t, m, depth)) {
-          // History pruning.
-          searched = false;
-        } else if (reduced <= futilityMaxDepth && history < futilityHistoryLimit &&
-                   n.staticEval + futilityBase + futilityMargin * reduced <= alpha) {
-          // Futility pruning.
-          searched = false;
-        } else if (exchange < -exchangeQuietMargin * depth) {
-          // Exchange pruning of a quiet move.
-          searched = false;
-        }
-      } else if (!quiet && exchange < -exchangeCaptureMargin * depth * depth) {
-        // Exchange pruning of a capture or promotion, checks included.
-        searched = false;
-      }
-    }
-
-    if (!searched) {
-      // A pruned move counts as no better than the best so far.
-      v = best;
-    } else {
-      // Late quiet moves are searched reduced with the null window first; one
-      // that beats alpha is searched again at full depth with the null
-      // window, and only then, at PV nodes, with the full window.
-      const bool reducible = depth >= reductionMinDepth && quiet && !n.inCheck && legalMoves > (n.onPv ? 2 : 1);
-      if (reducible && reduction < 0)
-        reduction = reductionOf(t, m, ply, depth, legalMoves, newDepth, kind, n.improving, givesCheck, history);
-      const int r = reducible ? reduction : 0;
-      if (r > 0) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth - r, nullMoveAllowed, cutNode);
-        if (v > alpha) v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, n.childKind);
-      } else if (!n.onPv || legalMoves > 1) {
-        v = -search(t, other, -alpha - 1, -alpha, ply + 1, newDepth, nullMoveAllowed, n.childKind);
-      }
-      if (n.onPv && (legalMoves == 1 || (v > alpha && v < beta)))
-        v = -search(t, other, -beta, -alpha, ply + 1, newDepth, nullMoveAllowed, pvNode);
-    }
-    // Take the move back; a better score becomes the node's best, and a score
-    // at or above beta stores the cutoff and ends the node.
+    // Pruning; a pruned move counts as no better than the best so far.
+    const bool pruned = mf.prunable && movePruned(t, n, mf, quietsSeen, lateMoveCount, alpha);
+    // The search of the move, reduced when it comes late.
+    const int v = pruned ? best : searchMove(t, n, mf, alpha, beta);
     unmakeSearchMove(t, side, m, ply);
+
+    // A better score becomes the node's best; one at or above beta ends the
+    // node, and the tables and histories learn from it.
     if (v > best) {
       best = v;
       sp.bestMove = m;
     }
     if (v > alpha) {
       if (v >= beta) {
-        if (!searchPool.stop) {
-          if (!n.excluded) storeLower(b, side, depth, ply, m, v, n.rawEval);
-          if (!n.excluded && !n.inCheck && quiet && v > n.staticEval && v < syzygyWinScore - maxPly)
-            updateCorrection(t, side, n.slots, depth, v - n.staticEval);
-          recordCutoff(t, side, m, ply, depth, quietsSearched, quietCount, capturesSearched, captureCount);
-        }
+        if (!searchPool.stop) recordBetaCutoff(t, n, mf, v, searched);
         return v;
       }
       alpha = v;
       updatePv(t, ply, m);
       alphaRaised = true;
     }
-    if (searched) {
-      if (quiet && quietCount < maxSearchedMoves)
-        quietsSearched[quietCount++] = m;
-      else if (!quiet && captureCount < maxSearchedMoves)
-        capturesSearched[captureCount++] = m;
-    }
+    if (!pruned) rememberSearched(searched, mf);
   }
 
   // Node exit: stalemate, or the result stored. A search cut short by the
   // clock stores nothing, since its unsearched moves make the bounds wrong.
   if (legalMoves == 0) return n.excluded ? alpha : drawScore;
   if (searchPool.stop || n.excluded) return best;
-  if (!alphaRaised)
-    storeUpper(b, side, depth, ply, best, n.rawEval);
-  else
-    storeExact(b, side, depth, ply, sp.bestMove, best, n.rawEval);
-  // An upper bound below the evaluation, or an exact score reached by a
-  // quiet move, says how far off the evaluation was.
-  if (!n.inCheck && best > -syzygyWinScore + maxPly && best < syzygyWinScore - maxPly &&
-      (alphaRaised ? !isTactical(sp.bestMove) : best < n.staticEval))
-    updateCorrection(t, side, n.slots, depth, best - n.staticEval);
+  recordResult(t, n, best, sp.bestMove, alphaRaised);
   return best;
 }
