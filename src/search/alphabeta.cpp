@@ -27,6 +27,14 @@
 #include "search/timecontrol.h"
 #include "search/transtable.h"
 
+// search() runs its steps in the order they are numbered there. A step's
+// heading gives the Elo that the SPRT which accepted it measured against the
+// engine of the day without it (one thread, 16 MB, the openings of
+// openings-dev.epd); a step without a figure was not measured on its own.
+// The searchParameter values of the search (here, in the capture search and
+// at the root) were tuned together by SPSA, and kept at +28.2 ± 10.5 at
+// 8+0.08 over the values before.
+
 // Null move: the reduction is the base, a ply per nullDepthDivisor of depth
 // and a ply per nullEvalDivisor of evaluation above beta (at most
 // nullEvalPlies); then the verification reduction, and the material below
@@ -117,6 +125,66 @@ searchParameter(reductionHistoryUnit, 4958, 2000, 12000, 600);
 // The reduction of a quiet move by depth and move number, both capped at 63.
 static int lateMoveReduction[64][64];
 
+// What the steps of a node read: where it stands, and what the steps
+// before its moves found. search() fills it as the steps go; a new fact
+// of the node is a field here.
+struct Node {
+  Side side;                 // to move
+  int ply, depth;
+  NodeKind kind;
+  bool onPv;                 // kind == pvNode
+  // The kind of a child searched with the null window at its full depth:
+  // below a cut node an all node, below the others a cut node. A reduced
+  // child is searched as a cut node: the late move is expected to fail low,
+  // a reply to refute it; it is searched again if it does not.
+  NodeKind childKind;
+  bool inCheck;
+  // The table move that a search of the node without it (the singularity
+  // test) leaves out, 0 in every other search. Neither the transposition
+  // table nor the endgame tables answer such a search, nothing prunes it
+  // before the moves, and it stores nothing.
+  Move excluded;
+  // Off the principal variation, not in check and no singularity test: the
+  // steps before the moves may end the node without them.
+  bool pruneBeforeMoves;
+  bool mayExtend;            // mayExtendAt the node's ply
+  int ownUnits;              // the side's piece units (PlyState::material)
+  // The static evaluation (evaluateNode).
+  int rawEval;               // the evaluation itself, which the table keeps; noEvaluation in check
+  int staticEval;            // corrected, read by every decision; noEvaluation in check
+  CorrectionSlots slots;     // where the node falls in the correction tables (none in check)
+  bool improving;            // the side stands better than two plies ago
+  // The null move (nullMoveSearch).
+  Square threatSquare;       // where the reply to the null move captured, noSquare otherwise
+  // The singularity test (singularTest).
+  Move singularMove;         // the table move found singular, extended; 0 for none
+};
+
+// What the move loop knows of the move it is at: the pruning, the
+// extensions and the reductions read it, and a new fact of a move is a
+// field here.
+struct MoveFacts {
+  Move move;
+  bool quiet;              // neither a capture nor a promotion
+  bool prunable;           // the pruning may skip it: shallow, not in check, a move that escapes a mate found
+  bool quietPrunable;      // prunable, quiet, not extended before the move and no passed pawn's move
+  int exchange;            // its static exchange where exchange pruning reads it, 0 otherwise
+  int number;              // the legal moves of the node so far, this one included
+  bool givesCheck;
+  int extension;           // plies it is searched deeper
+  int newDepth;            // depth - 1 + extension
+  int history;             // quietHistory of a quiet move, 0 for the others
+  int reduction;           // its late-move reduction, -1 until it is needed
+};
+
+// The moves of a node searched so far, which lose history when a later
+// move cuts off.
+struct SearchedMoves {
+  Move quiets[maxSearchedMoves];
+  Move captures[maxSearchedMoves];   // and promotions
+  int quietCount, captureCount;
+};
+
 
 void initReductions() {
   for (int depth = 1; depth < 64; depth++)
@@ -190,41 +258,6 @@ static inline bool lastMoveThreatens(const SearchThread& t, Side side, int ply) 
   return (attacks & kingAttacks[kingSquareOf(b.plyStack[ply], side)]) != 0;
 }
 
-// What the steps of a node read: where it stands, and what the steps
-// before its moves found. search() fills it as the steps go; a new fact
-// of the node is a field here.
-struct Node {
-  Side side;                 // to move
-  int ply, depth;
-  NodeKind kind;
-  bool onPv;                 // kind == pvNode
-  // The kind of a child searched with the null window at its full depth:
-  // below a cut node an all node, below the others a cut node. A reduced
-  // child is searched as a cut node: the late move is expected to fail low,
-  // a reply to refute it; it is searched again if it does not.
-  NodeKind childKind;
-  bool inCheck;
-  // The table move that a search of the node without it (the singularity
-  // test) leaves out, 0 in every other search. Neither the transposition
-  // table nor the endgame tables answer such a search, nothing prunes it
-  // before the moves, and it stores nothing.
-  Move excluded;
-  // Off the principal variation, not in check and no singularity test: the
-  // steps before the moves may end the node without them.
-  bool pruneBeforeMoves;
-  bool mayExtend;            // mayExtendAt the node's ply
-  int ownUnits;              // the side's piece units (PlyState::material)
-  // The static evaluation (evaluateNode).
-  int rawEval;               // the evaluation itself, which the table keeps; noEvaluation in check
-  int staticEval;            // corrected, read by every decision; noEvaluation in check
-  CorrectionSlots slots;     // where the node falls in the correction tables (none in check)
-  bool improving;            // the side stands better than two plies ago
-  // The null move (nullMoveSearch).
-  Square threatSquare;       // where the reply to the null move captured, noSquare otherwise
-  // The singularity test (singularTest).
-  Move singularMove;         // the table move found singular, extended; 0 for none
-};
-
 // The node at ply for side, before any step has run.
 static alwaysInline Node nodeAt(const SearchThread& t, Side side, int ply, int depth, NodeKind kind) {
   const PlyState& ps = t.board.plyStack[ply];
@@ -289,9 +322,9 @@ static alwaysInline int probeEndgames(SearchThread& t, const Node& n, int alpha,
 static alwaysInline void evaluateNode(SearchThread& t, Node& n, int transEval) {
   const int ply = n.ply;
   if (!n.inCheck) {
-    n.rawEval = transEval != noEvaluation
-                    ? transEval
-                    : staticEvaluation(t.eval, plyAccumulator(t, n.side, ply), n.side, ply, -infinityScore, infinityScore);
+    n.rawEval = transEval;
+    if (n.rawEval == noEvaluation)
+      n.rawEval = staticEvaluation(t.eval, plyAccumulator(t, n.side, ply), n.side, ply, -infinityScore, infinityScore);
     n.slots = correctionSlots(t, ply);
     n.staticEval = correctedEvaluation(n.rawEval, evaluationCorrection(t, n.side, n.slots));
   }
@@ -326,11 +359,12 @@ static alwaysInline bool reverseFutile(const SearchThread& t, const Node& n, int
          !lastMoveThreatens(t, n.side, n.ply);
 }
 
-// The null move, with its verification: a pass that still fails high at a
-// reduced depth ends the node, after a search of the node itself, shallower
-// and without a pass, confirms it where zugzwang is likely (little material,
-// enough depth). A reply that captures names the threat square, whose moves
-// history pruning keeps. searchTheNode when the node is searched.
+// The null move, with its verification: when a pass, searched shallower,
+// still fails high, the node ends; where zugzwang is likely (little
+// material, enough depth left) only once a search of the node itself,
+// shallower and with no pass, confirms it. A reply to the pass that
+// captures names the threatened square, whose moves history pruning keeps.
+// searchTheNode when the node is searched.
 static alwaysInline int nullMoveSearch(SearchThread& t, Node& n, int alpha, int beta) {
   Board& b = t.board;
   const Side side = n.side;
@@ -390,8 +424,8 @@ static alwaysInline int singularTest(SearchThread& t, Node& n, int beta) {
   if (transScore <= -syzygyWinScore || transScore >= syzygyWinScore) return searchTheNode;
   const int singularBeta = transScore - singularMargin * n.depth;
   sp.excludedMove = transMove;
-  const int v =
-      search(t, n.side, singularBeta - 1, singularBeta, n.ply, n.depth / 2, nullMoveForbidden, n.onPv ? allNode : n.kind);
+  const NodeKind kind = n.onPv ? allNode : n.kind;
+  const int v = search(t, n.side, singularBeta - 1, singularBeta, n.ply, n.depth / 2, nullMoveForbidden, kind);
   sp.excludedMove = 0;
   sp.hashMove = transMove;
   if (searchPool.stop) return beta;
@@ -401,31 +435,6 @@ static alwaysInline int singularTest(SearchThread& t, Node& n, int beta) {
     return v;
   return searchTheNode;
 }
-
-// What the move loop knows of the move it is at: the pruning, the
-// extensions and the reductions read it, and a new fact of a move is a
-// field here.
-struct MoveFacts {
-  Move move;
-  bool quiet;              // neither a capture nor a promotion
-  bool prunable;           // the pruning may skip it: shallow, not in check, a move that escapes a mate found
-  bool quietPrunable;      // prunable, quiet, not extended before the move and no passed pawn's move
-  int exchange;            // its static exchange where exchange pruning reads it, 0 otherwise
-  int number;              // the legal moves of the node so far, this one included
-  bool givesCheck;
-  int extension;           // plies it is searched deeper
-  int newDepth;            // depth - 1 + extension
-  int history;             // quietHistory of a quiet move, 0 for the others
-  int reduction;           // its late-move reduction, -1 until it is needed
-};
-
-// The moves of a node searched so far, which lose history when a later
-// move cuts off.
-struct SearchedMoves {
-  Move quiets[maxSearchedMoves];
-  Move captures[maxSearchedMoves];   // and promotions
-  int quietCount, captureCount;
-};
 
 // The extension of move m known before it is made, on the principal
 // variation: a safe pawn move to the seventh rank, a winning recapture.
@@ -551,7 +560,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
   ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
   Board& b = t.board;
   const Position& p = b.position;
-  // Horizon: the quiescence search takes over.
+
+  // Step 1. Exits before the node is looked at. Horizon: the quiescence
+  // search takes over.
   if (depth <= 0) return quiesce(t, side, alpha, beta, ply, true, noStandPat);
   // The periodic check of the clock, the node limit and the input.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
@@ -569,56 +580,61 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (early != searchTheNode) return early;
   }
 
-  // Node set-up.
+  // The node's record: the steps below fill in what they find.
   Node n = nodeAt(t, side, ply, depth, kind);
   sp.bestMove = 0;
   sp.hashMove = 0;
 
-  // Transposition table.
+  // Step 2. The transposition table: a bound that settles the window ends a
+  // node off the principal variation; the entry's move and evaluation serve
+  // every node.
   int transEval = noEvaluation;
   const int hashScore = probeTransTable(b, side, depth, ply, alpha, beta, &transEval, &sp.hashMove);
   if (!n.onPv && !n.excluded && hashScore != noTransCutoff) return hashScore;
 
-  // Endgame tables.
+  // Step 3. The endgame tables.
   if (!n.excluded) {
     const int v = probeEndgames(t, n, alpha, beta);
     if (v != searchTheNode) return v;
   }
 
-  // Static evaluation and its correction.
+  // Step 4. The static evaluation and its correction (correction history:
+  // +34.3 ± 15.8 at 8+0.08).
   evaluateNode(t, n, transEval);
 
-  // Razoring and reverse futility.
+  // Step 5. Razoring and reverse futility.
   if (n.pruneBeforeMoves) {
     const int v = razor(t, n, alpha, beta);
     if (v != searchTheNode) return v;
     if (reverseFutile(t, n, beta)) return n.staticEval;
   }
 
-  // Null move with verification.
+  // Step 6. The null move, with its verification.
   if (n.pruneBeforeMoves && nullMove == nullMoveAllowed && n.ownUnits > 0 && depth >= nullMinDepth &&
       n.staticEval >= beta) {
     const int v = nullMoveSearch(t, n, alpha, beta);
     if (v != searchTheNode) return v;
   }
 
-  // Internal iterative deepening.
+  // Step 7. Internal iterative deepening.
   if (n.onPv && sp.hashMove == 0 && depth >= iidMinDepth) internalDeepening(t, n, alpha, beta);
 
-  // ProbCut, but not against a threat of the opponent's last move: winning
-  // material at a shallow depth says nothing about a mating attack it makes.
+  // Step 8. ProbCut (+9.4 ± 5.6 at 8+0.08), but not against a threat of the
+  // opponent's last move: winning material at a shallow depth says nothing
+  // about a mating attack it makes.
   if (n.pruneBeforeMoves && depth >= probCutMinDepth && !lastMoveThreatens(t, side, ply)) {
     const int v = probCut(t, side, beta, ply, depth, n.staticEval, n.rawEval);
     if (v != searchTheNode) return v;
   }
 
-  // The singularity test of the table move.
+  // Step 9. The singularity test of the table move: the singular extension
+  // and the multi-cut (+32.4 ± 15.9 at 8+0.08).
   if (!n.excluded && depth >= singularMinDepth && sp.hashMove != 0 && n.mayExtend) {
     const int v = singularTest(t, n, beta);
     if (v != searchTheNode) return v;
   }
 
-  // The move loop.
+  // Step 10. The move loop, in the pickers' order.
   clearPv(t, ply + 1);
   sp.bestMove = 0;
   sp.pickStage = 0;
@@ -637,19 +653,20 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     MoveFacts mf;
     mf.move = m;
     mf.quiet = !isTactical(m);
-    // Extensions known before the move.
+    // Step 10a. Extensions known before the move.
     mf.extension = n.onPv && n.mayExtend ? extensionBeforeMove(t, n, m) : 0;
-    // Moves may be pruned once one has been found that escapes a mate. The
-    // exchange value, taken before the move is made, only where exchange
-    // pruning may use it.
+    // Step 10b. Whether the pruning may skip the move: only once a move has
+    // been found that escapes a mate. The exchange value, taken before the
+    // move is made, only where exchange pruning may use it.
     mf.prunable = !n.inCheck && best > -mateZone && depth <= exchangeMaxDepth;
-    mf.quietPrunable = mf.prunable && mf.quiet && mf.extension == 0 && !passedPawnMove(p, side, movePiece(m), moveTo(m));
+    mf.quietPrunable =
+        mf.prunable && mf.quiet && mf.extension == 0 && !passedPawnMove(p, side, movePiece(m), moveTo(m));
     mf.exchange = mf.quietPrunable || (mf.prunable && !mf.quiet) ? staticExchange(p, side, m) : 0;
-    // Make the move; illegal moves are skipped.
+    // Step 10c. Make the move; illegal moves are skipped.
     if (!makeSearchMove(t, side, m, ply)) continue;
     mf.number = ++legalMoves;
-    // Extensions known after it: a check, the only way out of check, the
-    // singular move.
+    // Step 10d. Extensions known after it: a check, the only way out of
+    // check, the singular move.
     mf.givesCheck = b.plyStack[ply + 1].inCheck != 0;
     if ((mf.givesCheck || singleEvasion || m == n.singularMove) && n.mayExtend) mf.extension = 1;
     mf.newDepth = depth - 1 + mf.extension;
@@ -657,14 +674,17 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     mf.reduction = -1;
     if (mf.quiet) quietsSeen++;
 
-    // Pruning; a pruned move counts as no better than the best so far.
+    // Step 10e. Pruning: move count, history, futility and exchange. A
+    // pruned move counts as no better than the best so far.
     const bool pruned = mf.prunable && movePruned(t, n, mf, quietsSeen, lateMoveCount, alpha);
-    // The search of the move, reduced when it comes late.
+    // Step 10f. The search of the move, reduced when it comes late (a ply
+    // more at cut nodes, with the cut and all nodes: +13.2 ± 9.0 at 8+0.08).
     const int v = pruned ? best : searchMove(t, n, mf, alpha, beta);
     unmakeSearchMove(t, side, m, ply);
 
-    // A better score becomes the node's best; one at or above beta ends the
-    // node, and the tables and histories learn from it.
+    // Step 10g. The score: a better one becomes the node's best; one at or
+    // above beta ends the node, and the table, the correction and the
+    // histories learn from the cutoff.
     if (v > best) {
       best = v;
       sp.bestMove = m;
@@ -681,8 +701,9 @@ int search(SearchThread& t, Side side, int alpha, int beta, int ply, int depth, 
     if (!pruned) rememberSearched(searched, mf);
   }
 
-  // Node exit: stalemate, or the result stored. A search cut short by the
-  // clock stores nothing, since its unsearched moves make the bounds wrong.
+  // Step 11. The node's result: stalemate, or the result stored and learnt
+  // from. A search cut short by the clock stores nothing, since its
+  // unsearched moves make the bounds wrong.
   if (legalMoves == 0) return n.excluded ? alpha : drawScore;
   if (searchPool.stop || n.excluded) return best;
   recordResult(t, n, best, sp.bestMove, alphaRaised);
