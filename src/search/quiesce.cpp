@@ -62,14 +62,50 @@ static inline int storeResult(const Board& b, Side side, int ply, Move bestMove,
   return best;
 }
 
+// The stand pat of a node not in check: the corrected evaluation (the
+// caller's, corrected already, when it passes one). transEval receives what
+// the table keeps: the evaluation itself, and only when it is the full one,
+// which a null window may cut short.
+static alwaysInline int standPatScore(SearchThread& t, Side side, int ply, int alpha, int beta, int standPat,
+                                      int& transEval) {
+  const int correction = evaluationCorrection(t, side, correctionSlots(t, ply));
+  if (standPat != noStandPat) {
+    transEval = standPat - correction;
+    return standPat;
+  }
+  int e = transEval;
+  if (e == noEvaluation) {
+    const int low = alpha - correction > -infinityScore ? alpha - correction : -infinityScore;
+    const int high = beta - correction < infinityScore ? beta - correction : infinityScore;
+    e = staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, low, high > low ? high : low + 1);
+    if (beta - alpha > 1) transEval = e;
+  }
+  return correctedEvaluation(e, correction);
+}
+
+// The delta cut: with the stand pat gap below alpha (less the margin), the
+// victims worth less than the gap leave the targets, so that their captures
+// are not generated.
+static alwaysInline void dropDeltaVictims(const Position& p, int gap, Bitboard& whiteTargets, Bitboard& blackTargets) {
+  if (gap < typeValue[pawn]) return;
+  Bitboard dropped = p.whitePawns | p.blackPawns;
+  if (gap >= typeValue[knight]) dropped |= p.whiteKnights | p.blackKnights | p.whiteBishops | p.blackBishops;
+  if (gap >= typeValue[rook]) dropped |= p.whiteRooks | p.blackRooks;
+  if (gap >= typeValue[queen]) dropped |= p.whiteQueens | p.blackQueens;
+  whiteTargets &= ~dropped;
+  blackTargets &= ~dropped;
+}
+
 int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool checksAllowed, int standPat) {
   ASSERT(side == white || side == black);
   ASSERT(ply >= 1 && ply <= maxPly);
   ASSERT(-mateScore <= alpha && alpha < beta && beta <= mateScore);
   Board& b = t.board;
   const Position& p = b.position;
-  // Long capture sequences read the clock too; once it has run out every
-  // node fails high, as the full-width search does, and the result is unused.
+
+  // Step 1. Exits before the node is looked at. Long capture sequences read
+  // the clock too; once it has run out every node fails high, as the
+  // full-width search does, and the result is unused.
   if (b.nodesToTimeCheck <= 0) checkSearchLimits(t);
   if (searchPool.stop) return beta;
   // Deep lines are evaluated statically.
@@ -79,8 +115,8 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   const int early = earlyNodeScore(b, ply, alpha);
   if (early != searchTheNode) return early;
 
-  // The transposition table: a stored bound that settles the node ends it,
-  // and a stored evaluation saves evaluating again.
+  // Step 2. The transposition table: a stored bound that settles the node
+  // ends it, and a stored evaluation saves evaluating again.
   int transEval = noEvaluation;
   const int hashScore = probeTransTable(b, side, 0, ply, alpha, beta, &transEval);
   if (hashScore != noTransCutoff) return hashScore;
@@ -100,7 +136,7 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
   const bool inCheck = ps.inCheck != 0;
 
   if (inCheck) {
-    // Evasions, no stand pat.
+    // Step 3. In check: the evasions, and no stand pat.
     generateEvasions(b, side, ply);
     const int n = (int)row[0];
     if (n == 0) return matedScore(ply);
@@ -110,23 +146,8 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
       score[i] = isTactical(m) ? tacticalOrderScore(m) + tacticalBase : t.histories.main[side][moveFrom(m)][moveTo(m)];
     }
   } else {
-    // Stand pat, delta cut and captures, on the corrected evaluation (the
-    // caller's is corrected already). The table keeps the evaluation itself,
-    // and only when it is the full one: a null window may cut it short.
-    const int correction = evaluationCorrection(t, side, correctionSlots(t, ply));
-    int e = standPat;
-    if (e == noStandPat) {
-      e = transEval;
-      if (e == noEvaluation) {
-        const int low = alpha - correction > -infinityScore ? alpha - correction : -infinityScore;
-        const int high = beta - correction < infinityScore ? beta - correction : infinityScore;
-        e = staticEvaluation(t.eval, plyAccumulator(t, side, ply), side, ply, low, high > low ? high : low + 1);
-        if (beta - alpha > 1) transEval = e;
-      }
-      e = correctedEvaluation(e, correction);
-    } else {
-      transEval = e - correction;
-    }
+    // Step 3, not in check: the stand pat, on the corrected evaluation.
+    const int e = standPatScore(t, side, ply, alpha, beta, standPat, transEval);
     if (e > best) best = e;
     if (e > alpha) {
       if (e >= beta) {
@@ -135,22 +156,16 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
       }
       alpha = e;
     }
-    const int gap = alpha - e - deltaMargin;
-    if (gap >= typeValue[pawn] && beta - alpha == 1 && ownUnits >= deltaMinUnits) {
-      Bitboard dropped = p.whitePawns | p.blackPawns;
-      if (gap >= typeValue[knight])
-        dropped |= p.whiteKnights | p.blackKnights | p.whiteBishops | p.blackBishops;
-      if (gap >= typeValue[rook]) dropped |= p.whiteRooks | p.blackRooks;
-      if (gap >= typeValue[queen]) dropped |= p.whiteQueens | p.blackQueens;
-      whiteTargets &= ~dropped;
-      blackTargets &= ~dropped;
-    }
+    // Step 4. The delta cut, with the null window and enough material, and
+    // the captures.
+    if (beta - alpha == 1 && ownUnits >= deltaMinUnits)
+      dropDeltaVictims(p, alpha - e - deltaMargin, whiteTargets, blackTargets);
     generateCaptures(b, side, ply, whiteTargets, blackTargets);
     const int n = (int)row[0];
     for (int i = 1; i <= n; i++) score[i] = tacticalOrderScore(row[i]);
   }
 
-  // Captures (or evasions) by decreasing score.
+  // Step 5. Captures (or evasions) by decreasing score.
   const int n = (int)row[0];
   for (int i = 1; i <= n; i++) {
     bringBestForward(row, score, i, n);
@@ -164,10 +179,9 @@ int quiesce(SearchThread& t, Side side, int alpha, int beta, int ply, bool check
     if (foldScore(t, sp, ply, m, v, best, alpha, beta)) return storeCutoff(b, side, ply, m, v, transEval);
   }
 
-  // Quiet checks only where allowed and outside check.
+  // Step 6. Quiet checks, only where allowed and outside check, in
+  // generation order.
   if (!checksAllowed || inCheck) return storeResult(b, side, ply, sp.bestMove, best, alphaAtEntry, transEval);
-
-  // Quiet checks, in generation order.
   generateChecks(b, side, ply, whiteTargets, blackTargets);
   const int checks = (int)row[0];
   for (int i = 1; i <= checks; i++) {
