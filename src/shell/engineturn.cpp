@@ -75,18 +75,30 @@ ThinkResult searchGamePosition() {
   return r;
 }
 
-// Plays the chosen move on the game board, prints it (under UCI with the
-// reply the search expects, 0 for none) and what follows it.
+// Under UCI: prints the move with the reply the search expects (0 for
+// none) and the lines that follow it; the game stays the position
+// "position" set, so that the next "go" searches it again. The move is
+// played only for those lines and taken back.
+static void answerUciGo(Move move, Move reply) {
+  if (reply != 0)
+    sendLine("bestmove " + gameMoveText(move) + " ponder " + gameMoveText(reply));
+  else
+    sendLine("bestmove " + gameMoveText(move));
+  GameSnapshot before;
+  saveGame(before);
+  playGameMove(move);
+  announceAfterEngineMove();
+  restoreGame(before);
+}
+
+// Under xboard and in the console: plays the chosen move on the game board,
+// prints it and what follows it, and under xboard keeps the reply expected
+// for thinking on the opponent's time.
 static void finishEngineMove(Move move, Move reply) {
   const std::string text = gameMoveText(move);
   playGameMove(move);
   pushGameRecord();
-  if (session.protocol == xboardProtocol)
-    sendLine("move " + text);
-  else if (session.protocol == uciProtocol && reply != 0)
-    sendLine("bestmove " + text + " ponder " + gameMoveText(reply));
-  else
-    sendLine("bestmove " + text);
+  sendLine(session.protocol == xboardProtocol ? "move " + text : "bestmove " + text);
   announceAfterEngineMove();
   // Thinking on the opponent's time is worth it only while the game goes on.
   const bool gameOver = session.mateFound || !drawAnnouncements().empty() || (session.resignEnabled && session.resignCounter > 2);
@@ -132,7 +144,10 @@ void playEngineMove() {
     if (session.protocol == uciProtocol) sendLine("bestmove 0000");
     return;
   }
-  finishEngineMove(move, reply);
+  if (session.protocol == uciProtocol)
+    answerUciGo(move, reply);
+  else
+    finishEngineMove(move, reply);
 }
 
 void ponderOnOpponentsTime() {

@@ -11,7 +11,9 @@
 // the mate go to the session, and a position without a legal move has its
 // result printed.
 ThinkResult searchGamePosition();
-// One pass of the engine's move: book or search, play, print, announce.
+// One pass of the engine's move: book or search, print, announce; under
+// xboard and in the console the move is played on the game board, under UCI
+// the game stays the position "position" set.
 void playEngineMove();
 // xboard "hard": after the engine's move, searches the position after the
 // reply it expects until the opponent's move arrives; plays at once when the

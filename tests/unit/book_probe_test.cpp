@@ -244,7 +244,11 @@ TEST(BookInPlay, MoreThanOneLinePlaysFromTheBook) {
   EXPECT_TRUE(first == "bestmove e2e4\n" || first == "bestmove d2d4\n") << first;
   EXPECT_TRUE(session.bookActive);
   EXPECT_EQ(session.lastScore, 0);
-  EXPECT_EQ(game.moveHistory.size(), 1u);
+  // Under UCI the game stays the position "position" set: a second "go"
+  // asks the book about the same position.
+  EXPECT_EQ(game.moveHistory.size(), 0u);
+  const std::string again = playEngineMoveOutput();
+  EXPECT_TRUE(again == "bestmove e2e4\n" || again == "bestmove d2d4\n") << again;
 
   setPosition("startpos moves e2e4");
   EXPECT_TRUE(session.bookActive);
@@ -261,7 +265,7 @@ TEST(BookInPlay, SingleMatchingLineSwitchesTheBookOff) {
   const std::string out = playEngineMoveOutput();
   EXPECT_NE(out.find("bestmove "), std::string::npos);
   EXPECT_FALSE(session.bookActive);
-  EXPECT_EQ(game.moveHistory.size(), 1u);
+  EXPECT_EQ(game.moveHistory.size(), 0u);
 }
 
 TEST(BookInPlay, PositionsSetUpFromFenNeverUseTheBook) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 #include "board/masks.h"
 #include "board/plystate.h"
@@ -273,4 +274,36 @@ TEST(Uci, TheWordUciInAnyLetterCase) {
   session.protocol = consoleProtocol;
   EXPECT_EQ(runCommand("Go"), "Unknown command,Go\n");
   EXPECT_EQ(runCommand("ucix"), "Unknown command,ucix\n");
+}
+
+// The engine's answer changes nothing of the game: its position, its clock
+// and keys (the repetition history), its take-back records and the moves
+// the book compares stay as "position" left them, after a timed "go", a
+// ponder search that became the move and an analysis stopped.
+TEST(Uci, GoLeavesTheGameAsPositionSetIt) {
+  enterUci();
+  const std::string setUp = "position startpos moves g1f3 g8f6 f3g1 f6g8 e2e4";
+  struct Search {
+    const char* go;
+    std::vector<std::string> during;
+  } searches[] = {
+      {"go wtime 200 btime 200", {}},
+      {"go ponder wtime 200 btime 200", {"ponderhit"}},
+      {"go infinite", {"stop"}},
+  };
+  for (const Search& s : searches) {
+    runCommand(setUp);
+    const Board before = game.board;
+    const std::vector<int> moves = game.moveHistory;
+    const int recordTop = game.recordTop, ply = game.ply;
+    const std::string out = playMove(setUp, s.go, s.during);
+    EXPECT_NE(out.find("bestmove "), std::string::npos) << s.go;
+    EXPECT_EQ(memcmp(&game.board.position, &before.position, sizeof before.position), 0) << s.go;
+    EXPECT_EQ(game.board.plyStack[1].hashKey, before.plyStack[1].hashKey) << s.go;
+    EXPECT_EQ(game.board.plyStack[1].halfmoveClock, before.plyStack[1].halfmoveClock) << s.go;
+    EXPECT_EQ(memcmp(game.board.keyHistory, before.keyHistory, sizeof before.keyHistory), 0) << s.go;
+    EXPECT_EQ(game.moveHistory, moves) << s.go;
+    EXPECT_EQ(game.recordTop, recordTop) << s.go;
+    EXPECT_EQ(game.ply, ply) << s.go;
+  }
 }
