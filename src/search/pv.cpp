@@ -95,10 +95,12 @@ void keepRootLine(SearchThread& t) {
 
 // Hands a root line line[1 .. length] with its score to the reporter as
 // line multiPv.
-static void reportRootLine(SearchThread& t, const Move* line, int length, int depth, int score, int multiPv) {
+static void reportRootLine(SearchThread& t, const Move* line, int length, int depth, int selDepth, int score,
+                           int multiPv) {
   if (!t.reporter || !t.reporter->iteration) return;
   IterationReport r;
   r.depth = depth;
+  r.selDepth = selDepth;
   r.multiPv = multiPv;
   // A root the Syzygy tables hold shows their outcome, unless the search
   // has found a mate.
@@ -106,6 +108,7 @@ static void reportRootLine(SearchThread& t, const Move* line, int length, int de
   r.score = syzygyRoot ? t.rootSyzygyScore : score;
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
+  r.hashFull = transTableHashFull();
   r.tbHits = t.tbHits;
   r.wdl = winDrawLoss(engineWdlModel, r.score, wdlMaterial(t.board.position));
   r.line = line;
@@ -117,6 +120,7 @@ void keepLine(SearchThread& t, int index, int score) {
   RootLine& l = t.lines[index];
   l.score = score;
   l.depth = t.iterationDepth;
+  l.selDepth = searchSelDepth();
   l.length = t.pvLength[1] < pvRows ? t.pvLength[1] : pvRows - 1;
   for (int j = 1; j <= l.length; j++) l.moves[j] = t.pvTable[1][j];
 }
@@ -124,10 +128,10 @@ void keepLine(SearchThread& t, int index, int score) {
 void reportLines(SearchThread& t) {
   for (int i = 0; i < t.shownLines; i++) {
     const RootLine& l = t.lines[i];
-    if (l.length > 0) reportRootLine(t, l.moves, l.length, l.depth, l.score, i + 1);
+    if (l.length > 0) reportRootLine(t, l.moves, l.length, l.depth, l.selDepth, l.score, i + 1);
   }
 }
 
 void reportIteration(SearchThread& t, int depth, int score) {
-  reportRootLine(t, t.rootLine, t.rootLineLength, depth, score, 0);
+  reportRootLine(t, t.rootLine, t.rootLineLength, depth, searchSelDepth(), score, 0);
 }

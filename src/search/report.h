@@ -10,10 +10,12 @@
 // One thinking line: an iteration's score and line with the search's counts.
 struct IterationReport {
   int depth;            // the iteration
+  int selDepth;         // the deepest ply from the root any thread reached in its iteration
   int multiPv;          // the line's place from 1 when several are shown, 0 when one is
   int score;            // for the side to move, mate scores as the search keeps them
   int64_t elapsedMs;    // since the search's clock started
   uint64_t nodes;       // over every thread
+  int hashFull;         // per mille of the transposition table in use by this search (sampled)
   uint64_t tbHits;      // endgame-table hits of the main thread (own and Syzygy)
   WinDrawLoss wdl;      // the score's chances for the side to move, by the model of the engine's games
   const Move* line;     // the playable root line: line[1 .. length]

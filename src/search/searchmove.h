@@ -22,7 +22,8 @@
 // the node. An illegal move is taken back at once and false returned. For a
 // legal one record ply + 1 holds whether it gives check, search record ply
 // holds it as the move being searched (for the node after it, the previous
-// move), and the child's table bucket starts loading ahead of its probe.
+// move), the thread's selDepth takes in the ply, and the child's table
+// bucket starts loading ahead of its probe.
 // The caller takes a legal move back with unmakeSearchMove.
 alwaysInline bool makeSearchMove(SearchThread& t, Side side, Move m, int ply) {
   Board& b = t.board;
@@ -35,6 +36,8 @@ alwaysInline bool makeSearchMove(SearchThread& t, Side side, Move m, int ply) {
   SearchPly& sp = t.plies[ply];
   sp.currentMove = m;
   sp.pieceTo = pieceToOf(side, m);
+  // The position reached lies ply moves from the root.
+  if (ply > t.selDepth) t.selDepth = ply;
   prefetchTransTable(side ^ 1, child.hashKey);
   // The network's accumulators of the child follow from the parent's and
   // the men m moved, once the child is evaluated: many children never are
@@ -52,13 +55,15 @@ alwaysInline void unmakeSearchMove(SearchThread& t, Side side, Move m, int ply) 
 // Passes side's move at ply and counts the node: the other side moves in
 // record ply + 1, search record ply holds no move (so the node after it
 // has no previous move), the best move of search record ply + 1 starts
-// empty so that the reply the null search finds can be read after it, and
-// the child's table bucket starts loading.
+// empty so that the reply the null search finds can be read after it, the
+// thread's selDepth takes in the ply, and the child's table bucket starts
+// loading.
 alwaysInline void makeSearchNull(SearchThread& t, Side side, int ply) {
   SearchPly& sp = t.plies[ply];
   sp.currentMove = 0;
   sp.pieceTo = noPieceTo;
   t.plies[ply + 1].bestMove = 0;
+  if (ply > t.selDepth) t.selDepth = ply;
   makeNullMove(t.board, side, ply);
   prefetchTransTable(side ^ 1, t.board.plyStack[ply + 1].hashKey);
   // The men stay, and so do the network's accumulators (copied when needed).

@@ -417,6 +417,7 @@ static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
     // A root the engine's own tables hold as won needs no deeper search.
     if (t.rootEgtbWin) break;
+    t.selDepth = 0;
     t.rootFailLow = false;
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
@@ -494,6 +495,7 @@ void takeRootFromMain(SearchThread& t) {
   const Move* row = main.board.moveList[1];
   for (Move i = 0; i <= row[0]; i++) t.board.moveList[1][i] = row[i];
   t.nodesSoFar.store(0, std::memory_order_relaxed);
+  t.selDepthSoFar.store(0, std::memory_order_relaxed);
 }
 
 void helperSearch(SearchThread& t) {
@@ -544,7 +546,10 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   // The capture search below already reads the node limit: the counts of
   // the search before must not stop this one before its first iteration.
   b.nodeCount = 0;
-  for (int i = 1; i < searchPool.threadCount; i++) searchPool.threads[i]->nodesSoFar.store(0, std::memory_order_relaxed);
+  for (int i = 1; i < searchPool.threadCount; i++) {
+    searchPool.threads[i]->nodesSoFar.store(0, std::memory_order_relaxed);
+    searchPool.threads[i]->selDepthSoFar.store(0, std::memory_order_relaxed);
+  }
   // No line from an earlier search may stand for this one's (ponder move).
   t.rootLineLength = 0;
   // The root list; no legal move ends the game.

@@ -86,6 +86,15 @@ uint64_t searchNodes() {
   return nodes;
 }
 
+int searchSelDepth() {
+  int deepest = mainThread().selDepth;
+  for (int i = 1; i < searchPool.threadCount; i++) {
+    const int d = searchPool.threads[i]->selDepthSoFar.load(std::memory_order_relaxed);
+    if (d > deepest) deepest = d;
+  }
+  return deepest;
+}
+
 void startHelpers() {
   for (int i = 1; i < searchPool.threadCount; i++) takeRootFromMain(*searchPool.threads[i]);
   {

@@ -78,10 +78,12 @@ struct Histories {
 };
 
 // One of the lines a search shows when it shows several: its score, the
-// iteration that found it and its moves from the root.
+// iteration that found it, the deepest ply reached then, and its moves from
+// the root.
 struct RootLine {
   int score;
   int depth;
+  int selDepth;
   int length;                                // moves[1 .. length]; 0 before the line is first found
   Move moves[pvRows];
 };
@@ -126,10 +128,12 @@ struct SearchThread {
   bool rootEgtbResolved;                     // a quiet root move was scored by the distance tables
   int rootSyzygyScore;                       // the Syzygy outcome of the root as a score, noEvaluation when none
   uint64_t tbHits;                           // successful probes of the engine's own and of the Syzygy tables
+  int selDepth;                              // the deepest ply a move of this iteration reached (searchmove.h)
   const SearchReporter* reporter;            // where the main thread reports, nullptr for nowhere
 
   // What the main thread reads of a helper while it runs.
   std::atomic<uint64_t> nodesSoFar;          // the board's node count, published at every check
+  std::atomic<int> selDepthSoFar;            // selDepth, published at every check
 };
 
 // Sets the number of threads (1 .. maxSearchThreads): each new thread gets
@@ -139,6 +143,9 @@ void setSearchThreads(int count);
 SearchThread& mainThread();
 // Nodes of the search in progress over every thread (helpers as last published).
 uint64_t searchNodes();
+// The deepest ply reached over every thread in its iteration (helpers as
+// last published).
+int searchSelDepth();
 // Starts the helpers on the root of the main thread's board; each searches
 // until searchPool.stop is set.
 void startHelpers();

@@ -95,6 +95,7 @@ void checkSearchLimits(SearchThread& t) {
   t.board.nodesToTimeCheck = t.id == 0 ? checkInterval() : nodesPerCheck;
   if (t.id != 0) {
     t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
+    t.selDepthSoFar.store(t.selDepth, std::memory_order_relaxed);
     return;
   }
   if (searchPool.inputWaiting.load(std::memory_order_relaxed) && searchPool.pollInput) searchPool.pollInput();

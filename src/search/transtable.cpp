@@ -22,6 +22,9 @@ static const long maxBuckets = 1L << 32;
 static const int ageWeight = 256;
 // A new game without a clear ages the entries by this many searches.
 static const int newGameAgeStep = 25;
+// The table's fill is sampled from this many buckets at its start, half of
+// them in each side table.
+static const long hashFullSampleBuckets = 1000;
 // Zeroing and releasing are split between threads, one for each this many
 // bytes of table, at most maxZeroingThreads and the machine's hardware threads.
 static const size_t bytesPerZeroingThread = 64u << 20;
@@ -392,4 +395,17 @@ void dropTransTablePages() {
 
 void ageTransTable() {
   searchGeneration = (searchGeneration + newGameAgeStep) % (maxSearchGeneration + 1);
+}
+
+int transTableHashFull() {
+  const long perSide = allocatedBuckets < hashFullSampleBuckets / 2 ? allocatedBuckets : hashFullSampleBuckets / 2;
+  long inUse = 0;
+  for (int side = 0; side < 2; side++)
+    for (long i = 0; i < perSide * bucketEntries; i++) {
+      const TransEntry& e = transTable[side][i];
+      if (e.data.load(std::memory_order_relaxed) != 0 &&
+          (uint8_t)e.age.load(std::memory_order_relaxed) == (uint8_t)searchGeneration)
+        inUse++;
+    }
+  return (int)(inUse * 1000 / (2 * perSide * bucketEntries));
 }

@@ -99,3 +99,7 @@ void dropTransTablePages();
 // Ages every entry as if stored many searches ago, so that they are the
 // first replaced: what a new game does in place of a clear.
 void ageTransTable();
+// Per mille of the entries of the table's first buckets (a sample of 1000)
+// that the current search generation stored or found: how full the table
+// is of this search's positions.
+int transTableHashFull();

@@ -1,6 +1,7 @@
 #include "shell/thinking.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include "board/output.h"
@@ -15,10 +16,9 @@ static const int centipawnLimit = 32000;
 // Mate distances in moves are counted from these display-score offsets.
 static const int mateDisplayWin = 32768;
 static const int mateDisplayLoss = 32767;
-// Elapsed times beyond this many centiseconds (or negative) show as 0.
+// Elapsed times beyond this many centiseconds (or negative) show as 0 in
+// xboard's lines.
 static const long maxShownTime = 1000000;
-// Below this many centiseconds no speed is shown.
-static const long minSpeedTime = 25;
 
 // The score as lines show it.
 static int displayScore(int score) {
@@ -27,7 +27,7 @@ static int displayScore(int score) {
   return score;
 }
 
-// The elapsed time in centiseconds as lines show it.
+// The elapsed time in centiseconds as xboard's lines show it.
 static long shownCentiseconds(int64_t milliseconds) {
   const int64_t elapsed = milliseconds / 10;
   return elapsed < 0 || elapsed > maxShownTime ? 0 : (long)elapsed;
@@ -39,20 +39,18 @@ static void appendMove(std::string& out, Move m) {
   out += ' ';
 }
 
+// The fields in the order Stockfish's lines give them, which GUIs read:
+// depth, seldepth, multipv, score, wdl, nodes, nps, hashfull,
+// tbhits, time in milliseconds, pv; multipv only when several lines are
+// shown, nps once the time is above zero, tbhits once there are any.
 std::string uciThinkingLine(const IterationReport& r) {
   const int s = displayScore(r.score);
-  const long elapsed = shownCentiseconds(r.elapsedMs);
+  const int64_t elapsed = r.elapsedMs > 0 ? r.elapsedMs : 0;
   char buffer[160];
-  snprintf(buffer, sizeof buffer, "info depth %d ", r.depth);
+  snprintf(buffer, sizeof buffer, "info depth %d seldepth %d ", r.depth, r.selDepth);
   std::string line = buffer;
   if (r.multiPv > 0) {
     snprintf(buffer, sizeof buffer, "multipv %d ", r.multiPv);
-    line += buffer;
-  }
-  snprintf(buffer, sizeof buffer, "time %ld nodes %" PRIu64 " ", elapsed * 10, r.nodes);
-  line += buffer;
-  if (elapsed > minSpeedTime) {
-    snprintf(buffer, sizeof buffer, "nps %" PRIu64 " ", r.nodes * 100 / (uint64_t)elapsed);
     line += buffer;
   }
   if (s <= centipawnLimit && s >= -centipawnLimit) {
@@ -66,11 +64,20 @@ std::string uciThinkingLine(const IterationReport& r) {
     snprintf(buffer, sizeof buffer, "wdl %d %d %d ", r.wdl.win, r.wdl.draw, r.wdl.loss);
     line += buffer;
   }
+  snprintf(buffer, sizeof buffer, "nodes %" PRIu64 " ", r.nodes);
+  line += buffer;
+  if (elapsed > 0) {
+    snprintf(buffer, sizeof buffer, "nps %" PRIu64 " ", r.nodes * 1000 / (uint64_t)elapsed);
+    line += buffer;
+  }
+  snprintf(buffer, sizeof buffer, "hashfull %d ", r.hashFull);
+  line += buffer;
   if (r.tbHits > 0) {
     snprintf(buffer, sizeof buffer, "tbhits %" PRIu64 " ", r.tbHits);
     line += buffer;
   }
-  line += "pv ";
+  snprintf(buffer, sizeof buffer, "time %" PRId64 " pv ", elapsed);
+  line += buffer;
   for (int j = 1; j <= r.length; j++) appendMove(line, r.line[j]);
   return line;
 }

@@ -136,10 +136,12 @@ struct ShownLine {
 };
 static std::vector<ShownLine> shownLines(const std::string& out) {
   std::vector<ShownLine> lines;
-  const std::regex form("info depth (\\d+) multipv (\\d+) time \\d+ nodes \\d+ (nps \\d+ )?score cp (-?\\d+) (tbhits \\d+ )?pv (\\S+) .*");
+  const std::regex form(
+      "info depth (\\d+) seldepth \\d+ multipv (\\d+) score cp (-?\\d+) nodes \\d+ (nps \\d+ )?hashfull \\d+ "
+      "(tbhits \\d+ )?time \\d+ pv (\\S+) .*");
   std::smatch m;
   for (const std::string& line : linesOf(out))
-    if (std::regex_match(line, m, form)) lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[4]), m[6]});
+    if (std::regex_match(line, m, form)) lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[6]});
   return lines;
 }
 
@@ -270,7 +272,8 @@ TEST(SearchPlay, PonderReplyDoesNotDependOnTheReport) {
 TEST(SearchPlay, SingleLegalMoveShowsALineBeforeItIsPlayed) {
   const std::string fen = "position fen 7k/8/8/8/8/8/8/K5R1 b - - 0 1";
   std::string out = engineMove(fen, "go wtime 300000 btime 300000");
-  EXPECT_TRUE(std::regex_match(out, std::regex("info depth 3 time \\d+ nodes \\d+ (nps \\d+ )?score cp -\\d+ pv h8h7 [^\n]*\n"
+  EXPECT_TRUE(std::regex_match(out, std::regex("info depth 3 seldepth \\d+ score cp -\\d+ nodes \\d+ (nps \\d+ )?hashfull \\d+ "
+                                               "time \\d+ pv h8h7 [^\n]*\n"
                                                "bestmove h8h7 ponder [a-h][1-8][a-h][1-8]\n")))
       << out;
   EXPECT_LT(session.lastScore, -300);
@@ -281,7 +284,8 @@ TEST(SearchPlay, SingleLegalMoveShowsALineBeforeItIsPlayed) {
 TEST(SearchPlay, DepthBelowThreeIsSearchedToItself) {
   // Every search shows a line: a depth below the first iteration's is
   // searched to that depth, and a depth of 0 or less one ply deep.
-  const std::string line = "info depth %d time \\d+ nodes \\d+ (nps \\d+ )?score cp -?\\d+ pv( [a-h][1-8][a-h][1-8]){1,} \n";
+  const std::string line =
+      "info depth %d seldepth \\d+ score cp -?\\d+ nodes \\d+ (nps \\d+ )?hashfull \\d+ time \\d+ pv( [a-h][1-8][a-h][1-8]){1,} \n";
   struct Case {
     const char* go;
     int depths;

@@ -1,6 +1,8 @@
 // The time budget's arithmetic and the thinking line's exact text.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "board/clock.h"
 #include "board/output.h"
 #include "board/plystate.h"
@@ -11,6 +13,7 @@
 #include "search/repetition.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
+#include "search/transtable.h"
 #include "shell/shellstate.h"
 #include "shell/thinking.h"
 #include "test_support.h"
@@ -102,29 +105,30 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
   EXPECT_TRUE(searchPool.stop);
 }
 
-// Prints one info line for a root line of the given moves after t centiseconds.
-static std::string infoFor(double centiseconds, uint64_t nodes, int score, std::vector<Move> line,
+// Prints one info line for a root line of the given moves after the given
+// milliseconds, with the table empty (hashfull 0) unless entries are asked for.
+static std::string infoFor(int64_t milliseconds, uint64_t nodes, int score, std::vector<Move> line,
                            const char* fen = "4k3/P7/8/8/8/8/4P3/4K1N1 w - - 0 1") {
   setUp(fen);
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = nodes;
+  t.selDepth = 9;
   t.multiPv = 1;
   t.pvLength[1] = (int)line.size();
   for (size_t i = 0; i < line.size(); i++) t.pvTable[1][i + 1] = line[i];
-  // The line shows whole centiseconds: printed again until it was printed
-  // inside the centisecond asked for, however loaded the machine.
-  const int64_t centisecondEnd = ((int64_t)centiseconds + 1) * 10;
+  // The line shows whole milliseconds: printed again until it was printed
+  // inside the millisecond asked for, however loaded the machine.
   std::string out;
   for (int attempt = 0; attempt < 100; attempt++) {
     out.clear();
-    searchPool.startMs = nowMilliseconds() - (int64_t)(centiseconds * 10);
+    searchPool.startMs = nowMilliseconds() - milliseconds;
     outputCapture = &out;
     t.reporter = protocolReporter();
     keepRootLine(t);
     reportIteration(t, 7, score);
     outputCapture = nullptr;
-    if (nowMilliseconds() - searchPool.startMs < centisecondEnd) break;
+    if (nowMilliseconds() - searchPool.startMs == milliseconds) break;
   }
   return out;
 }
@@ -140,12 +144,12 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
              f3g1 = makeMoveWord(sq("f3"), sq("g1"), knight, 0, 0), d8e8 = makeMoveWord(sq("d8"), sq("e8"), king, 0, 0);
   const char* start = "4k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
   // Back to the start position: a repetition.
-  EXPECT_EQ(infoFor(0.5, 9, 0, {g1f3, e8d8, f3g1, d8e8, g1f3}, start),
-            "info depth 7 time 0 nodes 9 score cp 0 pv g1f3 e8d8 f3g1 d8e8 \n");
+  EXPECT_EQ(infoFor(0, 9, 0, {g1f3, e8d8, f3g1, d8e8, g1f3}, start),
+            "info depth 7 seldepth 9 score cp 0 nodes 9 hashfull 0 time 0 pv g1f3 e8d8 f3g1 d8e8 \n");
   EXPECT_EQ(ponderMove(mainThread(), g1f3), e8d8);
   EXPECT_EQ(ponderMove(mainThread(), f3g1), 0u);
   // A move that is not legal where it stands ends the line before it.
-  EXPECT_EQ(infoFor(0.5, 9, 0, {g1f3, g1f3}, start), "info depth 7 time 0 nodes 9 score cp 0 pv g1f3 \n");
+  EXPECT_EQ(infoFor(0, 9, 0, {g1f3, g1f3}, start), "info depth 7 seldepth 9 score cp 0 nodes 9 hashfull 0 time 0 pv g1f3 \n");
   EXPECT_EQ(ponderMove(mainThread(), g1f3), 0u);
   // The hundredth half-move without a capture or pawn move: fifty-move rule.
   setUp(start);
@@ -167,32 +171,60 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
 }
 
+// The UCI line's fields in Stockfish's order, times in milliseconds, the
+// speed once the time is above zero; xboard's line keeps its form, its time
+// in centiseconds.
 TEST(InfoLine, UciAndXboardForms) {
   initTestEngine();
+  clearHashTables();
   const Move e2e4 = makeMoveWord(sq("e2"), sq("e4"), pawn, 0, 0), e8d8 = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0),
              g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0);
   const Move a7a8r = makeMoveWord(sq("a7"), sq("a8"), pawn, 0, rook) | promotionFlag;
   session.showThinking = true;
   session.protocol = uciProtocol;
   mainThread().tbHits = 0;
-  EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}),
-            "info depth 7 time 420 nodes 1234567 nps 2939445 score cp 35 pv e2e4 e8d8 g1f3 \n");
-  EXPECT_EQ(infoFor(0.5, 1000, mateInOneScore, {}), "info depth 7 time 0 nodes 1000 score mate 1 pv \n");
-  EXPECT_EQ(infoFor(0.5, 1000, matedScore(3), {a7a8r}), "info depth 7 time 0 nodes 1000 score mate -1 pv a7a8r \n");
-  EXPECT_EQ(infoFor(0.5, 10, mateZone, {}), "info depth 7 time 0 nodes 10 score cp 32000 pv \n");
-  EXPECT_EQ(infoFor(0.5, 10, mateZone + 1, {}), "info depth 7 time 0 nodes 10 score mate 350 pv \n");
-  EXPECT_EQ(infoFor(0.5, 10, mateInOneScore - 2, {}), "info depth 7 time 0 nodes 10 score mate 2 pv \n");
-  // Long searches show time 0; table hits appear when there are any.
+  EXPECT_EQ(infoFor(425, 1234567, 35, {e2e4, e8d8, g1f3}),
+            "info depth 7 seldepth 9 score cp 35 nodes 1234567 nps 2904863 hashfull 0 time 425 pv e2e4 e8d8 g1f3 \n");
+  EXPECT_EQ(infoFor(0, 1000, mateInOneScore, {}), "info depth 7 seldepth 9 score mate 1 nodes 1000 hashfull 0 time 0 pv \n");
+  EXPECT_EQ(infoFor(1, 1000, matedScore(3), {a7a8r}),
+            "info depth 7 seldepth 9 score mate -1 nodes 1000 nps 1000000 hashfull 0 time 1 pv a7a8r \n");
+  EXPECT_EQ(infoFor(3, 10, mateZone, {}), "info depth 7 seldepth 9 score cp 32000 nodes 10 nps 3333 hashfull 0 time 3 pv \n");
+  EXPECT_EQ(infoFor(0, 10, mateZone + 1, {}), "info depth 7 seldepth 9 score mate 350 nodes 10 hashfull 0 time 0 pv \n");
+  EXPECT_EQ(infoFor(0, 10, mateInOneScore - 2, {}), "info depth 7 seldepth 9 score mate 2 nodes 10 hashfull 0 time 0 pv \n");
+  // Long searches show their time; table hits appear when there are any.
   mainThread().tbHits = 3;
-  EXPECT_EQ(infoFor(2000000, 10, 5, {}), "info depth 7 time 0 nodes 10 score cp 5 tbhits 3 pv \n");
+  EXPECT_EQ(infoFor(20000000000, 10, 5, {}),
+            "info depth 7 seldepth 9 score cp 5 nodes 10 nps 0 hashfull 0 tbhits 3 time 20000000000 pv \n");
   mainThread().tbHits = 0;
   // Large node counts do not overflow the speed.
-  EXPECT_EQ(infoFor(100.5, 50000000000ull, 0, {}),
-            "info depth 7 time 1000 nodes 50000000000 nps 50000000000 score cp 0 pv \n");
+  EXPECT_EQ(infoFor(1000, 50000000000ull, 0, {}),
+            "info depth 7 seldepth 9 score cp 0 nodes 50000000000 nps 50000000000 hashfull 0 time 1000 pv \n");
+  // The win, draw and loss chances stand between the score and the nodes.
+  session.showWdl = true;
+  const std::string wdl = infoFor(0, 10, 0, {});
+  EXPECT_TRUE(std::regex_match(wdl, std::regex("info depth 7 seldepth 9 score cp 0 wdl \\d+ \\d+ \\d+ nodes 10 hashfull 0 time 0 pv \n")))
+      << wdl;
+  session.showWdl = false;
   session.protocol = xboardProtocol;
-  EXPECT_EQ(infoFor(42.5, 1234567, 35, {e2e4, e8d8, g1f3}), "7 35 42 1234567 e2e4 e8d8 g1f3 \n");
-  EXPECT_EQ(infoFor(0.5, 5, mateInOneScore, {}), "7 32766 0 5 \n");
-  EXPECT_EQ(infoFor(0.5, 5, matedScore(3), {}), "7 -32765 0 5 \n");
+  EXPECT_EQ(infoFor(425, 1234567, 35, {e2e4, e8d8, g1f3}), "7 35 42 1234567 e2e4 e8d8 g1f3 \n");
+  EXPECT_EQ(infoFor(0, 5, mateInOneScore, {}), "7 32766 0 5 \n");
+  EXPECT_EQ(infoFor(0, 5, matedScore(3), {}), "7 -32765 0 5 \n");
   session.showThinking = false;
-  EXPECT_EQ(infoFor(0.5, 5, 0, {e2e4}), "");
+  EXPECT_EQ(infoFor(0, 5, 0, {e2e4}), "");
+}
+
+// hashfull counts the sampled entries this search's generation stored: none
+// in an empty table, some after a search, none once the generation moves on.
+TEST(InfoLine, HashFullCountsThisSearchsEntries) {
+  initTestEngine();
+  clearHashTables();
+  EXPECT_EQ(transTableHashFull(), 0);
+  const std::string out = engineMove("position startpos", "go depth 8");
+  const std::string last = out.substr(out.rfind("info depth 8 "));
+  const int shown = std::stoi(last.substr(last.find("hashfull ") + 9));
+  EXPECT_GT(shown, 0) << out;
+  EXPECT_LE(shown, 1000) << out;
+  EXPECT_EQ(transTableHashFull(), shown);
+  searchGeneration = (searchGeneration + 1) % (maxSearchGeneration + 1);
+  EXPECT_EQ(transTableHashFull(), 0);
 }

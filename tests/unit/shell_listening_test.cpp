@@ -126,7 +126,9 @@ TEST(Listening, GoLimitsNodesMateAndSearchMoves) {
   EXPECT_LE(std::stoull(m[1].str()), 30000u + 2048u) << out;
   // Mate: a mate in two ends the search at once, and its line is the last.
   out = engineMove("position fen 1rk2b2/2P4p/p3p3/n3Rpr1/5P2/1NQB4/3RN3/2B1K3 w - - 3 38", "go mate 2");
-  EXPECT_NE(lastLineStarting(out, "info depth").find("score mate 2 pv d3a6 "), std::string::npos) << out;
+  const std::string mateLine = lastLineStarting(out, "info depth");
+  EXPECT_NE(mateLine.find("score mate 2 "), std::string::npos) << out;
+  EXPECT_NE(mateLine.find(" pv d3a6 "), std::string::npos) << out;
   EXPECT_EQ(lastLineStarting(out, "bestmove").rfind("bestmove d3a6", 0), 0u) << out;
   // Searchmoves: only the named moves are searched; illegal ones are skipped.
   out = engineMove("position startpos", "go depth 5 searchmoves a2a3 e2e5 h2h3");
