@@ -96,7 +96,7 @@ void keepRootLine(SearchThread& t) {
 // Hands a root line line[1 .. length] with its score to the reporter as
 // line multiPv.
 static void reportRootLine(SearchThread& t, const Move* line, int length, int depth, int selDepth, int score,
-                           int multiPv) {
+                           LineBound bound, int multiPv) {
   if (!t.reporter || !t.reporter->iteration) return;
   IterationReport r;
   r.depth = depth;
@@ -106,6 +106,7 @@ static void reportRootLine(SearchThread& t, const Move* line, int length, int de
   // has found a mate.
   const bool syzygyRoot = t.rootSyzygyScore != noEvaluation && score < mateZone && score > -mateZone;
   r.score = syzygyRoot ? t.rootSyzygyScore : score;
+  r.bound = syzygyRoot ? exactLine : bound;
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
   r.hashFull = transTableHashFull();
@@ -116,9 +117,10 @@ static void reportRootLine(SearchThread& t, const Move* line, int length, int de
   t.reporter->iteration(r);
 }
 
-void keepLine(SearchThread& t, int index, int score) {
+void keepLine(SearchThread& t, int index, int score, LineBound bound) {
   RootLine& l = t.lines[index];
   l.score = score;
+  l.bound = bound;
   l.depth = t.iterationDepth;
   l.selDepth = searchSelDepth();
   l.length = t.pvLength[1] < pvRows ? t.pvLength[1] : pvRows - 1;
@@ -128,10 +130,17 @@ void keepLine(SearchThread& t, int index, int score) {
 void reportLines(SearchThread& t) {
   for (int i = 0; i < t.shownLines; i++) {
     const RootLine& l = t.lines[i];
-    if (l.length > 0) reportRootLine(t, l.moves, l.length, l.depth, l.selDepth, l.score, i + 1);
+    if (l.length > 0) reportRootLine(t, l.moves, l.length, l.depth, l.selDepth, l.score, l.bound, i + 1);
   }
 }
 
-void reportIteration(SearchThread& t, int depth, int score) {
-  reportRootLine(t, t.rootLine, t.rootLineLength, depth, searchSelDepth(), score, 0);
+void reportIteration(SearchThread& t, int depth, int score, LineBound bound) {
+  reportRootLine(t, t.rootLine, t.rootLineLength, depth, searchSelDepth(), score, bound, 0);
+}
+
+void reportBound(SearchThread& t, int score, LineBound bound) {
+  if (t.multiPv == 1) return reportIteration(t, t.iterationDepth, score, bound);
+  const RootLine& l = t.lines[t.pvIndex];
+  if (t.pvIndex < t.shownLines && l.length > 0)
+    reportRootLine(t, l.moves, l.length, t.iterationDepth, searchSelDepth(), score, bound, t.pvIndex + 1);
 }

@@ -23,10 +23,14 @@ void keepRootLine(SearchThread& t);
 Move ponderMove(SearchThread& t, Move best);
 // Hands the thread's root line with its score and the nodes of every thread
 // to the thread's reporter, when it has one; keeps nothing.
-void reportIteration(SearchThread& t, int depth, int score);
+void reportIteration(SearchThread& t, int depth, int score, LineBound bound);
+// The line being searched with a score outside its window, to the reporter:
+// with one line the root line (the best so far), with several the line of
+// place pvIndex (unless it is not shown); keeps nothing.
+void reportBound(SearchThread& t, int score, LineBound bound);
 // Line index of several becomes the thread's line of that place in this
-// iteration, with its score.
-void keepLine(SearchThread& t, int index, int score);
-// Reports the first shownLines of several lines, best first, each with its
-// place, its iteration and its score; keeps nothing.
+// iteration, with its score and what that score is.
+void keepLine(SearchThread& t, int index, int score, LineBound bound);
+// Reports the first shownLines of several lines, in their order, each with
+// its place, its iteration and its score; keeps nothing.
 void reportLines(SearchThread& t);

@@ -7,12 +7,18 @@
 #include "board/types.h"
 #include "search/wdl.h"
 
+// What a line's score is: the iteration's score, or a bound on it from a
+// search whose window the score fell outside of (above: a lower bound, the
+// move may be better still; below: an upper bound).
+enum LineBound { exactLine, lowerBoundLine, upperBoundLine };
+
 // One thinking line: an iteration's score and line with the search's counts.
 struct IterationReport {
   int depth;            // the iteration
   int selDepth;         // the deepest ply from the root any thread reached in its iteration
   int multiPv;          // the line's place from 1 when several are shown, 0 when one is
   int score;            // for the side to move, mate scores as the search keeps them
+  LineBound bound;      // exact, or the bound a re-search's window gave it
   int64_t elapsedMs;    // since the search's clock started
   uint64_t nodes;       // over every thread
   int hashFull;         // per mille of the transposition table in use by this search (sampled)
@@ -23,9 +29,12 @@ struct IterationReport {
 };
 
 // Implemented by each protocol's formatter; a null function hears nothing.
+// Each finished iteration reports each of its lines once; a search that
+// stop cuts short reports what its last iteration found.
 struct SearchReporter {
-  void (*iteration)(const IterationReport& report);   // an iteration's line, or a new best move in it
+  void (*iteration)(const IterationReport& report);   // an iteration's line, or a bound found in it
   void (*currentMove)(Move move, int number);         // the root move (its place from 1) now searched, deep iterations only
+  int64_t boundLinesFromMs;                           // a score outside the window is reported from this time of the search on
 };
 
 // The outcome of one search.

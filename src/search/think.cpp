@@ -50,8 +50,6 @@ static const int maxScoreDrop = 100;
 static const int scoreDropPercent = 50;
 // Iterations after which the soft stopping rules apply.
 static const int softRuleDepth = 4;
-// New best root moves are printed in iterations deeper than this one.
-static const int bestMoveInfoDepth = 5;
 // "info currmove" lines are printed in iterations deeper than this one (in
 // UCI mode).
 static const int currentMoveInfoDepth = 10;
@@ -211,7 +209,6 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       updatePv(t, 1, m);
       alpha = v;
       if (t.multiPv == 1) keepRootLine(t);
-      if (main && t.multiPv == 1 && depth > bestMoveInfoDepth) reportIteration(t, t.iterationDepth, v);
       // Above the window: the iteration is searched again with a wider one.
       if (v >= beta) break;
     }
@@ -301,15 +298,21 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
   for (;;) {
     const int s = rootSearch(t, side, depth, alpha, beta);
     const Move found = t.plies[1].bestMove;
+    const LineBound bound = s >= beta ? lowerBoundLine : s <= alpha ? upperBoundLine : exactLine;
     if (found != 0) {
       if (firstLine) {
         t.rootBestMove = found;
         t.rootScore = s;
+        t.rootBound = bound;
+        t.iterationFoundMove = true;
       }
-      if (t.multiPv > 1) keepLine(t, t.pvIndex, s);
+      if (t.multiPv > 1) keepLine(t, t.pvIndex, s, bound);
     }
-    if (searchPool.stop || (s > alpha && s < beta)) return s;
+    if (searchPool.stop || bound == exactLine) return s;
     t.windowFailures++;
+    // A long search shows the bound with the best line so far, so that a
+    // GUI sees its progress through a long re-search.
+    if (t.id == 0 && t.reporter && elapsedMilliseconds() >= t.reporter->boundLinesFromMs) reportBound(t, s, bound);
     if (s <= alpha) {
       // Below the window: the lower side opens, the upper side comes down.
       beta = (alpha + beta) / 2;
@@ -332,34 +335,53 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
   }
 }
 
+// Sorts the lines found so far by score, best first (stable: lines of equal
+// score keep their order), and puts their moves in those places of the root
+// list; the first line becomes the move to play and gives the reply expected.
+// Later lines of an iteration may score above earlier ones, and lines that
+// stop left at the iteration before keep that iteration's score.
+static void sortLines(SearchThread& t) {
+  int found = 0;
+  while (found < t.multiPv && t.lines[found].length > 0) found++;
+  std::stable_sort(t.lines, t.lines + found, [](const RootLine& a, const RootLine& b) { return a.score > b.score; });
+  for (int i = 0; i < found; i++) moveToPlace(t, t.lines[i].moves[1], i + 1);
+  if (found == 0) return;
+  t.rootBestMove = t.lines[0].moves[1];
+  t.rootScore = t.lines[0].score;
+  t.rootBound = t.lines[0].bound;
+  keepRootLine(t);
+}
+
+// The lines of an iteration that stop cut short: those it found, then the
+// last iteration's lines of other moves in their order, as many as there
+// are places; a move is never shown twice.
+static void keepStoppedLines(SearchThread& t) {
+  int kept = 0;
+  while (kept <= t.pvIndex && kept < t.multiPv && t.lines[kept].length > 0 && t.lines[kept].depth == t.iterationDepth)
+    kept++;
+  for (int i = 0; i < t.multiPv && kept < t.multiPv; i++) {
+    const RootLine& l = t.previousLines[i];
+    bool shown = l.length == 0;
+    for (int j = 0; j < kept && !shown; j++) shown = t.lines[j].moves[1] == l.moves[1];
+    if (!shown) t.lines[kept++] = l;
+  }
+  for (int i = kept; i < t.multiPv; i++) t.lines[i].length = 0;
+}
+
 // One iteration of several lines: each line searches the root moves after
 // the better lines' places and puts its best move in its own place; a
 // finished iteration sorts the lines, best first. Returns the first line's
 // score.
 static int searchLines(SearchThread& t, Side side, int depth) {
-  int first = 0;
+  for (int i = 0; i < t.multiPv; i++) t.previousLines[i] = t.lines[i];
   for (t.pvIndex = 0; t.pvIndex < t.multiPv; t.pvIndex++) {
-    const int s = aspirationSearch(t, side, depth);
-    if (t.pvIndex == 0) first = s;
+    aspirationSearch(t, side, depth);
     if (searchPool.stop) break;
     moveToPlace(t, t.lines[t.pvIndex].moves[1], t.pvIndex + 1);
   }
-  const bool finished = t.pvIndex == t.multiPv;
+  if (searchPool.stop) keepStoppedLines(t);
   t.pvIndex = 0;
-  if (!finished) return first;
-  // Later lines may have scored above earlier ones: a stable sort by score.
-  for (int i = 1; i < t.multiPv; i++)
-    for (int j = i; j > 0 && t.lines[j].score > t.lines[j - 1].score; j--) {
-      const RootLine l = t.lines[j];
-      t.lines[j] = t.lines[j - 1];
-      t.lines[j - 1] = l;
-    }
-  Move* row = t.board.moveList[1];
-  for (int i = 0; i < t.multiPv; i++) row[i + 1] = t.lines[i].moves[1];
-  t.rootBestMove = t.lines[0].moves[1];
-  t.rootScore = t.lines[0].score;
-  // The move played and the reply expected come from the first line.
-  keepRootLine(t);
+  sortLines(t);
   return t.rootScore;
 }
 
@@ -386,6 +408,7 @@ static void startIterations(SearchThread& t) {
   t.windowFailures = 0;
   t.mateFound = false;
   t.rootScore = 0;
+  t.rootBound = exactLine;
   t.board.historyBase = rootHistoryBase(t.board);
   t.rootBestMove = t.board.moveList[1][1];
   t.pvTable[1][1] = t.rootBestMove;
@@ -404,7 +427,7 @@ static void reportDepth(SearchThread& t, int score) {
   if (t.multiPv > 1)
     reportLines(t);
   else
-    reportIteration(t, t.iterationDepth, score);
+    reportIteration(t, t.iterationDepth, score, exactLine);
 }
 
 // Iterative deepening from firstDepth on. The main thread prints, keeps the
@@ -418,31 +441,31 @@ static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
     // A root the engine's own tables hold as won needs no deeper search.
     if (t.rootEgtbWin) break;
     t.selDepth = 0;
+    t.iterationFoundMove = false;
     t.rootFailLow = false;
     t.rootResearched = false;
     const Move previousBest = t.rootBestMove;
     const int previousScore = t.rootScore;
     const int s = t.multiPv > 1 ? searchLines(t, side, t.iterationDepth) : aspirationSearch(t, side, t.iterationDepth);
     t.bestMoveStability = t.rootBestMove == previousBest ? t.bestMoveStability + 1 : 0;
-    // The last thinking line always shows the move played: an
-    // interrupted iteration that changed it without saying so prints it now
-    // (its line as the iteration left it), and so does a search stopped
-    // before its first line.
+    // The last thinking line always shows the move played: an iteration
+    // cut short shows what it found (its line as the iteration left it, the
+    // score marked when it lies above the window), and so does a search
+    // stopped before its first line.
     if (searchPool.stop) {
       if (!main) break;
       if (t.multiPv > 1) {
-        // The lines as they stand; a search stopped before its first line
-        // shows the move it plays as that line.
-        if (t.lines[0].length == 0) keepLine(t, 0, t.rootScore);
+        // The lines as they stand, sorted; a search stopped before its
+        // first line shows the move it plays as that line.
+        if (t.lines[0].length == 0) keepLine(t, 0, t.rootScore, exactLine);
         keepRootLine(t);
         reportLines(t);
-      } else if (t.rootBestMove != previousBest && t.iterationDepth <= bestMoveInfoDepth) {
-        keepRootLine(t);
-        reportIteration(t, t.iterationDepth, s);
+      } else if (t.iterationFoundMove) {
+        reportIteration(t, t.iterationDepth, t.rootScore, t.rootBound);
       } else if (t.finishedDepth == 0) {
         // No iteration finished: nothing has been shown yet.
         keepRootLine(t);
-        reportIteration(t, t.iterationDepth, t.rootScore);
+        reportIteration(t, t.iterationDepth, t.rootScore, exactLine);
       }
       break;
     }

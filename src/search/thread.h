@@ -82,6 +82,7 @@ struct Histories {
 // the root.
 struct RootLine {
   int score;
+  LineBound bound;                           // exact, or a lower bound when the iteration stopped above its window
   int depth;
   int selDepth;
   int length;                                // moves[1 .. length]; 0 before the line is first found
@@ -113,10 +114,13 @@ struct SearchThread {
   int shownLines;                            // lines shown: multiPv, or the fewer asked when a limited strength searches more
   int pvIndex;                               // the line being searched; the root moves before its place are the better lines'
   RootLine lines[maxMultiPv];                // the lines when there are several, best first after each iteration
+  RootLine previousLines[maxMultiPv];        // lines as the last iteration left them, for one that stop cuts short
   int iterationDepth;                        // depth of the iteration in progress
   int finishedDepth;                         // the deepest iteration that ran to its end, 0 for none
   Move rootBestMove;                         // the move of the last iteration that found one
   int rootScore;                             // its score
+  LineBound rootBound;                       // what rootScore is: exact, or a lower bound from above the window
+  bool iterationFoundMove;                   // the iteration in progress has set rootBestMove and rootScore
   bool mateFound;                            // an iteration scored a mate in one
   bool rootFailLow;                          // the first root move fell below the last score by the margin
   bool lastIterationFailLow;                 // rootFailLow of the last finished iteration

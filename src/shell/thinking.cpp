@@ -19,6 +19,12 @@ static const int mateDisplayLoss = 32767;
 // Elapsed times beyond this many centiseconds (or negative) show as 0 in
 // xboard's lines.
 static const long maxShownTime = 1000000;
+// UCI lines show a score outside the aspiration window, marked as a bound,
+// from this time of the search on, as Stockfish's do: before it a re-search
+// takes moments and its lines would only make the GUI's score flicker.
+static const int64_t uciBoundLinesFromMs = 3000;
+// xboard's lines cannot mark a bound: a re-search shows none.
+static const int64_t neverMs = INT64_MAX;
 
 // The score as lines show it.
 static int displayScore(int score) {
@@ -40,7 +46,7 @@ static void appendMove(std::string& out, Move m) {
 }
 
 // The fields in the order Stockfish's lines give them, which GUIs read:
-// depth, seldepth, multipv, score, wdl, nodes, nps, hashfull,
+// depth, seldepth, multipv, score (and its bound), wdl, nodes, nps, hashfull,
 // tbhits, time in milliseconds, pv; multipv only when several lines are
 // shown, nps once the time is above zero, tbhits once there are any.
 std::string uciThinkingLine(const IterationReport& r) {
@@ -60,6 +66,7 @@ std::string uciThinkingLine(const IterationReport& r) {
     snprintf(buffer, sizeof buffer, "score mate %d ", n);
   }
   line += buffer;
+  if (r.bound != exactLine) line += r.bound == lowerBoundLine ? "lowerbound " : "upperbound ";
   if (session.showWdl) {
     snprintf(buffer, sizeof buffer, "wdl %d %d %d ", r.wdl.win, r.wdl.draw, r.wdl.loss);
     line += buffer;
@@ -103,9 +110,9 @@ static void uciCurrentMove(Move move, int number) {
   sendLine("info currmove " + gameMoveText(move) + " currmovenumber " + std::to_string(number));
 }
 
-static const SearchReporter uciReporter = {uciIteration, uciCurrentMove};
-static const SearchReporter xboardReporter = {xboardIteration, nullptr};
-static const SearchReporter consoleReporter = {uciIteration, nullptr};
+static const SearchReporter uciReporter = {uciIteration, uciCurrentMove, uciBoundLinesFromMs};
+static const SearchReporter xboardReporter = {xboardIteration, nullptr, neverMs};
+static const SearchReporter consoleReporter = {uciIteration, nullptr, uciBoundLinesFromMs};
 
 const SearchReporter* protocolReporter() {
   if (session.protocol == xboardProtocol) return &xboardReporter;

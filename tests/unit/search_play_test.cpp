@@ -137,11 +137,11 @@ struct ShownLine {
 static std::vector<ShownLine> shownLines(const std::string& out) {
   std::vector<ShownLine> lines;
   const std::regex form(
-      "info depth (\\d+) seldepth \\d+ multipv (\\d+) score cp (-?\\d+) nodes \\d+ (nps \\d+ )?hashfull \\d+ "
-      "(tbhits \\d+ )?time \\d+ pv (\\S+) .*");
+      "info depth (\\d+) seldepth \\d+ multipv (\\d+) score cp (-?\\d+) ((lower|upper)bound )?nodes \\d+ (nps \\d+ )?"
+      "hashfull \\d+ (tbhits \\d+ )?time \\d+ pv (\\S+) .*");
   std::smatch m;
   for (const std::string& line : linesOf(out))
-    if (std::regex_match(line, m, form)) lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[6]});
+    if (std::regex_match(line, m, form)) lines.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), m[8]});
   return lines;
 }
 
@@ -166,18 +166,89 @@ TEST(SearchPlay, SeveralLinesEachIterationBestFirst) {
   const std::vector<ShownLine> two = shownLines(playMove("position fen 7k/8/8/8/8/8/8/K6R b - - 0 1", "go depth 4"));
   ASSERT_EQ(two.size(), 4u);
   EXPECT_EQ(two[3].multiPv, 2);
-  // Stopped at any time, one move is played, the first line's.
+  // Stopped at any time, in the middle of an iteration too, one move is
+  // played, the first line's, and the last lines shown are in order of
+  // score, each of another move.
   runCommand("setoption name MultiPV value 3");
-  for (const char* go : {"go nodes 5000", "go nodes 60000", "go nodes 400000", "go infinite"}) {
+  for (const char* go : {"go nodes 5000", "go nodes 20000", "go nodes 60000", "go nodes 150000", "go nodes 400000",
+                         "go infinite"}) {
     const bool infinite = std::string(go) == "go infinite";
     const std::string stopped =
         playMove("position startpos", go, infinite ? std::vector<std::string>{"stop"} : std::vector<std::string>{});
     const std::vector<ShownLine> shown = shownLines(stopped);
     ASSERT_FALSE(shown.empty()) << stopped;
-    std::string first;
-    for (const ShownLine& l : shown)
-      if (l.multiPv == 1) first = l.move;
-    EXPECT_NE(stopped.find("bestmove " + first), std::string::npos) << go << "\n" << stopped;
+    size_t last = 0;
+    for (size_t i = 0; i < shown.size(); i++)
+      if (shown[i].multiPv == 1) last = i;
+    EXPECT_NE(stopped.find("bestmove " + shown[last].move), std::string::npos) << go << "\n" << stopped;
+    for (size_t i = last + 1; i < shown.size(); i++) {
+      EXPECT_EQ(shown[i].multiPv, (int)(i - last + 1)) << go << "\n" << stopped;
+      EXPECT_GE(shown[i - 1].score, shown[i].score) << go << "\n" << stopped;
+      for (size_t j = last; j < i; j++) EXPECT_NE(shown[i].move, shown[j].move) << go << "\n" << stopped;
+    }
+  }
+}
+
+// What a search reports, line by line, to a reporter that takes bounds at
+// once: one exact line per finished iteration and line place, and before it
+// the bounds that its re-searches found, marked as bounds.
+struct ReportedLine {
+  int depth, multiPv, selDepth, score;
+  LineBound bound;
+};
+static std::vector<ReportedLine> reported;
+static std::vector<ReportedLine> reportsOf(const char* fen, int depth, int multiPv) {
+  static const SearchReporter recorder = {
+      [](const IterationReport& r) { reported.push_back({r.depth, r.multiPv, r.selDepth, r.score, r.bound}); },
+      nullptr, 0};
+  EXPECT_TRUE(setUp(fen));
+  clearHashTables();
+  clearSearchTables();
+  clearSearchLimits();
+  searchPool.limits.depth = depth;
+  searchPool.limits.multiPv = multiPv;
+  session.time = {fixedTimePerMove, 0, 0, 0, 0, 600000, 0};
+  timeBudget(session.time);
+  reported.clear();
+  think(game.board, &recorder);
+  return reported;
+}
+
+TEST(SearchPlay, OneLinePerIterationAndBoundsMarked) {
+  const char* kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  for (int multiPv : {1, 3}) {
+    const std::vector<ReportedLine> lines = reportsOf(kiwipete, 11, multiPv);
+    int bounds = 0, nextDepth = 3, nextPlace = 1, boundPlace = 1;
+    for (const ReportedLine& l : lines) {
+      if (multiPv == 1) {
+        EXPECT_EQ(l.multiPv, 0);
+      }
+      if (l.bound != exactLine) {
+        // A bound belongs to the iteration in progress and comes as its
+        // lines are searched, before the iteration shows them all.
+        bounds++;
+        EXPECT_EQ(l.depth, nextDepth) << multiPv;
+        if (multiPv > 1) {
+          EXPECT_GE(l.multiPv, boundPlace) << multiPv;
+        }
+        boundPlace = l.multiPv;
+        continue;
+      }
+      boundPlace = 1;
+      EXPECT_EQ(l.depth, nextDepth) << multiPv;
+      EXPECT_GE(l.selDepth, l.depth) << multiPv;
+      if (multiPv > 1) {
+        EXPECT_EQ(l.multiPv, nextPlace) << multiPv;
+      }
+      if (multiPv == 1 || nextPlace == multiPv) {
+        nextDepth++;
+        nextPlace = 1;
+      } else {
+        nextPlace++;
+      }
+    }
+    EXPECT_EQ(nextDepth, 12) << multiPv;
+    EXPECT_GT(bounds, 0) << multiPv;
   }
 }
 
@@ -223,7 +294,7 @@ TEST(SearchPlay, ThinkReturnsItsResultAndReportsOnlyThroughTheReporter) {
       {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", 0, false, false},
   };
   static int lines;
-  static const SearchReporter counter = {[](const IterationReport&) { lines++; }, nullptr};
+  static const SearchReporter counter = {[](const IterationReport&) { lines++; }, nullptr, 0};
   for (const Case& c : cases) {
     ASSERT_TRUE(setUp(c.fen));
     clearSearchLimits();
@@ -250,7 +321,7 @@ TEST(SearchPlay, ThinkReturnsItsResultAndReportsOnlyThroughTheReporter) {
 // The reply the move's line expects is the search's: the same with a
 // reporter as with none, and there in both.
 TEST(SearchPlay, PonderReplyDoesNotDependOnTheReport) {
-  static const SearchReporter silent = {[](const IterationReport&) {}, nullptr};
+  static const SearchReporter silent = {[](const IterationReport&) {}, nullptr, 0};
   ThinkResult results[2];
   for (int i = 0; i < 2; i++) {
     ASSERT_TRUE(setUp("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"));

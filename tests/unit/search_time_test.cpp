@@ -108,7 +108,7 @@ TEST(TimeBudget, PeriodCountsDownAndExtensionComesOnce) {
 // Prints one info line for a root line of the given moves after the given
 // milliseconds, with the table empty (hashfull 0) unless entries are asked for.
 static std::string infoFor(int64_t milliseconds, uint64_t nodes, int score, std::vector<Move> line,
-                           const char* fen = "4k3/P7/8/8/8/8/4P3/4K1N1 w - - 0 1") {
+                           const char* fen = "4k3/P7/8/8/8/8/4P3/4K1N1 w - - 0 1", LineBound bound = exactLine) {
   setUp(fen);
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
@@ -126,7 +126,7 @@ static std::string infoFor(int64_t milliseconds, uint64_t nodes, int score, std:
     outputCapture = &out;
     t.reporter = protocolReporter();
     keepRootLine(t);
-    reportIteration(t, 7, score);
+    reportIteration(t, 7, score, bound);
     outputCapture = nullptr;
     if (nowMilliseconds() - searchPool.startMs == milliseconds) break;
   }
@@ -166,20 +166,21 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   outputCapture = &out;
   t.reporter = protocolReporter();
   keepRootLine(t);
-  reportIteration(t, 7, 0);
+  reportIteration(t, 7, 0, exactLine);
   outputCapture = nullptr;
   EXPECT_EQ(out.substr(out.find(" pv ")), " pv g1f3 e8d8 \n");
 }
 
 // The UCI line's fields in Stockfish's order, times in milliseconds, the
-// speed once the time is above zero; xboard's line keeps its form, its time
-// in centiseconds.
+// speed once the time is above zero, the bound after the score; xboard's
+// line keeps its form, its time in centiseconds.
 TEST(InfoLine, UciAndXboardForms) {
   initTestEngine();
   clearHashTables();
   const Move e2e4 = makeMoveWord(sq("e2"), sq("e4"), pawn, 0, 0), e8d8 = makeMoveWord(sq("e8"), sq("d8"), king, 0, 0),
              g1f3 = makeMoveWord(sq("g1"), sq("f3"), knight, 0, 0);
   const Move a7a8r = makeMoveWord(sq("a7"), sq("a8"), pawn, 0, rook) | promotionFlag;
+  const char* fen = "4k3/P7/8/8/8/8/4P3/4K1N1 w - - 0 1";
   session.showThinking = true;
   session.protocol = uciProtocol;
   mainThread().tbHits = 0;
@@ -191,6 +192,11 @@ TEST(InfoLine, UciAndXboardForms) {
   EXPECT_EQ(infoFor(3, 10, mateZone, {}), "info depth 7 seldepth 9 score cp 32000 nodes 10 nps 3333 hashfull 0 time 3 pv \n");
   EXPECT_EQ(infoFor(0, 10, mateZone + 1, {}), "info depth 7 seldepth 9 score mate 350 nodes 10 hashfull 0 time 0 pv \n");
   EXPECT_EQ(infoFor(0, 10, mateInOneScore - 2, {}), "info depth 7 seldepth 9 score mate 2 nodes 10 hashfull 0 time 0 pv \n");
+  // Bounds of a re-search, marked as Stockfish marks them.
+  EXPECT_EQ(infoFor(7, 70, 35, {e2e4}, fen, lowerBoundLine),
+            "info depth 7 seldepth 9 score cp 35 lowerbound nodes 70 nps 10000 hashfull 0 time 7 pv e2e4 \n");
+  EXPECT_EQ(infoFor(7, 70, -35, {e2e4}, fen, upperBoundLine),
+            "info depth 7 seldepth 9 score cp -35 upperbound nodes 70 nps 10000 hashfull 0 time 7 pv e2e4 \n");
   // Long searches show their time; table hits appear when there are any.
   mainThread().tbHits = 3;
   EXPECT_EQ(infoFor(20000000000, 10, 5, {}),
