@@ -75,20 +75,20 @@ static Move transTableReply(SearchThread& t, Move best) {
 
 Move ponderMove(SearchThread& t, Move best) {
   if (best == 0) return 0;
-  if (t.rootLineLength >= 2 && t.rootLine[1] == best && playablePvLength(t, t.rootLine, t.rootLineLength) >= 2)
-    return t.rootLine[2];
+  if (t.root.lineLength >= 2 && t.root.line[1] == best && playablePvLength(t, t.root.line, t.root.lineLength) >= 2)
+    return t.root.line[2];
   return transTableReply(t, best);
 }
 
 // The root line becomes the given moves[1 .. length].
 static void takeRootLine(SearchThread& t, const Move* moves, int length) {
-  t.rootLineLength = length < pvRows ? length : pvRows - 1;
-  for (int j = 1; j <= t.rootLineLength; j++) t.rootLine[j] = moves[j];
+  t.root.lineLength = length < pvRows ? length : pvRows - 1;
+  for (int j = 1; j <= t.root.lineLength; j++) t.root.line[j] = moves[j];
 }
 
 void keepRootLine(SearchThread& t) {
-  if (t.multiPv > 1)
-    takeRootLine(t, t.lines[0].moves, t.lines[0].length);
+  if (t.root.multiPv > 1)
+    takeRootLine(t, t.root.lines[0].moves, t.root.lines[0].length);
   else
     takeRootLine(t, t.pvTable[1], t.pvLength[1]);
 }
@@ -97,15 +97,15 @@ void keepRootLine(SearchThread& t) {
 // line multiPv.
 static void reportRootLine(SearchThread& t, const Move* line, int length, int depth, int selDepth, int score,
                            LineBound bound, int multiPv) {
-  if (!t.reporter || !t.reporter->iteration) return;
+  if (!t.root.reporter || !t.root.reporter->iteration) return;
   IterationReport r;
   r.depth = depth;
   r.selDepth = selDepth;
   r.multiPv = multiPv;
   // A root the Syzygy tables hold shows their outcome, unless the search
   // has found a mate.
-  const bool syzygyRoot = t.rootSyzygyScore != noEvaluation && score < mateZone && score > -mateZone;
-  r.score = syzygyRoot ? t.rootSyzygyScore : score;
+  const bool syzygyRoot = t.root.syzygyScore != noEvaluation && score < mateZone && score > -mateZone;
+  r.score = syzygyRoot ? t.root.syzygyScore : score;
   r.bound = syzygyRoot ? exactLine : bound;
   r.elapsedMs = elapsedMilliseconds();
   r.nodes = searchNodes();
@@ -114,11 +114,11 @@ static void reportRootLine(SearchThread& t, const Move* line, int length, int de
   r.wdl = winDrawLoss(engineWdlModel, r.score, wdlMaterial(t.board.position));
   r.line = line;
   r.length = playablePvLength(t, line, length < pvRows ? length : pvRows - 1);
-  t.reporter->iteration(r);
+  t.root.reporter->iteration(r);
 }
 
 void keepLine(SearchThread& t, int index, int score, LineBound bound) {
-  RootLine& l = t.lines[index];
+  RootLine& l = t.root.lines[index];
   l.score = score;
   l.bound = bound;
   l.depth = t.iterationDepth;
@@ -128,19 +128,19 @@ void keepLine(SearchThread& t, int index, int score, LineBound bound) {
 }
 
 void reportLines(SearchThread& t) {
-  for (int i = 0; i < t.shownLines; i++) {
-    const RootLine& l = t.lines[i];
+  for (int i = 0; i < t.root.shownLines; i++) {
+    const RootLine& l = t.root.lines[i];
     if (l.length > 0) reportRootLine(t, l.moves, l.length, l.depth, l.selDepth, l.score, l.bound, i + 1);
   }
 }
 
 void reportIteration(SearchThread& t, int depth, int score, LineBound bound) {
-  reportRootLine(t, t.rootLine, t.rootLineLength, depth, searchSelDepth(), score, bound, 0);
+  reportRootLine(t, t.root.line, t.root.lineLength, depth, searchSelDepth(), score, bound, 0);
 }
 
 void reportBound(SearchThread& t, int score, LineBound bound) {
-  if (t.multiPv == 1) return reportIteration(t, t.iterationDepth, score, bound);
-  const RootLine& l = t.lines[t.pvIndex];
-  if (t.pvIndex < t.shownLines && l.length > 0)
-    reportRootLine(t, l.moves, l.length, t.iterationDepth, searchSelDepth(), score, bound, t.pvIndex + 1);
+  if (t.root.multiPv == 1) return reportIteration(t, t.iterationDepth, score, bound);
+  const RootLine& l = t.root.lines[t.root.pvIndex];
+  if (t.root.pvIndex < t.root.shownLines && l.length > 0)
+    reportRootLine(t, l.moves, l.length, t.iterationDepth, searchSelDepth(), score, bound, t.root.pvIndex + 1);
 }

@@ -26,7 +26,8 @@ Move ponderMove(SearchThread& t, Move best);
 void reportIteration(SearchThread& t, int depth, int score, LineBound bound);
 // The line being searched with a score outside its window, to the reporter:
 // with one line the root line (the best so far), with several the line of
-// place pvIndex (unless it is not shown); keeps nothing.
+// index pvIndex, shown as place pvIndex + 1 (unless it is not shown); keeps
+// nothing.
 void reportBound(SearchThread& t, int score, LineBound bound);
 // Line index of several becomes the thread's line of that place in this
 // iteration, with its score and what that score is.

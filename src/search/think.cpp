@@ -22,6 +22,7 @@
 #include "search/pv.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
+#include "search/root.h"
 #include "search/scores.h"
 #include "search/search.h"
 #include "search/searchmove.h"
@@ -62,63 +63,47 @@ static int rootHistoryBase(const Board& b) {
   return clock < maxGameClock ? clock : maxGameClock;
 }
 
-void prepareRootMoves(SearchThread& t, Side side) {
+// The root list: non-captures, then the captures of every man behind them.
+static void generateRootMoves(SearchThread& t, Side side) {
   Board& b = t.board;
+  RootState& root = t.root;
   const Position& p = b.position;
-  // The root list: non-captures, then the captures of every man behind them.
   generateCaptures(b, side, 1, p.whitePieces, p.blackPieces);
   generateQuietMoves(b, side, 1);
-  Move* row = b.moveList[1];
+  const Move* quiet = b.moveList[1];
   const Move* captures = b.tacticalList[1];
-  for (Move i = 1; i <= captures[0]; i++) appendMove(row, captures[i]);
+  root.moveCount = 0;
+  for (Move i = 1; i <= quiet[0]; i++) root.moves[root.moveCount++].move = quiet[i];
+  for (Move i = 1; i <= captures[0] && root.moveCount < maxMovesPerPly; i++)
+    root.moves[root.moveCount++].move = captures[i];
+}
+
+void prepareRootMoves(SearchThread& t, Side side) {
+  Board& b = t.board;
+  RootState& root = t.root;
+  generateRootMoves(t, side);
   // The root's place in the key history.
   b.historyBase = rootHistoryBase(b);
   // Quiescence score of every move.
-  int* score = b.tacticalScore[1];
-  const int n = (int)row[0];
-  for (int i = 1; i <= n; i++) {
-    const Move m = row[i];
-    if (makeSearchMove(t, side, m, 1)) {
+  for (int i = 0; i < root.moveCount; i++) {
+    RootMove& r = root.moves[i];
+    if (makeSearchMove(t, side, r.move, 1)) {
       const int v = -quiesce(t, side ^ 1, -infinityScore, infinityScore, 2, true, noStandPat);
-      unmakeSearchMove(t, side, m, 1);
+      unmakeSearchMove(t, side, r.move, 1);
       // Once the clock has stopped the search, a move keeps its place behind
       // the scored ones.
-      score[i] = searchPool.stop ? unscoredRootScore : v;
+      r.score = searchPool.stop ? unscoredRootScore : v;
     } else {
-      score[i] = illegalRootScore;
+      r.score = illegalRootScore;
     }
   }
-  // Stable exchange sort, highest first.
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (int i = 1; i < n; i++)
-      if (score[i] < score[i + 1]) {
-        const Move m = row[i];
-        row[i] = row[i + 1];
-        row[i + 1] = m;
-        const int s = score[i];
-        score[i] = score[i + 1];
-        score[i + 1] = s;
-        swapped = true;
-      }
-  }
+  // Highest first; moves of equal score keep the generator's order.
+  std::stable_sort(root.moves, root.moves + root.moveCount,
+                   [](const RootMove& a, const RootMove& c) { return a.score > c.score; });
   // Rejected moves, sorted behind every other, leave the list.
-  int kept = 0;
-  while (kept < n && score[kept + 1] != illegalRootScore) kept++;
-  row[0] = (Move)kept;
+  while (root.moveCount > 0 && root.moves[root.moveCount - 1].score == illegalRootScore) root.moveCount--;
   // One move far ahead of the others in the capture search.
-  t.easyMove = kept >= 2 && score[1] > score[2] + easyMoveMargin;
-}
-
-void moveToPlace(SearchThread& t, Move move, int place) {
-  Move* row = t.board.moveList[1];
-  const int n = (int)row[0];
-  for (int i = place; i <= n; i++)
-    if (row[i] == move) {
-      for (int j = i; j > place; j--) row[j] = row[j - 1];
-      row[place] = move;
-      return;
-    }
+  root.easyMove = root.moveCount >= 2 && root.moves[0].score > root.moves[1].score + easyMoveMargin;
 }
 
 // True when the move just made left an en-passant square that an enemy pawn
@@ -134,25 +119,23 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   // Only the main thread prints and lengthens the time.
   const bool main = t.id == 0;
   // The root's window and best move start empty.
-  SearchPly& root = t.plies[1];
-  root.bestMove = 0;
+  SearchPly& rootPly = t.plies[1];
+  rootPly.bestMove = 0;
   t.pvLength[1] = 1;
   bool firstDone = false;
-  const Move* row = b.moveList[1];
-  const int n = (int)row[0];
-  // Several lines: the moves before this line's place belong to better lines.
-  const bool firstLine = t.pvIndex == 0;
+  // Several lines: the moves before this line's index belong to better lines.
+  const bool firstLine = t.root.pvIndex == 0;
 
-  // Every root move from the line's place on.
-  for (int k = t.pvIndex + 1; k <= n; k++) {
-    const Move m = row[k];
+  // Every root move from the line's index on.
+  for (int k = t.root.pvIndex; k < t.root.moveCount; k++) {
+    const Move m = t.root.moves[k].move;
     // Pawn to the seventh rank.
     int ext = safePawnToSeventh(p, side, m) ? 1 : 0;
     // Make the move, announce it; a check extends. The root list holds only
     // legal moves, so none is skipped here.
     if (!makeSearchMove(t, side, m, 1)) continue;
-    if (main && t.iterationDepth > currentMoveInfoDepth && t.reporter && t.reporter->currentMove)
-      t.reporter->currentMove(m, k);
+    if (main && t.iterationDepth > currentMoveInfoDepth && t.root.reporter && t.root.reporter->currentMove)
+      t.root.reporter->currentMove(m, k + 1);
     if (b.plyStack[2].inCheck) ext = 1;
     clearPv(t, 2);
 
@@ -166,13 +149,13 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       if (l != noDistance) {
         t.tbHits++;
         probed = true;
-        if (!(m & captureFlag)) t.rootEgtbResolved = true;
+        if (!(m & captureFlag)) t.root.egtbResolved = true;
         if (l > 0) {
           v = 2 * l - infinityScore;
         } else if (l == 0) {
           v = drawScore;
         } else {
-          t.rootEgtbWin = true;
+          t.root.egtbWin = true;
           v = l == distanceMated ? mateInOneScore : mateInOneScore + 2 * l;
         }
       }
@@ -185,17 +168,17 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
         v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, nullMoveAllowed, cutNode);
         if (v > alpha && !searchPool.stop) {
           if (firstLine) {
-            t.rootResearched = true;
-            t.easyMove = false;
+            t.root.researched = true;
+            t.root.easyMove = false;
             if (main) extendTime();
           }
           v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
         }
       } else {
         v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
-        if (firstLine && v < t.rootScore - failLowMargin && !searchPool.stop) {
-          t.rootFailLow = true;
-          t.easyMove = false;
+        if (firstLine && v < t.root.score - failLowMargin && !searchPool.stop) {
+          t.root.failLow = true;
+          t.root.easyMove = false;
           if (main) extendTime();
         }
       }
@@ -205,10 +188,10 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
     unmakeSearchMove(t, side, m, 1);
     firstDone = true;
     if (v > alpha && !searchPool.stop) {
-      root.bestMove = m;
+      rootPly.bestMove = m;
       updatePv(t, 1, m);
       alpha = v;
-      if (t.multiPv == 1) keepRootLine(t);
+      if (t.root.multiPv == 1) keepRootLine(t);
       // Above the window: the iteration is searched again with a wider one.
       if (v >= beta) break;
     }
@@ -220,19 +203,12 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
 // list stays whole. Returns whether the list was cut down.
 template <typename Accept>
 static bool keepRootMoves(SearchThread& t, Accept accept) {
-  Move* row = t.board.moveList[1];
-  int* score = t.board.tacticalScore[1];
-  const int n = (int)row[0];
-  int kept = 0;
-  for (int i = 1; i <= n; i++) {
-    if (!accept(row[i])) continue;
-    kept++;
-    row[kept] = row[i];
-    score[kept] = score[i];
-  }
-  if (kept == 0) return false;
-  row[0] = (Move)kept;
-  t.easyMove = false;
+  RootState& root = t.root;
+  RootMove* const end = root.moves + root.moveCount;
+  const auto accepted = [&](const RootMove& r) { return accept(r.move); };
+  if (std::none_of(root.moves, end, accepted)) return false;
+  root.moveCount = (int)(std::stable_partition(root.moves, end, accepted) - root.moves);
+  root.easyMove = false;
   return true;
 }
 
@@ -259,7 +235,6 @@ static SyzygyOutcome outcomeRank(SyzygyOutcome outcome) {
 // answer first: they know the distance to mate.
 static void keepSyzygyMoves(SearchThread& t, Side side) {
   Board& b = t.board;
-  t.rootSyzygyScore = noEvaluation;
   const int men = popCount(b.position.occupied);
   if (men > syzygyMen() || (distanceTablesPresent && men <= egtbMenLimit)) return;
   SyzygyRootMove verdicts[maxMovesPerPly];
@@ -275,7 +250,7 @@ static void keepSyzygyMoves(SearchThread& t, Side side) {
         return outcomeRank(verdicts[k].outcome) == best;
     return false;
   });
-  if (cut) t.rootSyzygyScore = syzygyOutcomeScore(best, 1, syzygySettings.fiftyMoveRule);
+  if (cut) t.root.syzygyScore = syzygyOutcomeScore(best, 1, syzygySettings.fiftyMoveRule);
 }
 
 // One iteration in a window around the last score, widened on the side
@@ -285,11 +260,12 @@ static void keepSyzygyMoves(SearchThread& t, Side side) {
 // an interrupted iteration still counts when it found one; a score below the
 // window buys more time as a fail low of the first move does.
 static int aspirationSearch(SearchThread& t, Side side, int depth) {
+  RootState& root = t.root;
   // The first line is the move to play: its score and failures steer the
   // time; a later line only finds its own move and score.
-  const bool firstLine = t.pvIndex == 0;
-  const RootLine& line = t.lines[t.pvIndex];
-  const int center = firstLine ? t.rootScore : line.score;
+  const bool firstLine = root.pvIndex == 0;
+  const RootLine& line = root.lines[root.pvIndex];
+  const int center = firstLine ? root.score : line.score;
   int delta = aspirationWindow;
   const bool narrow = depth >= aspirationMinDepth && center > -mateZone && center < mateZone &&
                       (firstLine || line.length > 0);
@@ -301,31 +277,32 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
     const LineBound bound = s >= beta ? lowerBoundLine : s <= alpha ? upperBoundLine : exactLine;
     if (found != 0) {
       if (firstLine) {
-        t.rootBestMove = found;
-        t.rootScore = s;
-        t.rootBound = bound;
-        t.iterationFoundMove = true;
+        root.bestMove = found;
+        root.score = s;
+        root.bound = bound;
+        root.foundMove = true;
       }
-      if (t.multiPv > 1) keepLine(t, t.pvIndex, s, bound);
+      if (root.multiPv > 1) keepLine(t, root.pvIndex, s, bound);
     }
     if (searchPool.stop || bound == exactLine) return s;
-    t.windowFailures++;
+    root.windowFailures++;
     // A long search shows the bound with the best line so far, so that a
     // GUI sees its progress through a long re-search.
-    if (t.id == 0 && t.reporter && elapsedMilliseconds() >= t.reporter->boundLinesFromMs) reportBound(t, s, bound);
+    const SearchReporter* reporter = root.reporter;
+    if (t.id == 0 && reporter && elapsedMilliseconds() >= reporter->boundLinesFromMs) reportBound(t, s, bound);
     if (s <= alpha) {
       // Below the window: the lower side opens, the upper side comes down.
       beta = (alpha + beta) / 2;
       alpha = s - delta > -infinityScore ? s - delta : -infinityScore;
       if (firstLine) {
-        t.rootFailLow = true;
-        t.easyMove = false;
+        root.failLow = true;
+        root.easyMove = false;
         if (t.id == 0) extendTime();
       }
     } else {
       // Above it: the upper side opens, the move that got there goes first.
       beta = s + delta < infinityScore ? s + delta : infinityScore;
-      moveToPlace(t, found, t.pvIndex + 1);
+      moveToIndex(root, found, root.pvIndex);
     }
     delta += delta / 2;
     if (delta > aspirationWideWindow) {
@@ -341,14 +318,16 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
 // Later lines of an iteration may score above earlier ones, and lines that
 // stop left at the iteration before keep that iteration's score.
 static void sortLines(SearchThread& t) {
+  RootState& root = t.root;
   int found = 0;
-  while (found < t.multiPv && t.lines[found].length > 0) found++;
-  std::stable_sort(t.lines, t.lines + found, [](const RootLine& a, const RootLine& b) { return a.score > b.score; });
-  for (int i = 0; i < found; i++) moveToPlace(t, t.lines[i].moves[1], i + 1);
+  while (found < root.multiPv && root.lines[found].length > 0) found++;
+  std::stable_sort(root.lines, root.lines + found,
+                   [](const RootLine& a, const RootLine& b) { return a.score > b.score; });
+  for (int i = 0; i < found; i++) moveToIndex(root, root.lines[i].moves[1], i);
   if (found == 0) return;
-  t.rootBestMove = t.lines[0].moves[1];
-  t.rootScore = t.lines[0].score;
-  t.rootBound = t.lines[0].bound;
+  root.bestMove = root.lines[0].moves[1];
+  root.score = root.lines[0].score;
+  root.bound = root.lines[0].bound;
   keepRootLine(t);
 }
 
@@ -356,16 +335,18 @@ static void sortLines(SearchThread& t) {
 // last iteration's lines of other moves in their order, as many as there
 // are places; a move is never shown twice.
 static void keepStoppedLines(SearchThread& t) {
+  RootState& root = t.root;
   int kept = 0;
-  while (kept <= t.pvIndex && kept < t.multiPv && t.lines[kept].length > 0 && t.lines[kept].depth == t.iterationDepth)
+  while (kept <= root.pvIndex && kept < root.multiPv && root.lines[kept].length > 0 &&
+         root.lines[kept].depth == t.iterationDepth)
     kept++;
-  for (int i = 0; i < t.multiPv && kept < t.multiPv; i++) {
-    const RootLine& l = t.previousLines[i];
+  for (int i = 0; i < root.multiPv && kept < root.multiPv; i++) {
+    const RootLine& l = root.previousLines[i];
     bool shown = l.length == 0;
-    for (int j = 0; j < kept && !shown; j++) shown = t.lines[j].moves[1] == l.moves[1];
-    if (!shown) t.lines[kept++] = l;
+    for (int j = 0; j < kept && !shown; j++) shown = root.lines[j].moves[1] == l.moves[1];
+    if (!shown) root.lines[kept++] = l;
   }
-  for (int i = kept; i < t.multiPv; i++) t.lines[i].length = 0;
+  for (int i = kept; i < root.multiPv; i++) root.lines[i].length = 0;
 }
 
 // One iteration of several lines: each line searches the root moves after
@@ -373,16 +354,17 @@ static void keepStoppedLines(SearchThread& t) {
 // finished iteration sorts the lines, best first. Returns the first line's
 // score.
 static int searchLines(SearchThread& t, Side side, int depth) {
-  for (int i = 0; i < t.multiPv; i++) t.previousLines[i] = t.lines[i];
-  for (t.pvIndex = 0; t.pvIndex < t.multiPv; t.pvIndex++) {
+  RootState& root = t.root;
+  for (int i = 0; i < root.multiPv; i++) root.previousLines[i] = root.lines[i];
+  for (root.pvIndex = 0; root.pvIndex < root.multiPv; root.pvIndex++) {
     aspirationSearch(t, side, depth);
     if (searchPool.stop) break;
-    moveToPlace(t, t.lines[t.pvIndex].moves[1], t.pvIndex + 1);
+    moveToIndex(root, root.lines[root.pvIndex].moves[1], root.pvIndex);
   }
   if (searchPool.stop) keepStoppedLines(t);
-  t.pvIndex = 0;
+  root.pvIndex = 0;
   sortLines(t);
-  return t.rootScore;
+  return root.score;
 }
 
 // Root score of a mate in the given number of moves.
@@ -392,39 +374,31 @@ static int mateInMovesScore(int moves) { return infinityScore + 1 - 2 * moves; }
 // the best move has stayed the same for several iterations, more when it has
 // just changed or the score has dropped (by drop), never past the hard limit.
 static int64_t stableAllowance(const SearchThread& t, int drop) {
-  const int stability = t.bestMoveStability < maxStability ? t.bestMoveStability : maxStability;
+  const RootState& root = t.root;
+  const int stability = root.bestMoveStability < maxStability ? root.bestMoveStability : maxStability;
   const int dropShare = drop <= 0 ? 0 : drop >= maxScoreDrop ? maxScoreDrop : drop;
   int64_t a = searchPool.time.soft * stabilityPercent[stability] / 100;
   a = a * (100 + dropShare * scoreDropPercent / maxScoreDrop) / 100;
   return a < searchPool.time.hard ? a : searchPool.time.hard;
 }
 
-// The thread's state at the start of its iterations.
+// The thread's state at the start of its iterations, its root reset and its
+// root moves in place: the ordering tables of a new search, no nodes yet, and
+// the first root move as the best so far.
 static void startIterations(SearchThread& t) {
   clearKillers(t);
   ageHistories(t.histories);
   t.board.nodeCount = 0;
   t.tbHits = 0;
-  t.windowFailures = 0;
-  t.mateFound = false;
-  t.rootScore = 0;
-  t.rootBound = exactLine;
   t.board.historyBase = rootHistoryBase(t.board);
-  t.rootBestMove = t.board.moveList[1][1];
-  t.pvTable[1][1] = t.rootBestMove;
-  t.rootEgtbWin = false;
-  t.rootEgtbResolved = false;
-  t.lastIterationFailLow = false;
-  t.bestMoveStability = 0;
-  t.finishedDepth = 0;
-  t.pvIndex = 0;
-  for (int i = 0; i < t.multiPv; i++) t.lines[i].length = 0;
+  t.root.bestMove = t.root.moves[0].move;
+  t.pvTable[1][1] = t.root.bestMove;
 }
 
 // The thinking lines of a finished iteration: its one line, or every line
 // best first.
 static void reportDepth(SearchThread& t, int score) {
-  if (t.multiPv > 1)
+  if (t.root.multiPv > 1)
     reportLines(t);
   else
     reportIteration(t, t.iterationDepth, score, exactLine);
@@ -434,46 +408,47 @@ static void reportDepth(SearchThread& t, int score) {
 // time and decides when the search ends; a helper iterates until
 // searchPool.stop.
 static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
+  RootState& root = t.root;
   const Side side = t.board.position.sideToMove;
   const bool main = t.id == 0;
   const int lastIteration = lastDepth < maxPly ? lastDepth : maxPly;
   for (t.iterationDepth = firstDepth; t.iterationDepth <= lastIteration; t.iterationDepth++) {
     // A root the engine's own tables hold as won needs no deeper search.
-    if (t.rootEgtbWin) break;
+    if (root.egtbWin) break;
     t.selDepth = 0;
-    t.iterationFoundMove = false;
-    t.rootFailLow = false;
-    t.rootResearched = false;
-    const Move previousBest = t.rootBestMove;
-    const int previousScore = t.rootScore;
-    const int s = t.multiPv > 1 ? searchLines(t, side, t.iterationDepth) : aspirationSearch(t, side, t.iterationDepth);
-    t.bestMoveStability = t.rootBestMove == previousBest ? t.bestMoveStability + 1 : 0;
+    root.foundMove = false;
+    root.failLow = false;
+    root.researched = false;
+    const Move previousBest = root.bestMove;
+    const int previousScore = root.score;
+    const int s = root.multiPv > 1 ? searchLines(t, side, t.iterationDepth) : aspirationSearch(t, side, t.iterationDepth);
+    root.bestMoveStability = root.bestMove == previousBest ? root.bestMoveStability + 1 : 0;
     // The last thinking line always shows the move played: an iteration
     // cut short shows what it found (its line as the iteration left it, the
     // score marked when it lies above the window), and so does a search
     // stopped before its first line.
     if (searchPool.stop) {
       if (!main) break;
-      if (t.multiPv > 1) {
+      if (root.multiPv > 1) {
         // The lines as they stand, sorted; a search stopped before its
         // first line shows the move it plays as that line.
-        if (t.lines[0].length == 0) keepLine(t, 0, t.rootScore, exactLine);
+        if (root.lines[0].length == 0) keepLine(t, 0, root.score, exactLine);
         keepRootLine(t);
         reportLines(t);
-      } else if (t.iterationFoundMove) {
-        reportIteration(t, t.iterationDepth, t.rootScore, t.rootBound);
-      } else if (t.finishedDepth == 0) {
+      } else if (root.foundMove) {
+        reportIteration(t, t.iterationDepth, root.score, root.bound);
+      } else if (root.finishedDepth == 0) {
         // No iteration finished: nothing has been shown yet.
         keepRootLine(t);
-        reportIteration(t, t.iterationDepth, t.rootScore, exactLine);
+        reportIteration(t, t.iterationDepth, root.score, exactLine);
       }
       break;
     }
-    t.finishedDepth = t.iterationDepth;
+    root.finishedDepth = t.iterationDepth;
     // A mate ends a search on the clock once the iteration is twice as deep
     // as the mate is long, so that no shorter mate can hide below its
     // pruning; a search to a depth, a node count, or without end goes on.
-    if (s == mateInOneScore) t.mateFound = true;
+    if (s == mateInOneScore) root.mateFound = true;
     const bool mate = s > mateZone || s < -mateZone;
     if (mate && t.iterationDepth > softRuleDepth && searchPool.time.softRules &&
         t.iterationDepth >= 2 * (mateScore - 1 - (s > 0 ? s : -s))) {
@@ -481,12 +456,12 @@ static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
       break;
     }
     // Back to the normal allowance after an iteration without a fail low.
-    t.lastIterationFailLow = t.rootFailLow;
-    t.rootFailLow = false;
-    if (main && !t.lastIterationFailLow && searchPool.time.extended) endTimeExtension();
+    root.lastIterationFailLow = root.failLow;
+    root.failLow = false;
+    if (main && !root.lastIterationFailLow && searchPool.time.extended) endTimeExtension();
     // The line of the iteration; its best move goes first.
     if (main) reportDepth(t, s);
-    moveToPlace(t, t.rootBestMove, 1);
+    moveToIndex(root, root.bestMove, 0);
     if (!main) continue;
     // A "go mate N" ends when a mate that short is proven.
     if (searchPool.limits.mateMoves > 0 && s >= mateInMovesScore(searchPool.limits.mateMoves)) break;
@@ -498,36 +473,32 @@ static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
     if (searchPool.time.softRules) {
       const int64_t elapsed = elapsedMilliseconds();
       const int64_t allowance = stableAllowance(t, previousScore - s);
-      if (t.iterationDepth > softRuleDepth && t.easyMove && elapsed > allowance / 6) break;
-      if (t.iterationDepth > softRuleDepth && !t.lastIterationFailLow && !t.rootResearched &&
+      if (t.iterationDepth > softRuleDepth && root.easyMove && elapsed > allowance / 6) break;
+      if (t.iterationDepth > softRuleDepth && !root.lastIterationFailLow && !root.researched &&
           elapsed > allowance / 2)
         break;
       // No iteration starts past the allowance: it could not finish.
       if (elapsed > allowance) break;
     }
-    if (t.rootEgtbResolved && t.iterationDepth > softRuleDepth) break;
+    if (root.egtbResolved && t.iterationDepth > softRuleDepth) break;
   }
 }
 
 void takeRootFromMain(SearchThread& t) {
   const SearchThread& main = mainThread();
+  resetRoot(t.root);
   copyRootPosition(t.board, main.board);
   t.plies[1].accumulator = main.plies[1].accumulator;
   t.plies[1].accumulatorReady = true;
-  // The root list as the main thread prepared it.
-  const Move* row = main.board.moveList[1];
-  for (Move i = 0; i <= row[0]; i++) t.board.moveList[1][i] = row[i];
+  t.root.moveCount = main.root.moveCount;
+  std::copy(main.root.moves, main.root.moves + main.root.moveCount, t.root.moves);
   t.nodesSoFar.store(0, std::memory_order_relaxed);
   t.selDepthSoFar.store(0, std::memory_order_relaxed);
 }
 
 void helperSearch(SearchThread& t) {
-  // Helpers search one line: they fill the transposition table for every
-  // line the main thread shows.
-  t.multiPv = 1;
-  t.shownLines = 1;
-  t.easyMove = false;
-  t.rootLineLength = 0;
+  // Helpers search one line (their root's reset): they fill the
+  // transposition table for every line the main thread shows.
   startIterations(t);
   // Odd helpers start one iteration deeper, so that the threads spread
   // over two depths and share what they find through the transposition table.
@@ -562,7 +533,11 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   setRootAccumulator(t);
   const Side side = b.position.sideToMove;
   ThinkResult result = {0, 0, 0, 0, false, false};
-  t.reporter = reporter;
+  // A new root: nothing of the last search (its line, which the ponder move
+  // comes from) stands for this one's.
+  RootState& root = t.root;
+  resetRoot(root);
+  root.reporter = reporter;
   // The clock runs from here: the capture search that orders the root moves
   // is part of the move's time and stops with it.
   startSearchClock();
@@ -573,30 +548,28 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
     searchPool.threads[i]->nodesSoFar.store(0, std::memory_order_relaxed);
     searchPool.threads[i]->selDepthSoFar.store(0, std::memory_order_relaxed);
   }
-  // No line from an earlier search may stand for this one's (ponder move).
-  t.rootLineLength = 0;
   // The root list; no legal move ends the game.
   prepareRootMoves(t, side);
   if (searchPool.limits.searchMoveCount > 0) keepSearchMoves(t);
   keepSyzygyMoves(t, side);
-  const int n = (int)b.moveList[1][0];
+  const int n = root.moveCount;
   if (n == 0) {
     result.checkmated = b.plyStack[1].inCheck != 0;
     return result;
   }
   // The state of a new search.
-  t.multiPv = searchPool.limits.multiPv < 1 ? 1 : searchPool.limits.multiPv < n ? searchPool.limits.multiPv : n;
+  root.multiPv = searchPool.limits.multiPv < 1 ? 1 : searchPool.limits.multiPv < n ? searchPool.limits.multiPv : n;
   // A limited strength chooses among several lines.
   const bool weakened = searchPool.limits.strengthElo > 0;
-  t.shownLines = t.multiPv;
-  if (weakened && t.multiPv < strengthLines) t.multiPv = n < strengthLines ? n : strengthLines;
+  root.shownLines = root.multiPv;
+  if (weakened && root.multiPv < strengthLines) root.multiPv = n < strengthLines ? n : strengthLines;
   startIterations(t);
   // A single legal move on the clock is played after one short iteration,
   // which shows its line and score. Searched to a depth, a node count or a
   // mate, without end, or where the tables left it as the only move that
   // keeps the outcome, it is searched as any root is.
   const SearchLimits& l = searchPool.limits;
-  const bool forced = n == 1 && t.rootSyzygyScore == noEvaluation && !l.infinite && l.depth >= maxPly &&
+  const bool forced = n == 1 && root.syzygyScore == noEvaluation && !l.infinite && l.depth >= maxPly &&
                       l.nodes == 0 && l.mateMoves == 0;
 
   // Iterative deepening, with the helpers beside the main thread. A depth
@@ -606,25 +579,25 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   if (searchPool.threadCount > 1 && !forced) startHelpers();
   iterate(t, lastDepth < firstIteration ? 1 : firstIteration, lastDepth);
   stopHelpers();
-  result.move = t.rootBestMove;
-  result.score = t.rootScore;
-  if (weakened && t.multiPv > 1) {
-    const int c = weakenedLine(t.lines, t.multiPv, l.strengthElo, searchPool.limits.strengthSeed);
-    if (t.lines[c].length > 0) {
-      result.move = t.lines[c].moves[1];
-      result.score = t.lines[c].score;
+  result.move = root.bestMove;
+  result.score = root.score;
+  if (weakened && root.multiPv > 1) {
+    const int c = weakenedLine(root.lines, root.multiPv, l.strengthElo, searchPool.limits.strengthSeed);
+    if (root.lines[c].length > 0) {
+      result.move = root.lines[c].moves[1];
+      result.score = root.lines[c].score;
       // The line played becomes the first and the lines asked for are shown
       // again, so that the last line shown begins with the move played (and
       // gives its ponder move), as a GUI expects.
       if (c > 0) {
-        std::rotate(t.lines, t.lines + c, t.lines + c + 1);
+        std::rotate(root.lines, root.lines + c, root.lines + c + 1);
         keepRootLine(t);
         reportLines(t);
       }
     }
   }
   result.ponder = ponderMove(t, result.move);
-  result.depth = t.finishedDepth;
-  result.mateFound = t.mateFound;
+  result.depth = root.finishedDepth;
+  result.mateFound = root.mateFound;
   return result;
 }

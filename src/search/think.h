@@ -6,16 +6,13 @@
 #include "search/report.h"
 #include "search/thread.h"
 
-// Builds, scores, sorts and prunes the root list of the thread's board in
-// moveList[1] with the quiescence scores in tacticalScore[1].
+// Builds the thread's root moves (t.root.moves), scores each by the capture
+// search, sorts them best first and drops the illegal ones.
 void prepareRootMoves(SearchThread& t, Side side);
 // One iteration over the root list in the window (alpha, beta): the best
 // score, alpha when no move rises above it (its best move stays 0), or a
 // score at or above beta as soon as a move reaches it.
 int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta);
-// Moves a root move to the given place (from 1), keeping the order of the
-// others; a move before that place is left where it is.
-void moveToPlace(SearchThread& t, Move move, int place);
 // Chooses the move for the side to move in the game position; the main
 // thread searches, with the helpers when there are any, and reports to
 // reporter (nullptr: to nobody). The game board is not changed.
@@ -31,7 +28,7 @@ int handWrittenEvaluation(const Board& game, Side side);
 // (while the network is on).
 void setRootAccumulator(SearchThread& t);
 // Copies the root position and root list the main thread prepared into a
-// helper (on the main thread, before the helper starts).
+// helper, its root reset first (on the main thread, before the helper starts).
 void takeRootFromMain(SearchThread& t);
 // A helper's search of the root it took, until searchPool.stop.
 void helperSearch(SearchThread& t);

@@ -31,7 +31,7 @@ static void helperLoop(int id, uint64_t roundSeen) {
 static SearchThread* newSearchThread(int id) {
   SearchThread* t = new SearchThread();
   t->id = id;
-  t->rootSyzygyScore = noEvaluation;
+  resetRoot(t->root);
   initEvalState(t->eval, t->board);
   resizePawnHash(t->eval);
   return t;

@@ -11,6 +11,7 @@
 #include "eval/accumulator.h"
 #include "eval/evalstate.h"
 #include "search/report.h"
+#include "search/root.h"
 #include "search/scores.h"
 
 // Plies 0..maxPly keep the moves the picker handed out.
@@ -19,8 +20,6 @@ const int orderingPlies = maxPly + 1;
 // board's ply stack, so that every ply a board record is indexed with has
 // its search record too.
 const int searchPlies = plyStackSize;
-// Rows and columns of the triangular principal-variation table.
-const int pvRows = maxPly + 2;
 // A move's piece and destination in one index: pieceIndexOf(side, type) * 64 + to
 // (ordering.h).
 // Record 0 and null moves hold noPieceTo.
@@ -28,8 +27,6 @@ const int noPieceTo = -1;
 // Threads of a new engine, and the most the Threads option takes.
 const int defaultSearchThreads = 1;
 const int maxSearchThreads = 256;
-// Most lines one search shows (MultiPV).
-const int maxMultiPv = 256;
 // Entries of each correction table of the static evaluation (a power of two).
 const int correctionEntries = 16384;
 
@@ -77,18 +74,6 @@ struct Histories {
   int16_t pieceCorrection[2][2][correctionEntries];    // [side to move][colour][that colour's pieces and king]
 };
 
-// One of the lines a search shows when it shows several: its score, the
-// iteration that found it, the deepest ply reached then, and its moves from
-// the root.
-struct RootLine {
-  int score;
-  LineBound bound;                           // exact, or a lower bound when the iteration stopped above its window
-  int depth;
-  int selDepth;
-  int length;                                // moves[1 .. length]; 0 before the line is first found
-  Move moves[pvRows];
-};
-
 struct SearchThread {
   int id;                                    // 0 for the main thread
   Board board;                               // the root copied in, then every make and unmake
@@ -106,34 +91,12 @@ struct SearchThread {
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]
   int pvLength[pvRows];                      // index of the last entry of each row, ply - 1 when empty
-  Move rootLine[pvRows];                     // the line of the move to play, its reply second (keepRootLine): [1 .. rootLineLength]
-  int rootLineLength;
 
-  // Root search (think.cpp).
-  int multiPv;                               // lines searched: 1, or up to the root moves (main thread)
-  int shownLines;                            // lines shown: multiPv, or the fewer asked when a limited strength searches more
-  int pvIndex;                               // the line being searched; the root moves before its place are the better lines'
-  RootLine lines[maxMultiPv];                // the lines when there are several, best first after each iteration
-  RootLine previousLines[maxMultiPv];        // lines as the last iteration left them, for one that stop cuts short
-  int iterationDepth;                        // depth of the iteration in progress
-  int finishedDepth;                         // the deepest iteration that ran to its end, 0 for none
-  Move rootBestMove;                         // the move of the last iteration that found one
-  int rootScore;                             // its score
-  LineBound rootBound;                       // what rootScore is: exact, or a lower bound from above the window
-  bool iterationFoundMove;                   // the iteration in progress has set rootBestMove and rootScore
-  bool mateFound;                            // an iteration scored a mate in one
-  bool rootFailLow;                          // the first root move fell below the last score by the margin
-  bool lastIterationFailLow;                 // rootFailLow of the last finished iteration
-  bool rootResearched;                       // a later root move beat the null window this iteration
-  int bestMoveStability;                     // iterations in a row whose best move stayed the same
-  int windowFailures;                        // iterations searched again in a wider window, this search
-  bool easyMove;                             // the quiescence order showed one clearly best root move
-  bool rootEgtbWin;                          // a distance-table probe at the root found a win
-  bool rootEgtbResolved;                     // a quiet root move was scored by the distance tables
-  int rootSyzygyScore;                       // the Syzygy outcome of the root as a score, noEvaluation when none
+  // The root (think.cpp, pv.cpp).
+  RootState root;
+  int iterationDepth;                        // depth of the iteration in progress, which the node search also reads
   uint64_t tbHits;                           // successful probes of the engine's own and of the Syzygy tables
   int selDepth;                              // the deepest ply a move of this iteration reached (searchmove.h)
-  const SearchReporter* reporter;            // where the main thread reports, nullptr for nowhere
 
   // What the main thread reads of a helper while it runs.
   std::atomic<uint64_t> nodesSoFar;          // the board's node count, published at every check

@@ -116,7 +116,7 @@ static void expectOneBestMoveShownLast(const std::string& out, const std::string
 TEST(SearchPlay, WindowResearchesEndWithTheMoveShown) {
   const std::string position = "position fen r1b1kb1r/3q1ppp/pBp1pn2/8/Np3P2/5B2/PPP3PP/R2Q1RK1 w kq - 0 1";
   const std::string full = engineMove(position, "go depth 12");
-  EXPECT_GT(mainThread().windowFailures, 0) << full;
+  EXPECT_GT(mainThread().root.windowFailures, 0) << full;
   expectOneBestMoveShownLast(full, "depth 12");
   for (const char* nodes : {"3000", "30000", "120000", "250000", "400000", "700000"}) {
     const std::string out = engineMove(position, std::string("go nodes ") + nodes);
@@ -398,7 +398,8 @@ TEST(SearchPlay, CaptureSearchOfTheRootMovesStopsWithTheClock) {
   prepareRootMoves(t, black);
   EXPECT_TRUE(searchPool.stop);
   EXPECT_LT(t.board.nodeCount, 2u * (uint64_t)nodesPerCheck);
-  std::vector<Move> kept(t.board.moveList[1] + 1, t.board.moveList[1] + 1 + t.board.moveList[1][0]);
+  std::vector<Move> kept;
+  for (int i = 0; i < t.root.moveCount; i++) kept.push_back(t.root.moves[i].move);
   std::sort(kept.begin(), kept.end());
   std::sort(legal.begin(), legal.end());
   EXPECT_EQ(kept, legal);
@@ -535,9 +536,9 @@ TEST(SearchPlay, PonderMoveComesFromTheTableWhenTheLineEndsAtTheMove) {
   ASSERT_TRUE(std::regex_search(out, m, std::regex("bestmove (\\S+) ponder (\\S+)"))) << out;
   ASSERT_TRUE(setUp("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"));
   SearchThread& t = rootThread();
-  const Move best = t.rootLine[1];
+  const Move best = t.root.line[1];
   ASSERT_EQ(moveText(best), m[1].str());
-  t.rootLineLength = 1;
+  t.root.lineLength = 1;
   const Move reply = ponderMove(t, best);
   EXPECT_EQ(moveText(reply), m[2].str());
   // A move the table knows nothing after: no reply.

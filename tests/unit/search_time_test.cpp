@@ -114,7 +114,7 @@ static std::string infoFor(int64_t milliseconds, uint64_t nodes, int score, std:
   t.board.historyBase = 0;
   t.board.nodeCount = nodes;
   t.selDepth = 9;
-  t.multiPv = 1;
+  t.root.multiPv = 1;
   t.pvLength[1] = (int)line.size();
   for (size_t i = 0; i < line.size(); i++) t.pvTable[1][i + 1] = line[i];
   // The line shows whole milliseconds: printed again until it was printed
@@ -124,7 +124,7 @@ static std::string infoFor(int64_t milliseconds, uint64_t nodes, int score, std:
     out.clear();
     searchPool.startMs = nowMilliseconds() - milliseconds;
     outputCapture = &out;
-    t.reporter = protocolReporter();
+    t.root.reporter = protocolReporter();
     keepRootLine(t);
     reportIteration(t, 7, score, bound);
     outputCapture = nullptr;
@@ -157,14 +157,14 @@ TEST(InfoLine, LineStopsWhereTheGameEnds) {
   SearchThread& t = rootThread();
   t.board.historyBase = 0;
   t.board.nodeCount = 9;
-  t.multiPv = 1;
+  t.root.multiPv = 1;
   t.pvLength[1] = 3;
   t.pvTable[1][1] = g1f3;
   t.pvTable[1][2] = e8d8;
   t.pvTable[1][3] = f3g1;
   std::string out;
   outputCapture = &out;
-  t.reporter = protocolReporter();
+  t.root.reporter = protocolReporter();
   keepRootLine(t);
   reportIteration(t, 7, 0, exactLine);
   outputCapture = nullptr;
