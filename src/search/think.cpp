@@ -113,6 +113,15 @@ static bool enPassantPossible(const Board& b, Side side) {
   return ep != 0 && (pawnAttacks[side][ep] & pieceSet(b.position, side ^ 1, pawn)) != 0;
 }
 
+// The root is in trouble (what marks it: the first move fell below the last
+// score, a later move beat it, or the window failed low): no move is easy
+// any longer, and the main thread takes the longer allowance.
+static void rootInTrouble(SearchThread& t, bool& mark) {
+  mark = true;
+  t.root.easyMove = false;
+  if (t.id == 0) extendTime();
+}
+
 int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
   Board& b = t.board;
   const Position& p = b.position;
@@ -167,20 +176,12 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta) {
       if (firstDone) {
         v = -search(t, side ^ 1, -alpha - 1, -alpha, 2, d, nullMoveAllowed, cutNode);
         if (v > alpha && !searchPool.stop) {
-          if (firstLine) {
-            t.root.researched = true;
-            t.root.easyMove = false;
-            if (main) extendTime();
-          }
+          if (firstLine) rootInTrouble(t, t.root.researched);
           v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
         }
       } else {
         v = -search(t, side ^ 1, -beta, -alpha, 2, d, nullMoveAllowed, pvNode);
-        if (firstLine && v < t.root.score - failLowMargin && !searchPool.stop) {
-          t.root.failLow = true;
-          t.root.easyMove = false;
-          if (main) extendTime();
-        }
+        if (firstLine && v < t.root.score - failLowMargin && !searchPool.stop) rootInTrouble(t, t.root.failLow);
       }
     }
     // Unmake; a better move becomes the root's best, and with one line its
@@ -294,11 +295,7 @@ static int aspirationSearch(SearchThread& t, Side side, int depth) {
       // Below the window: the lower side opens, the upper side comes down.
       beta = (alpha + beta) / 2;
       alpha = s - delta > -infinityScore ? s - delta : -infinityScore;
-      if (firstLine) {
-        root.failLow = true;
-        root.easyMove = false;
-        if (t.id == 0) extendTime();
-      }
+      if (firstLine) rootInTrouble(t, root.failLow);
     } else {
       // Above it: the upper side opens, the move that got there goes first.
       beta = s + delta < infinityScore ? s + delta : infinityScore;
@@ -457,7 +454,6 @@ static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
     }
     // Back to the normal allowance after an iteration without a fail low.
     root.lastIterationFailLow = root.failLow;
-    root.failLow = false;
     if (main && !root.lastIterationFailLow && searchPool.time.extended) endTimeExtension();
     // The line of the iteration; its best move goes first.
     if (main) reportDepth(t, s);
