@@ -31,6 +31,7 @@ struct SearchPool {
   std::condition_variable& helpersWake = *new std::condition_variable;
   std::condition_variable& helpersDone = *new std::condition_variable;
   uint64_t round = 0;                     // raised by startHelpers: each helper searches once per round
+  void (*helperSearch)(SearchThread& helper) = nullptr;   // what a helper runs in a round, set with it
   int helpersSearching = 0;               // helpers still in the search of this round
   bool helpersClosing = false;            // set while the helper threads are told to end
 };

@@ -480,7 +480,9 @@ static void iterate(SearchThread& t, int firstDepth, int lastDepth) {
   }
 }
 
-void takeRootFromMain(SearchThread& t) {
+// A helper's root: reset, then the position and root list the main thread
+// prepared (on the main thread, before the helper starts).
+static void takeRootFromMain(SearchThread& t) {
   const SearchThread& main = mainThread();
   resetRoot(t.root);
   copyRootPosition(t.board, main.board);
@@ -492,9 +494,10 @@ void takeRootFromMain(SearchThread& t) {
   t.selDepthSoFar.store(0, std::memory_order_relaxed);
 }
 
-void helperSearch(SearchThread& t) {
-  // Helpers search one line (their root's reset): they fill the
-  // transposition table for every line the main thread shows.
+// A helper's search of the root it took, until searchPool.stop. Helpers
+// search one line: they fill the transposition table for every line the
+// main thread shows.
+static void helperSearch(SearchThread& t) {
   startIterations(t);
   // Odd helpers start one iteration deeper, so that the threads spread
   // over two depths and share what they find through the transposition table.
@@ -572,7 +575,10 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   // asked below the first iteration is searched from depth 1 to itself, and
   // at least one ply deep: every search shows a line.
   const int lastDepth = forced ? firstIteration : l.depth > 1 ? l.depth : 1;
-  if (searchPool.threadCount > 1 && !forced) startHelpers();
+  if (searchPool.threadCount > 1 && !forced) {
+    for (int i = 1; i < searchPool.threadCount; i++) takeRootFromMain(*searchPool.threads[i]);
+    startHelpers(helperSearch);
+  }
   iterate(t, lastDepth < firstIteration ? 1 : firstIteration, lastDepth);
   stopHelpers();
   result.move = root.bestMove;

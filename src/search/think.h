@@ -27,8 +27,3 @@ int handWrittenEvaluation(const Board& game, Side side);
 // The network's accumulators of the thread's root, record 1, from its board
 // (while the network is on).
 void setRootAccumulator(SearchThread& t);
-// Copies the root position and root list the main thread prepared into a
-// helper, its root reset first (on the main thread, before the helper starts).
-void takeRootFromMain(SearchThread& t);
-// A helper's search of the root it took, until searchPool.stop.
-void helperSearch(SearchThread& t);

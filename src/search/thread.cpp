@@ -8,7 +8,6 @@
 #include "search/limits.h"
 #include "search/ordering.h"
 #include "search/pool.h"
-#include "search/think.h"
 #include "search/transtable.h"
 
 SearchPool searchPool;
@@ -22,7 +21,7 @@ static void helperLoop(int id, uint64_t roundSeen) {
       if (searchPool.helpersClosing) return;
       roundSeen = searchPool.round;
     }
-    helperSearch(*searchPool.threads[id]);
+    searchPool.helperSearch(*searchPool.threads[id]);
     std::lock_guard<std::mutex> hold(searchPool.lock);
     if (--searchPool.helpersSearching == 0) searchPool.helpersDone.notify_all();
   }
@@ -75,8 +74,14 @@ void setSearchThreads(int count) {
   for (int i = 1; i < count; i++) searchPool.helperThreads[i] = new std::thread(helperLoop, i, round);
 }
 
-SearchThread& mainThread() {
+// The thread records exist from their first use on: the default number of
+// threads until the Threads option asks for another.
+static void makeFirstThread() {
   if (searchPool.threadCount == 0) setSearchThreads(defaultSearchThreads);
+}
+
+SearchThread& mainThread() {
+  makeFirstThread();
   return *searchPool.threads[0];
 }
 
@@ -95,10 +100,10 @@ int searchSelDepth() {
   return deepest;
 }
 
-void startHelpers() {
-  for (int i = 1; i < searchPool.threadCount; i++) takeRootFromMain(*searchPool.threads[i]);
+void startHelpers(void (*helperSearch)(SearchThread& helper)) {
   {
     std::lock_guard<std::mutex> hold(searchPool.lock);
+    searchPool.helperSearch = helperSearch;
     searchPool.helpersSearching = searchPool.threadCount - 1;
     searchPool.round++;
   }
@@ -113,18 +118,18 @@ void stopHelpers() {
 }
 
 void resizePawnHashes() {
-  mainThread();
+  makeFirstThread();
   for (int i = 0; i < searchPool.threadCount; i++) resizePawnHash(searchPool.threads[i]->eval);
 }
 
 void clearHashTables() {
   clearTransTable();
-  mainThread();
+  makeFirstThread();
   for (int i = 0; i < searchPool.threadCount; i++) clearPawnHash(searchPool.threads[i]->eval);
 }
 
 void clearSearchTables() {
-  mainThread();
+  makeFirstThread();
   for (int i = 0; i < searchPool.threadCount; i++) clearThreadTables(*searchPool.threads[i]);
 }
 

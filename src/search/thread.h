@@ -113,9 +113,10 @@ uint64_t searchNodes();
 // The deepest ply reached over every thread in its iteration (helpers as
 // last published).
 int searchSelDepth();
-// Starts the helpers on the root of the main thread's board; each searches
-// until searchPool.stop is set.
-void startHelpers();
+// Starts every helper on one round of helperSearch, each on its own record
+// (whose root the caller has set up); each searches until searchPool.stop
+// is set.
+void startHelpers(void (*helperSearch)(SearchThread& helper));
 // Sets searchPool.stop and waits until every helper has left its search.
 void stopHelpers();
 // Reallocates every thread's pawn hash table to the configured size.
