@@ -9,10 +9,11 @@
 #include "fuzz_support.h"
 #include "board/consistency.h"
 #include "board/output.h"
+#include "board/san.h"
 #include "board/types.h"
-#include "book/notation.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
+#include "shell/pgn.h"
 #include "shell/shellstate.h"
 
 // Plies played per game at most.

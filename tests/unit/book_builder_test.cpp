@@ -1,5 +1,5 @@
-// The book builder: PGN reading, options, the file it writes and its report,
-// the last three through the kalvo-book program itself.
+// The book builder: its options, the file it writes and its report, the
+// last three through the kalvo-book program itself.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "book/notation.h"
 #include "shell/book.h"
 #include "shell/shellstate.h"
 #include "test_support.h"
@@ -164,43 +163,6 @@ TEST(BookBuilder, BadPgnIsReportedAndTheRestUsed) {
             "lines written: 3 to " + ownFile(".bk") + "\n");
   EXPECT_EQ(fileBytes(ownFile(".bk")), std::string(1, '\0') + lineBytes({"e2e4", "e7e5", "g1f3", "b8c6"}) +
                                        lineBytes({"c2c4"}) + lineBytes({"e2e4", "c7c5", "g1f3"}));
-}
-
-TEST(BookBuilder, PgnReaderSkipsWhatIsNotAMove) {
-  std::istringstream in(
-      "[White \"A \\\"quoted\\\" name\"]\n"
-      "[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n"
-      "1.e4 $1 e5!? 2... Nf3 {c} ; comment\n"
-      "(1. d4) 12.Nc6 !! 1/2-1/2 1. d4 0-1");
-  PgnReader reader;
-  startPgnReader(reader, in);
-  PgnGame pgn;
-  ASSERT_TRUE(nextPgnGame(reader, pgn));
-  EXPECT_EQ(pgnTag(pgn, "White"), "A \"quoted\" name");
-  EXPECT_EQ(pgnTag(pgn, "FEN"), "8/8/8/8/8/8/8/K6k w - - 0 1");
-  EXPECT_EQ(pgnTag(pgn, "Black"), "");
-  EXPECT_EQ(pgn.moves, (std::vector<std::string>{"e4", "e5!?", "Nf3", "Nc6"}));
-  EXPECT_EQ(pgn.moveLines, (std::vector<int>{3, 3, 3, 4}));
-  EXPECT_EQ(pgn.result, "1/2-1/2");
-  EXPECT_EQ(pgn.firstLine, 1);
-  ASSERT_TRUE(nextPgnGame(reader, pgn));   // moves without tags are a game too
-  EXPECT_EQ(pgn.moves, std::vector<std::string>{"d4"});
-  EXPECT_EQ(pgn.result, "0-1");
-  EXPECT_FALSE(nextPgnGame(reader, pgn));
-  EXPECT_TRUE(reader.problems.empty());
-}
-
-TEST(BookBuilder, ByteOrderMarkAndLineEnds) {
-  std::istringstream in("\xEF\xBB\xBF[Event \"x\"]\r\n\r\n1.\te4\r\ne5 *\r\n");
-  PgnReader reader;
-  startPgnReader(reader, in);
-  PgnGame pgn;
-  ASSERT_TRUE(nextPgnGame(reader, pgn));
-  EXPECT_EQ(pgnTag(pgn, "Event"), "x");
-  EXPECT_EQ(pgn.moves, (std::vector<std::string>{"e4", "e5"}));
-  EXPECT_EQ(pgn.moveLines, (std::vector<int>{3, 4}));
-  EXPECT_FALSE(nextPgnGame(reader, pgn));
-  EXPECT_TRUE(reader.problems.empty());
 }
 
 TEST(BookBuilder, StartFenTagIsAccepted) {

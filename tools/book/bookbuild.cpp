@@ -13,10 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "book/notation.h"
+#include "board/san.h"
 #include "shell/book.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
+#include "shell/pgn.h"
 #include "shell/shellstate.h"
 #include "shell/tokens.h"
 

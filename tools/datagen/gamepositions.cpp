@@ -9,13 +9,14 @@
 #include <fstream>
 
 #include "board/fen.h"
-#include "book/notation.h"
+#include "board/san.h"
 #include "common/textdata.h"
 #include "datagen/datafile.h"
 #include "datagen/packed.h"
 #include "datagen/selfplay.h"
 #include "shell/fen.h"
 #include "shell/gamemove.h"
+#include "shell/pgn.h"
 #include "shell/shellstate.h"
 
 bool scoreFromComment(const std::string& comment, int& score) {
