@@ -102,14 +102,18 @@ static bool isResult(const std::string& t) {
   return t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*";
 }
 
-// The move text in a token, without a leading move number ("12.", "12...");
-// empty when the token holds nothing else (a number, dots).
+// The move text in a token, without the move numbers before it ("12.",
+// "12...", "..."); empty when the token holds nothing else (numbers, dots).
 static std::string moveInToken(const std::string& token) {
-  size_t i = 0;
-  while (i < token.size() && std::isdigit((unsigned char)token[i])) i++;
-  size_t dots = i;
-  while (dots < token.size() && token[dots] == '.') dots++;
-  return dots > i || i == token.size() ? token.substr(dots) : token;
+  size_t start = 0;
+  for (;;) {
+    size_t digits = start;
+    while (digits < token.size() && std::isdigit((unsigned char)token[digits])) digits++;
+    size_t dots = digits;
+    while (dots < token.size() && token[dots] == '.') dots++;
+    if (dots == digits) return digits == token.size() ? std::string() : token.substr(start);
+    start = dots;
+  }
 }
 
 int suffixGlyph(const std::string& text) {
@@ -153,18 +157,18 @@ static void addToken(PgnReader& r, PgnGame& game, const std::string& token, int 
     game.elements.push_back({pgnGlyph, token, line, depth});
     return;
   }
-  // A suffix annotation written alone: its glyph; other runs of ! and ? as written.
-  if (token.find_first_not_of("!?") == std::string::npos) {
-    const int glyph = suffixGlyph(token);
-    game.elements.push_back({pgnGlyph, glyph ? "$" + std::to_string(glyph) : token, line, depth});
-    return;
-  }
-  if (isResult(token)) {
-    addProblem(r, line, "result \"" + token + "\" inside a variation, ignored");
-    return;
-  }
   const std::string move = moveInToken(token);
   if (move.empty()) return;
+  // A suffix annotation written alone: its glyph; other runs of ! and ? as written.
+  if (move.find_first_not_of("!?") == std::string::npos) {
+    const int glyph = suffixGlyph(move);
+    game.elements.push_back({pgnGlyph, glyph ? "$" + std::to_string(glyph) : move, line, depth});
+    return;
+  }
+  if (isResult(move)) {
+    addProblem(r, line, "result \"" + move + "\" inside a variation, ignored");
+    return;
+  }
   game.elements.push_back({pgnMove, move, line, depth});
   if (depth > 0) return;
   game.moves.push_back(move);
@@ -240,8 +244,8 @@ bool nextPgnGame(PgnReader& r, PgnGame& game) {
       addProblem(r, line, std::string("stray \"") + (char)c + "\", ignored");
     } else {
       const std::string token = readToken(r, c);
-      if (depth == 0 && isResult(token)) {
-        game.result = token;
+      if (depth == 0 && isResult(moveInToken(token))) {
+        game.result = moveInToken(token);
         return endGame(r, game, true);
       }
       addToken(r, game, token, line, depth);

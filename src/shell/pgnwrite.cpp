@@ -34,16 +34,20 @@ static size_t characters(const std::string& text, size_t first, size_t last) {
 static void put(MoveTextWriter& w, const std::string& text) {
   const std::string token = w.prefix + text;
   w.prefix.clear();
+  const bool lineStarted = w.text.size() > w.lineStart;
   const size_t column = characters(w.text, w.lineStart, w.text.size());
   const size_t firstBreak = token.find('\n');
   const size_t firstPart = characters(token, 0, firstBreak == std::string::npos ? token.size() : firstBreak);
-  if (column > 0) {
-    if (column + 1 + firstPart >= lineWidth) {
-      w.text += '\n';
-      w.lineStart = w.text.size();
-    } else {
-      w.text += ' ';
-    }
+  // A token that starts with % must not start a line, where it would
+  // escape the line.
+  const bool escapes = !token.empty() && token[0] == '%';
+  if (lineStarted && (column + 1 + firstPart < lineWidth || escapes)) {
+    w.text += ' ';
+  } else if (lineStarted) {
+    w.text += '\n';
+    w.lineStart = w.text.size();
+  } else if (escapes) {
+    w.text += ' ';
   }
   w.text += token;
   const size_t lastBreak = token.rfind('\n');
@@ -120,6 +124,8 @@ static void putElement(MoveTextWriter& w, const PgnElement& e) {
       w.numberDue = true;
       break;
     case pgnEscape:
+      // A "(" still to be written goes before the escaped line.
+      if (!w.prefix.empty()) put(w, std::string());
       endLine(w);
       w.text += "%" + e.text;
       endLine(w);
@@ -182,9 +188,11 @@ std::string writePgnGame(const PgnGame& game, const GameNotes& notes, int firstP
   }
   if (pending) putLine(w, pending->line);
   while (w.levels.size() > 1) closeVariation(w);
-  if (!notes.finalComment.empty()) putComment(w, notes.finalComment);
+  for (const std::string& comment : notes.finalComments) putComment(w, comment);
+  // A game without its termination marker ends with its Result tag's, when that is one.
   const std::string tagResult = pgnTag(game, "Result");
-  put(w, !game.result.empty() ? game.result : !tagResult.empty() ? tagResult : "*");
+  const bool tagIsResult = tagResult == "1-0" || tagResult == "0-1" || tagResult == "1/2-1/2";
+  put(w, !game.result.empty() ? game.result : tagIsResult ? tagResult : "*");
   endLine(w);
   return out + w.text + "\n";
 }

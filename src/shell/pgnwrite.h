@@ -20,7 +20,7 @@ struct MoveNotes {
 struct GameNotes {
   std::vector<std::pair<std::string, std::string>> tags;   // after the game's own tag pairs
   std::vector<MoveNotes> moves;   // [main-line move index]; moves beyond it get none
-  std::string finalComment;       // after the move text, before the result; empty for none
+  std::vector<std::string> finalComments;   // after the move text, before the result
 };
 
 // The tag pair as PGN writes it: [Name "value"], the value's quotes and

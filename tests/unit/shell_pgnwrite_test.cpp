@@ -63,7 +63,7 @@ TEST(PgnWrite, NotesGoAfterTheirMoves) {
   // Nf3 is assessed already ($1): it keeps its glyph; the line follows its own.
   notes.moves[1] = {"??", {"(0.20 → -1.50) Blunder. Bc4 was best.", "[%eval -1.5]"}, {"Bc4", "Nf6"}};
   notes.moves[2] = {"?!", {}, {"d6"}};
-  notes.finalComment = "White: 1 blunder.";
+  notes.finalComments = {"White: 1 blunder.", "Black: none."};
   EXPECT_EQ(writePgnGame(pgn, notes, 1),
             "[Event \"Casual \\\"game\\\"\"]\n"
             "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\n"
@@ -73,7 +73,7 @@ TEST(PgnWrite, NotesGoAfterTheirMoves) {
             "{ (0.20 → -1.50) Blunder. Bc4 was best. } { [%eval -1.5] } {the knight} (2. f4\n"
             "exf4 (2... d5) 3. Nf3) (2. Bc4 Nf6) 2... Nc6 $1 ; a line comment\n"
             "%an escaped line\n"
-            "(2... d6) 3. Bb5 a6 { White: 1 blunder. } 1-0\n"
+            "(2... d6) 3. Bb5 a6 { White: 1 blunder. } { Black: none. } 1-0\n"
             "\n");
 }
 
