@@ -139,8 +139,7 @@ const char* sanStatusText(int status) {
 
 // The file, the rank or both of move's square of departure, as much as tells
 // it from every other legal move of its kind to the same square.
-static std::string departureText(Board& b, int ply, Move move) {
-  const Side side = b.position.sideToMove;
+static std::string departureText(Board& b, Side side, int ply, Move move) {
   generateAllMoves(b, side, ply);
   const Move* row = b.moveList[ply];
   bool another = false, sameFile = false, sameRank = false;
@@ -160,15 +159,14 @@ static std::string departureText(Board& b, int ply, Move move) {
   return from;
 }
 
-std::string sanText(Board& b, int ply, Move move) {
-  const Side side = b.position.sideToMove;
+std::string sanText(Board& b, Side side, int ply, Move move) {
   std::string text;
   const int piece = movePiece(move);
   if (move & castleFlag) {
     text = fileOfSquare(moveTo(move)) == castlingKingFiles[shortWing] ? "O-O" : "O-O-O";
   } else {
     if (piece == pawn && (move & captureFlag)) text += squareNames[moveFrom(move)][0];
-    if (piece != pawn) text += pieceLetters[piece] + departureText(b, ply, move);
+    if (piece != pawn) text += pieceLetters[piece] + departureText(b, side, ply, move);
     if (move & captureFlag) text += 'x';
     text += squareNames[moveTo(move)];
     if (move & promotionFlag) text += std::string("=") + pieceLetters[movePromotion(move)];

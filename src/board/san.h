@@ -21,9 +21,9 @@ const int sanAmbiguous = 3;   // more than one legal move fits
 Move moveFromSan(Board& b, const std::string& text, int& status);
 // A few words for a status of moveFromSan.
 const char* sanStatusText(int status);
-// The text of move, a legal move of the side to move at record ply of the
+// The text of move, a legal move of side, to move at record ply of the
 // board: the piece's letter, the file or rank (or both) that tell it from
 // another of its kind going to the same square, "x" for a capture, the
 // square, "=Q" for a promotion, and "+" or "#" after a check or a mate;
 // castling is O-O or O-O-O. The board is as it was afterwards.
-std::string sanText(Board& b, int ply, Move move);
+std::string sanText(Board& b, Side side, int ply, Move move);

@@ -17,6 +17,7 @@
 #include "search/limits.h"
 #include "search/pool.h"
 #include "search/search.h"
+#include "shell/annotate.h"
 #include "shell/bench.h"
 #include "shell/book.h"
 #include "shell/config.h"
@@ -43,8 +44,10 @@ int runEngine(int argc, char** argv) {
   session.bookLoaded = loadBook();
   initTables();
   seedBookRandom((unsigned)std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  if (argc > 1 && strcmp(argv[1], "bench") == 0) {
-    const int exitCode = runBench(argc, argv);
+  // The command-line tools: the benchmark and game analysis.
+  const bool bench = argc > 1 && strcmp(argv[1], "bench") == 0;
+  if (bench || (argc > 1 && strcmp(argv[1], "annotate") == 0)) {
+    const int exitCode = bench ? runBench(argc, argv) : runAnnotate(argc, argv);
     shutdownSearchThreads();
     dropTransTablePages();
     return exitCode;

@@ -45,6 +45,11 @@ static void appendMove(std::string& out, Move m) {
   out += ' ';
 }
 
+int mateMoves(int score) {
+  const int s = displayScore(score);
+  return s > 0 ? (mateDisplayWin - s) / 2 : -((s + mateDisplayLoss) / 2);
+}
+
 // The fields in the order Stockfish's lines give them, which GUIs read:
 // depth, seldepth, multipv, score (and its bound), wdl, nodes, nps, hashfull,
 // tbhits, time in milliseconds, pv; multipv only when several lines are
@@ -59,12 +64,10 @@ std::string uciThinkingLine(const IterationReport& r) {
     snprintf(buffer, sizeof buffer, "multipv %d ", r.multiPv);
     line += buffer;
   }
-  if (s <= centipawnLimit && s >= -centipawnLimit) {
+  if (s <= centipawnLimit && s >= -centipawnLimit)
     snprintf(buffer, sizeof buffer, "score cp %d ", s);
-  } else {
-    const int n = s > 0 ? (mateDisplayWin - s) / 2 : -((s + mateDisplayLoss) / 2);
-    snprintf(buffer, sizeof buffer, "score mate %d ", n);
-  }
+  else
+    snprintf(buffer, sizeof buffer, "score mate %d ", mateMoves(r.score));
   line += buffer;
   if (r.bound != exactLine) line += r.bound == lowerBoundLine ? "lowerbound " : "upperbound ";
   if (session.showWdl) {

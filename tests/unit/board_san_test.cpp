@@ -108,7 +108,9 @@ TEST(BoardSan, CastlingInChess960ByTheKingsDestination) {
     const Move move = moveFromSan(game.board, c.san, status);
     EXPECT_EQ(status, c.status) << c.san << " in " << c.fen;
     EXPECT_EQ(move == 0 ? std::string() : moveText(move), c.expected) << c.san << " in " << c.fen;
-    if (c.status == sanFound) EXPECT_EQ(move & castleFlag, c.san[0] == 'O' ? castleFlag : 0u) << c.san;
+    if (c.status == sanFound) {
+      EXPECT_EQ(move & castleFlag, c.san[0] == 'O' ? castleFlag : 0u) << c.san;
+    }
   }
 }
 
@@ -143,7 +145,7 @@ TEST(BoardSan, WritesMovesAsPgnDoes) {
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
     const Move move = legalMoveFromText(c.move);
     ASSERT_NE(move, 0u) << c.move << " in " << c.fen;
-    EXPECT_EQ(sanText(game.board, 1, move), c.san) << c.move << " in " << c.fen;
+    EXPECT_EQ(sanText(game.board, game.board.position.sideToMove, 1, move), c.san) << c.move << " in " << c.fen;
   }
 }
 
@@ -161,7 +163,7 @@ static size_t expectEveryMoveReadBack(const std::string& fen) {
   }
   std::set<std::string> texts;
   for (Move m : legal) {
-    const std::string text = sanText(b, 1, m);
+    const std::string text = sanText(b, side, 1, m);
     texts.insert(text);
     int status = -1;
     EXPECT_EQ(moveFromSan(b, text, status), m) << text << " in " << fen;
