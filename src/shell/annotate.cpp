@@ -16,7 +16,6 @@
 #include "board/numbers.h"
 #include "board/output.h"
 #include "search/search.h"
-#include "search/transtable.h"
 #include "shell/evalgraph.h"
 #include "shell/options.h"
 #include "shell/pgnwrite.h"
@@ -30,7 +29,6 @@ static const int defaultHashMegabytes = 64;
 // Bounds of the command line's numbers.
 static const int64_t longestMoveTime = 86400000;
 static const int64_t mostNodes = INT64_C(1000000000000000);
-static const int64_t mostHashMegabytes = 33554432;
 
 static const char* const annotateUsage =
     "usage: kalvo annotate IN.pgn [--out OUT.pgn] [--movetime MS | --nodes N | --depth D]\n"
@@ -76,7 +74,7 @@ static bool readAnnotateCommand(int argc, char** argv, AnnotateCommand& c, std::
   const NumberFlag numbers[] = {
       {"--movetime", 1, longestMoveTime, &moveTime}, {"--nodes", 1, mostNodes, &nodes},
       {"--depth", 1, maxPly - 1, &depth},            {"--threads", 1, maxSearchThreads, &c.threads},
-      {"--hash", 1, mostHashMegabytes, &c.hashMegabytes}};
+      {"--hash", 1, largestReadNumber, &c.hashMegabytes}};
   for (int i = 2; i < argc; i++) {
     std::string word = argv[i], value;
     const size_t equals = word.find('=');
@@ -111,7 +109,8 @@ static bool readAnnotateCommand(int argc, char** argv, AnnotateCommand& c, std::
     }
     int64_t x = 0;
     if (!parseInteger(value, x) || x < n->lowest || x > n->highest) {
-      error = word + " takes a whole number from " + std::to_string(n->lowest) + " to " + std::to_string(n->highest);
+      error = word + " takes a whole number from " + std::to_string(n->lowest) +
+              (n->highest < largestReadNumber ? " to " + std::to_string(n->highest) : std::string(" up"));
       return false;
     }
     *n->target = x;
@@ -421,15 +420,15 @@ static int refuseAnnotate(const std::string& message) {
   return 2;
 }
 
-int runAnnotate(int argc, char** argv) {
-  for (int i = 2; i < argc; i++)
-    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-      std::cout << annotateHelp();
-      return 0;
-    }
-  AnnotateCommand c;
-  std::string error, text;
-  if (!readAnnotateCommand(argc, argv, c, error)) return refuseAnnotate(error);
+// Runs the command read, with what the engine's layers print caught in
+// engineLines; returns the exit status.
+static int annotateCommand(AnnotateCommand& c, std::string& engineLines) {
+  setOption("Threads", std::to_string(c.threads));
+  const bool hashTaken = setOption("Hash", std::to_string(c.hashMegabytes));
+  std::cerr << engineLines;
+  engineLines.clear();
+  if (!hashTaken) return refuseAnnotate("--hash " + std::to_string(c.hashMegabytes) + " is more than the table takes");
+  std::string text;
   if (!readInput(c.input, text)) return refuseAnnotate("cannot read " + c.input + ": " + strerror(errno));
   if (!c.settings.svgFolder.empty() && mkdir(c.settings.svgFolder.c_str(), 0777) != 0 && errno != EEXIST)
     return refuseAnnotate("cannot make the folder " + c.settings.svgFolder + ": " + strerror(errno));
@@ -438,6 +437,27 @@ int runAnnotate(int argc, char** argv) {
     file.open(c.output, std::ios::binary);
     if (!file) return refuseAnnotate("cannot write " + c.output + ": " + strerror(errno));
   }
+  c.settings.progressInPlace = isatty(2);
+  std::istringstream in(text);
+  std::ostream& out = c.output.empty() ? std::cout : file;
+  const int refused = annotateGames(c.settings, in, out, std::cerr);
+  out.flush();
+  if (!out) {
+    std::cerr << "kalvo annotate: cannot write " << (c.output.empty() ? "standard output" : c.output) << "\n";
+    return 2;
+  }
+  return refused > 0 ? 1 : 0;
+}
+
+int runAnnotate(int argc, char** argv) {
+  for (int i = 2; i < argc; i++)
+    if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+      std::cout << annotateHelp();
+      return 0;
+    }
+  AnnotateCommand c;
+  std::string error;
+  if (!readAnnotateCommand(argc, argv, c, error)) return refuseAnnotate(error);
   // The engine answers the interrupt again (it ignores it for xboard), and
   // what its layers would print goes to the error stream: standard output
   // carries the games alone.
@@ -445,21 +465,9 @@ int runAnnotate(int argc, char** argv) {
   std::string engineLines;
   std::string* const sink = outputCapture;
   outputCapture = &engineLines;
-  setOption("Threads", std::to_string(c.threads));
-  setOption("Hash", std::to_string(c.hashMegabytes));
-  std::cerr << engineLines;
-  engineLines.clear();
-  c.settings.progressInPlace = isatty(2);
-  std::istringstream in(text);
-  std::ostream& out = c.output.empty() ? std::cout : file;
-  const int refused = annotateGames(c.settings, in, out, std::cerr);
+  const int status = annotateCommand(c, engineLines);
   std::cerr << engineLines;
   outputCapture = sink;
-  out.flush();
   shutdownSearchThreads();
-  if (!out) {
-    std::cerr << "kalvo annotate: cannot write " << (c.output.empty() ? "standard output" : c.output) << "\n";
-    return 2;
-  }
-  return refused > 0 ? 1 : 0;
+  return status;
 }
