@@ -16,6 +16,7 @@
 #include "board/numbers.h"
 #include "board/output.h"
 #include "search/search.h"
+#include "search/transtable.h"
 #include "shell/evalgraph.h"
 #include "shell/options.h"
 #include "shell/pgnwrite.h"
@@ -24,8 +25,6 @@
 // Each position's search when the command line sets no limit: a node count
 // plays alike on any machine.
 static const uint64_t defaultNodes = 1000000;
-// The transposition table's megabytes unless --hash says otherwise.
-static const int defaultHashMegabytes = 64;
 // Bounds of the command line's numbers.
 static const int64_t longestMoveTime = 86400000;
 static const int64_t mostNodes = INT64_C(1000000000000000);
@@ -468,6 +467,5 @@ int runAnnotate(int argc, char** argv) {
   const int status = annotateCommand(c, engineLines);
   std::cerr << engineLines;
   outputCapture = sink;
-  shutdownSearchThreads();
   return status;
 }
