@@ -22,6 +22,8 @@ static const int64_t untimedMilliseconds = 86400000;
 // game of chess set up from a FEN).
 static const char* const chessVariants[] = {"", "standard", "chess", "fromposition"};
 static const char* const chess960Variants[] = {"chess960", "fischerandom", "fischerrandom", "960"};
+// The largest move number a FEN's may be (far beyond any game).
+static const int largestMoveNumber = 100000;
 
 // A variant's name in lower case, without spaces, dashes and underscores.
 static std::string variantKey(const std::string& name) {
@@ -37,13 +39,14 @@ static bool isOneOf(const std::string& key, const char* const* names, size_t cou
   return false;
 }
 
-// The move number in a FEN's sixth field; 1 when it has none.
+// The move number in a FEN's sixth field; 1 when it has none or one no
+// game reaches.
 static int fenMoveNumber(const std::string& fen) {
   std::istringstream in(fen);
   std::string field;
   int number = 1;
   for (int i = 0; i < 6 && in >> field; i++)
-    if (i == 5 && (!parseInt(field, number) || number < 1)) number = 1;
+    if (i == 5 && (!parseInt(field, number) || number < 1 || number > largestMoveNumber)) number = 1;
   return number;
 }
 
