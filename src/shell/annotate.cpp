@@ -196,7 +196,8 @@ static void finishProgress(Progress& p, int refused) {
            p.games == 1 ? "game" : "games", p.movesDone, clockText(elapsed).c_str(),
            elapsed > 0 ? p.movesDone * 1000.0 / (double)elapsed : 0);
   *p.err << text;
-  if (refused > 0) *p.err << "; " << refused << (refused == 1 ? " game" : " games") << " refused, copied as they were";
+  if (refused == 1) *p.err << "; 1 game refused, copied as it was";
+  if (refused > 1) *p.err << "; " << refused << " games refused, copied as they were";
   *p.err << std::endl;
 }
 
@@ -252,8 +253,9 @@ static GameNotes notesOf(const PgnGame& pgn, const PlayedGame& played, const std
     const MoveMark mark = marks[i];
     if (mark != noMark) {
       n.glyph = markGlyph(mark);
-      n.comments.push_back("(" + scoreWords(a[i].score) + " → " + scoreWords(a[i + 1].score) + ") " + markName(mark) +
-                           ". " + a[i].line[0] + " was best.");
+      const Side mover = (Side)((played.firstPly + (int)i) & 1);
+      n.comments.push_back("(" + scoreWords(a[i].score) + " → " + scoreWords(a[i + 1].score) + ") " +
+                           markVerdict(a[i].score, a[i + 1].score, mover, mark) + ". " + a[i].line[0] + " was best.");
       n.line = a[i].line;
     }
     n.comments.push_back(evalCommand(a[i + 1].score));

@@ -149,6 +149,13 @@ const char* markName(MoveMark mark) {
   return names[mark];
 }
 
+std::string markVerdict(const WhiteScore& before, const WhiteScore& after, Side mover, MoveMark mark) {
+  const WhiteScore b = moversScore(before, mover), a = moversScore(after, mover);
+  if (b.mate && b.centipawns > 0 && !(a.mate && a.centipawns > 0)) return "Lost forced checkmate sequence";
+  if (!b.mate && a.mate && a.centipawns < 0) return "Checkmate is now unavoidable";
+  return markName(mark);
+}
+
 std::string scoreWords(const WhiteScore& score) {
   char text[32];
   if (score.mate)

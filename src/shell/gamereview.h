@@ -63,5 +63,9 @@ const char* markGlyph(MoveMark mark);
 int markNag(MoveMark mark);
 // The name of a mark ("Inaccuracy", "Mistake", "Blunder").
 const char* markName(MoveMark mark);
+// What lichess's comment says of a marked move: "Checkmate is now
+// unavoidable" when a mate against the mover appeared, "Lost forced
+// checkmate sequence" when the mover's mate was lost, else the mark's name.
+std::string markVerdict(const WhiteScore& before, const WhiteScore& after, Side mover, MoveMark mark);
 // A score as lichess's mark comment shows it: "0.35", "-1.20", "Mate in 3".
 std::string scoreWords(const WhiteScore& score);

@@ -85,7 +85,7 @@ TEST(Annotate, MarksTheBlunderWithTheBetterLine) {
   const std::vector<std::string> comments = commentsOfMove(g, 5);
   ASSERT_EQ(comments.size(), 2u);
   EXPECT_TRUE(startsWith(comments[0], " (")) << comments[0];
-  EXPECT_NE(comments[0].find(" → Mate in 1) Blunder. "), std::string::npos) << comments[0];
+  EXPECT_NE(comments[0].find(" → Mate in 1) Checkmate is now unavoidable. "), std::string::npos) << comments[0];
   EXPECT_EQ(comments[1], " [%eval #1] ");
   const std::string better = variationAfterMove(g, 5);
   EXPECT_FALSE(better.empty());

@@ -53,6 +53,14 @@ TEST(GameReview, MarksFollowTheDropOfWinningChances) {
   for (const MarkCase& c : cases)
     EXPECT_EQ(judgeMove(c.before, c.after, c.mover), c.mark)
         << scoreWords(c.before) << " -> " << scoreWords(c.after) << " by " << (c.mover == white ? "white" : "black");
+  // The comment names a mate's change as lichess does, other marks by their names.
+  EXPECT_EQ(markVerdict(cp(-800), mateIn(-5), white, mistake), "Checkmate is now unavoidable");
+  EXPECT_EQ(markVerdict(cp(100), mateIn(5), black, blunder), "Checkmate is now unavoidable");
+  EXPECT_EQ(markVerdict(mateIn(3), cp(1500), white, inaccuracy), "Lost forced checkmate sequence");
+  EXPECT_EQ(markVerdict(mateIn(-3), cp(-200), black, blunder), "Lost forced checkmate sequence");
+  EXPECT_EQ(markVerdict(cp(86), cp(337), black, blunder), "Blunder");
+  EXPECT_EQ(scoreWords(cp(-120)), "-1.20");
+  EXPECT_EQ(scoreWords(mateIn(-3)), "Mate in 3");
 }
 
 TEST(GameReview, ChancesLossAndAccuracyOfOneMove) {
