@@ -244,6 +244,9 @@ static std::vector<MoveMark> markMoves(const PlayedGame& played, const std::vect
   return marks;
 }
 
+// What the analysis adds to the game: an Annotator tag where it has none,
+// each move's evaluation, each marked move's glyph, verdict and better line,
+// and a summary of each player.
 static GameNotes notesOf(const PgnGame& pgn, const PlayedGame& played, const std::vector<PositionAnalysis>& a,
                          const std::vector<MoveMark>& marks) {
   GameNotes notes;
@@ -279,6 +282,7 @@ static std::string tagOr(const PgnGame& pgn, const char* name, const std::string
   return value.empty() || value == "?" ? fallback : value;
 }
 
+// The game's graph: its players and result, the event, the scores and the marks.
 static EvalGraph graphOf(const PgnGame& pgn, const PlayedGame& played, const std::vector<PositionAnalysis>& a,
                          const std::vector<MoveMark>& marks) {
   EvalGraph g;
