@@ -45,4 +45,6 @@ struct ThinkResult {
   int depth;         // the deepest iteration finished, 0 when none was
   bool mateFound;    // an iteration scored a mate in one
   bool checkmated;   // no move because the side to move is mated (else stalemate)
+  const Move* line;  // the move's line, line[1 .. lineLength], kept by the main thread until its next search
+  int lineLength;
 };

@@ -531,7 +531,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   copyRootPosition(b, game);
   setRootAccumulator(t);
   const Side side = b.position.sideToMove;
-  ThinkResult result = {0, 0, 0, 0, false, false};
+  ThinkResult result = {0, 0, 0, 0, false, false, nullptr, 0};
   // A new root: nothing of the last search (its line, which the ponder move
   // comes from) stands for this one's.
   RootState& root = t.root;
@@ -601,5 +601,7 @@ ThinkResult think(const Board& game, const SearchReporter* reporter) {
   result.ponder = ponderMove(t, result.move);
   result.depth = root.finishedDepth;
   result.mateFound = root.mateFound;
+  result.line = root.line;
+  result.lineLength = root.lineLength;
   return result;
 }

@@ -142,11 +142,10 @@ static PositionAnalysis searchPosition(const AnalysisLimit& limit) {
   a.score = whiteScore(r.score, toMove);
   a.best = r.move;
   a.depth = r.depth;
-  SearchThread& t = mainThread();
-  int length = t.rootLineLength > 0 && t.rootLine[1] == r.move ? playablePvLength(t, t.rootLine, t.rootLineLength) : 0;
+  int length = r.lineLength > 0 && r.line[1] == r.move ? playablePvLength(mainThread(), r.line, r.lineLength) : 0;
   if (length > bestLinePlies) length = bestLinePlies;
   const Move moveAlone[2] = {0, r.move};
-  a.line = length > 0 ? lineTexts(t.rootLine, length) : lineTexts(moveAlone, 1);
+  a.line = length > 0 ? lineTexts(r.line, length) : lineTexts(moveAlone, 1);
   return a;
 }
 
