@@ -2,111 +2,173 @@
 
 #include <cstring>
 
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
-
 #include "board/bitops.h"
 #include "board/makemove.h"
 #include "board/masks.h"
 
-// The rows a move adds and removes in one perspective: at most two of each
-// (a capturing promotion removes the pawn and the victim and adds the new
+// Values a list of rows is summed into at once, kept in registers while
+// the rows stream past.
+static const int rowListBlock = nnueHidden % 128 == 0 ? 128 : 64;
+// Most rows a list holds: a man on every square.
+static const int maxListedRows = 64;
+
+// The rows one move adds and takes away in one half: at most two of each (a
+// capturing promotion takes the pawn and the victim away and adds the new
 // piece; castling moves the king and the rook).
-struct RowChange {
-  int added[2], removed[2];
-  int addedCount, removedCount;
+struct MoveRows {
+  const int16_t* added[2] = {};
+  const int16_t* removed[2] = {};
+  int addedCount = 0, removedCount = 0;
+};
+// Rows of the weights to add and to take away, any number.
+struct RowList {
+  const int16_t* added[maxListedRows];
+  const int16_t* removed[maxListedRows];
+  int addedCount = 0, removedCount = 0;
 };
 
-static const int16_t* rowOf(const Network& net, int feature) { return net.featureWeights + feature * nnueHidden; }
+static const int16_t* rowOf(const Network& net, int feature) {
+  return net.featureWeights.data() + (size_t)feature * nnueHidden;
+}
 
-// out = in + the added rows - the removed rows, for one perspective.
-static void applyRows(const Network& net, const int16_t* in, int16_t* out, const RowChange& c) {
-  const int16_t* add0 = rowOf(net, c.added[0]);
-  const int16_t* sub0 = rowOf(net, c.removed[0]);
-#ifdef __AVX2__
-  const int lanes = 16;
-#define LOAD(p, i) _mm256_load_si256((const __m256i*)((p) + (i)))
-  if (c.addedCount == 1 && c.removedCount == 1) {
-    for (int i = 0; i < nnueHidden; i += lanes)
-      _mm256_store_si256((__m256i*)(out + i),
-                         _mm256_sub_epi16(_mm256_add_epi16(LOAD(in, i), LOAD(add0, i)), LOAD(sub0, i)));
-    return;
-  }
-  if (c.addedCount == 1 && c.removedCount == 2) {
-    const int16_t* sub1 = rowOf(net, c.removed[1]);
-    for (int i = 0; i < nnueHidden; i += lanes)
-      _mm256_store_si256((__m256i*)(out + i),
-                         _mm256_sub_epi16(_mm256_sub_epi16(_mm256_add_epi16(LOAD(in, i), LOAD(add0, i)), LOAD(sub0, i)),
-                                          LOAD(sub1, i)));
-    return;
-  }
-#undef LOAD
-#endif
-  if (out != in) std::memcpy(out, in, sizeof(int16_t) * nnueHidden);
-  for (int k = 0; k < c.addedCount; k++) {
-    const int16_t* row = rowOf(net, c.added[k]);
-    for (int i = 0; i < nnueHidden; i++) out[i] = (int16_t)(out[i] + row[i]);
-  }
-  for (int k = 0; k < c.removedCount; k++) {
-    const int16_t* row = rowOf(net, c.removed[k]);
-    for (int i = 0; i < nnueHidden; i++) out[i] = (int16_t)(out[i] - row[i]);
+// out = in + the rows added - the rows removed, in one pass over the
+// values: the kernel of every move shape, the counts fixed for each.
+template <class V, int adds, int removes>
+static void applyRows(int16_t* out, const int16_t* in, const int16_t* const* added, const int16_t* const* removed) {
+  for (int i = 0; i < nnueHidden; i += lanes16) {
+    typename V::I16 x = V::load16(in + i);
+    for (int k = 0; k < adds; k++) x = V::add16(x, V::load16(added[k] + i));
+    for (int k = 0; k < removes; k++) x = V::sub16(x, V::load16(removed[k] + i));
+    V::store16(out + i, x);
   }
 }
 
+// out = in + the rows of a list, each block of values in registers while the
+// list's rows pass.
+template <class V>
+static void applyRowList(int16_t* out, const int16_t* in, const RowList& rows) {
+  const int vectors = rowListBlock / lanes16;
+  for (int c = 0; c < nnueHidden; c += rowListBlock) {
+    typename V::I16 x[vectors];
+    for (int k = 0; k < vectors; k++) x[k] = V::load16(in + c + k * lanes16);
+    for (int r = 0; r < rows.addedCount; r++)
+      for (int k = 0; k < vectors; k++) x[k] = V::add16(x[k], V::load16(rows.added[r] + c + k * lanes16));
+    for (int r = 0; r < rows.removedCount; r++)
+      for (int k = 0; k < vectors; k++) x[k] = V::sub16(x[k], V::load16(rows.removed[r] + c + k * lanes16));
+    for (int k = 0; k < vectors; k++) V::store16(out + c + k * lanes16, x[k]);
+  }
+}
+
+// out = in with the rows of one move in one half: the move's shape picks
+// its kernel (a quiet move, a capture or a promotion, a capturing promotion
+// or castling).
+template <class V>
+static void applyMoveRows(int16_t* out, const int16_t* in, const MoveRows& rows) {
+  if (rows.addedCount == 1 && rows.removedCount == 1)
+    applyRows<V, 1, 1>(out, in, rows.added, rows.removed);
+  else if (rows.addedCount == 1 && rows.removedCount == 2)
+    applyRows<V, 1, 2>(out, in, rows.added, rows.removed);
+  else
+    applyRows<V, 2, 2>(out, in, rows.added, rows.removed);
+}
+
+void kingViews(const Network& net, const Position& p, KingView views[2]) {
+  for (Side perspective = white; perspective <= black; perspective++)
+    views[perspective] = kingView(net.shape, perspective, firstSquare(pieceSet(p, perspective, king)));
+}
+
+template <class V>
 void refreshAccumulator(const Network& net, const Position& p, Accumulator& acc) {
+  KingView views[2];
+  kingViews(net, p, views);
   for (Side perspective = white; perspective <= black; perspective++) {
-    int16_t* values = acc.values[perspective];
-    std::memcpy(values, net.featureBiases, sizeof(int16_t) * nnueHidden);
+    RowList rows;
     for (Side side = white; side <= black; side++)
       for (int type = pawn; type <= king; type++)
-        for (Bitboard men = pieceSet(p, side, type); men; men &= men - 1) {
-          const int16_t* row = rowOf(net, nnueFeature(perspective, side, type, firstSquare(men)));
-          for (int i = 0; i < nnueHidden; i++) values[i] = (int16_t)(values[i] + row[i]);
-        }
+        for (Bitboard men = pieceSet(p, side, type); men; men &= men - 1)
+          rows.added[rows.addedCount++] =
+              rowOf(net, nnueFeature(views[perspective], perspective, side, type, firstSquare(men)));
+    applyRowList<V>(acc.values[perspective], net.featureBiases.data(), rows);
   }
 }
 
-// Adds the change of one man of colour side and type on s to both perspectives.
-static void addMan(RowChange c[2], Side side, int type, Square s) {
-  for (Side perspective = white; perspective <= black; perspective++)
-    c[perspective].added[c[perspective].addedCount++] = nnueFeature(perspective, side, type, s);
-}
-static void removeMan(RowChange c[2], Side side, int type, Square s) {
-  for (Side perspective = white; perspective <= black; perspective++)
-    c[perspective].removed[c[perspective].removedCount++] = nnueFeature(perspective, side, type, s);
+bool moveChangesKingView(const Network& net, Side side, Move m) {
+  if (movePiece(m) != king) return false;
+  return !sameKingView(kingView(net.shape, side, moveFrom(m)), kingView(net.shape, side, moveTo(m)));
 }
 
-void accumulatorAfterMove(const Network& net, const CastlingSetup& castling, const Accumulator& before,
-                          Accumulator& after, Side side, Move m) {
-  RowChange c[2] = {};
+template <class V>
+void accumulatorAfterMove(const Network& net, const CastlingSetup& castling, const KingView views[2],
+                          const Accumulator& before, Accumulator& after, Side side, Move m, int halves) {
   const Square from = moveFrom(m), to = moveTo(m);
   const int piece = movePiece(m);
-  if (m & castleFlag) {
-    // Both men's old rows go and both new rows come, whatever squares they
-    // share: a king or a rook that stays adds back the row it removed.
-    Square rookFrom, rookTo;
-    castlingRookSquares(castling, side, m, rookFrom, rookTo);
-    for (Side perspective = white; perspective <= black; perspective++) {
-      const RowChange kingRows = {{nnueFeature(perspective, side, king, to), 0},
-                                  {nnueFeature(perspective, side, king, from), 0}, 1, 1};
-      const RowChange rookRows = {{nnueFeature(perspective, side, rook, rookTo), 0},
-                                  {nnueFeature(perspective, side, rook, rookFrom), 0}, 1, 1};
-      applyRows(net, before.values[perspective], after.values[perspective], kingRows);
-      applyRows(net, after.values[perspective], after.values[perspective], rookRows);
+  for (Side perspective = white; perspective <= black; perspective++) {
+    if (!(halves >> perspective & 1)) continue;
+    const KingView view = views[perspective];
+    MoveRows rows;
+    auto add = [&](Side s, int type, Square sq) { rows.added[rows.addedCount++] = rowOf(net, nnueFeature(view, perspective, s, type, sq)); };
+    auto remove = [&](Side s, int type, Square sq) { rows.removed[rows.removedCount++] = rowOf(net, nnueFeature(view, perspective, s, type, sq)); };
+    if (m & castleFlag) {
+      // Both men's old rows go and both new rows come, whatever squares they
+      // share: a king or a rook that stays adds back the row it removed.
+      Square rookFrom, rookTo;
+      castlingRookSquares(castling, side, m, rookFrom, rookTo);
+      add(side, king, to);
+      add(side, rook, rookTo);
+      remove(side, king, from);
+      remove(side, rook, rookFrom);
+    } else {
+      add(side, (m & promotionFlag) ? movePromotion(m) : piece, to);
+      remove(side, piece, from);
+      if (m & enPassantFlag)
+        remove(side ^ 1, pawn, side == white ? to - 8 : to + 8);
+      else if (m & captureFlag)
+        remove(side ^ 1, moveCaptured(m), to);
     }
-    return;
+    applyMoveRows<V>(after.values[perspective], before.values[perspective], rows);
   }
-  removeMan(c, side, piece, from);
-  addMan(c, side, (m & promotionFlag) ? movePromotion(m) : piece, to);
-  if (m & enPassantFlag)
-    removeMan(c, side ^ 1, pawn, side == white ? to - 8 : to + 8);
-  else if (m & captureFlag)
-    removeMan(c, side ^ 1, moveCaptured(m), to);
+}
+
+void clearAccumulatorCache(const Network& net, AccumulatorCache& cache) {
   for (Side perspective = white; perspective <= black; perspective++)
-    applyRows(net, before.values[perspective], after.values[perspective], c[perspective]);
+    for (int bucket = 0; bucket < net.shape.kingBuckets; bucket++)
+      for (int turned = 0; turned < (net.shape.mirrored ? 2 : 1); turned++) {
+        AccumulatorCacheEntry& e = cache.entries[perspective][bucket][turned];
+        std::memcpy(e.values, net.featureBiases.data(), sizeof e.values);
+        std::memset(e.men, 0, sizeof e.men);
+      }
+}
+
+template <class V>
+void refreshFromCache(const Network& net, AccumulatorCache& cache, const Position& p, Side perspective,
+                      Accumulator& acc) {
+  const KingView view = kingView(net.shape, perspective, firstSquare(pieceSet(p, perspective, king)));
+  AccumulatorCacheEntry& e = cache.entries[perspective][view.rowBase / nnueInputs][view.fileFlip ? 1 : 0];
+  RowList rows;
+  for (Side side = white; side <= black; side++)
+    for (int type = pawn; type <= king; type++) {
+      const Bitboard now = pieceSet(p, side, type), then = e.men[side][type - 1];
+      for (Bitboard men = now & ~then; men; men &= men - 1)
+        rows.added[rows.addedCount++] = rowOf(net, nnueFeature(view, perspective, side, type, firstSquare(men)));
+      for (Bitboard men = then & ~now; men; men &= men - 1)
+        rows.removed[rows.removedCount++] = rowOf(net, nnueFeature(view, perspective, side, type, firstSquare(men)));
+      e.men[side][type - 1] = now;
+    }
+  applyRowList<V>(e.values, e.values, rows);
+  std::memcpy(acc.values[perspective], e.values, sizeof e.values);
 }
 
 bool sameAccumulator(const Accumulator& a, const Accumulator& b) {
   return std::memcmp(a.values, b.values, sizeof a.values) == 0;
 }
+
+// The kinds of vector the functions are built for.
+#define KALVO_ACCUMULATOR_KIND(V)                                                                                \
+  template void refreshAccumulator<V>(const Network&, const Position&, Accumulator&);                            \
+  template void accumulatorAfterMove<V>(const Network&, const CastlingSetup&, const KingView[2], const Accumulator&, \
+                                        Accumulator&, Side, Move, int);                                         \
+  template void refreshFromCache<V>(const Network&, AccumulatorCache&, const Position&, Side, Accumulator&);
+KALVO_ACCUMULATOR_KIND(PlainVectors)
+#ifdef __AVX2__
+KALVO_ACCUMULATOR_KIND(Avx2Vectors)
+#endif

@@ -1,4 +1,5 @@
-// The network compiled into the program: the build names its file, and the
+// The network compiled into the program: the build names its file (and
+// reads the accumulator width the engine is built for from it), and the
 // assembler copies the file's bytes into the read-only data.
 #include "eval/network.h"
 
@@ -23,6 +24,7 @@ void loadEmbeddedNetwork() {
   std::string reason;
   const size_t size = (size_t)(kalvoEmbeddedNetworkEnd - kalvoEmbeddedNetwork);
   // The build checks the file; a network that fails here is a broken build.
-  if (!parseNetwork(kalvoEmbeddedNetwork, size, activeNetwork, reason)) __builtin_trap();
+  if (!parseNetwork(kalvoEmbeddedNetwork, size, activeNetwork, reason) || !engineTakesShape(activeNetwork.shape, reason))
+    __builtin_trap();
   networkSource = internalNetworkName;
 }

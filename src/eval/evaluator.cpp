@@ -1,5 +1,6 @@
 #include "eval/evaluator.h"
 
+#include "board/bitops.h"
 #include "board/check.h"
 #include "eval/evaluate.h"
 #include "eval/network.h"
@@ -14,6 +15,13 @@ static bool accumulatorIsFresh(const Position& p, const Accumulator& acc) {
   return sameAccumulator(fresh, acc);
 }
 
+// An evaluation state for a board outside a search, its pawn hash a single entry.
+static EvalState& boardEvalState(const Board& board) {
+  static thread_local EvalState e;
+  initEvalState(e, board);
+  return e;
+}
+
 int staticEvaluation(EvalState& e, const Accumulator& acc, Side side, int ply, int alpha, int beta) {
   // Without pawns the hand-written endgame rules decide: they know the
   // drawn material, the mating corners and the bitbases, which the network
@@ -21,5 +29,17 @@ int staticEvaluation(EvalState& e, const Accumulator& acc, Side side, int ply, i
   const Position& p = e.board->position;
   if (!networkEnabled || !(p.whitePawns | p.blackPawns)) return evaluate(e, side, ply, alpha, beta);
   ASSERT(accumulatorIsFresh(p, acc));
-  return networkOutput(activeNetwork, acc, side);
+  return networkScore(activeNetwork, acc, side, popCount(p.occupied));
+}
+
+int boardEvaluation(const Board& board, Side side) {
+  static thread_local Accumulator acc;
+  if (networkEnabled) refreshAccumulator(activeNetwork, board.position, acc);
+  const Side toMove = board.position.sideToMove;
+  const int v = staticEvaluation(boardEvalState(board), acc, toMove, 1, -infinityScore, infinityScore);
+  return side == toMove ? v : -v;
+}
+
+int handWrittenEvaluation(const Board& board, Side side) {
+  return evaluate(boardEvalState(board), side, 1, -infinityScore, infinityScore);
 }

@@ -10,18 +10,60 @@ std::string networkSource = internalNetworkName;
 
 static const char networkMagic[8] = {'K', 'A', 'L', 'V', 'O', 'N', 'N', '\0'};
 
-// Little-endian numbers in and out of a byte string.
-static uint32_t readU32(const unsigned char* p) {
+// Little-endian numbers read one after another from a byte string.
+struct ByteReader {
+  const unsigned char* p;
+};
+static uint32_t readU32(ByteReader& r) {
+  const unsigned char* p = r.p;
+  r.p += 4;
   return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
-static int16_t readI16(const unsigned char* p) { return (int16_t)(uint16_t)(p[0] | p[1] << 8); }
 static void writeU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; i++) out += (char)(v >> (8 * i) & 255);
 }
-static void writeI16(std::string& out, int16_t v) {
-  out += (char)((uint16_t)v & 255);
-  out += (char)((uint16_t)v >> 8);
+
+// Reads one block's numbers, each of the block's width.
+template <class T>
+static void readBlock(ByteReader& r, AlignedVector<T>& numbers, const NetworkBlock& block) {
+  numbers.resize(block.count);
+  for (size_t i = 0; i < block.count; i++) {
+    uint32_t v = 0;
+    for (int b = 0; b < block.bytes; b++) v |= (uint32_t)r.p[b] << (8 * b);
+    r.p += block.bytes;
+    numbers[i] = block.bytes == 2 ? (T)(int16_t)(uint16_t)v : (T)(int32_t)v;
+  }
 }
+template <class T>
+static void writeBlock(std::string& out, const AlignedVector<T>& numbers, const NetworkBlock& block) {
+  for (size_t i = 0; i < block.count; i++)
+    for (int b = 0; b < block.bytes; b++) out += (char)((uint32_t)numbers[i] >> (8 * b) & 255);
+}
+
+// Bytes of the blocks of shape.
+static size_t blockBytes(const NetworkShape& shape) {
+  size_t n = 0;
+  for (int kind = 0; kind < networkBlockKinds; kind++) {
+    const NetworkBlock block = networkBlock(shape, kind);
+    n += block.count * block.bytes;
+  }
+  return n;
+}
+
+// The largest network file a valid shape gives.
+static size_t largestNetworkBytes() {
+  NetworkShape s = plainShape(maxHidden);
+  s.kingBuckets = maxKingBuckets;
+  s.outputBuckets = maxOutputBuckets;
+  return networkFileBytes(s);
+}
+
+void shapeNetwork(Network& net, const NetworkShape& shape) {
+  net.shape = shape;
+  forEachNetworkBlock(net, [](auto& numbers, const NetworkBlock& block) { numbers.assign(block.count, 0); });
+}
+
+size_t networkFileBytes(const NetworkShape& shape) { return nnueHeaderBytes + nnueShapeBytes + blockBytes(shape); }
 
 uint32_t networkChecksum(const unsigned char* bytes, size_t size) {
   uint32_t h = 2166136261u;
@@ -41,48 +83,70 @@ bool parseNetwork(const unsigned char* bytes, size_t size, Network& net, std::st
     reason = "not a Kalvo network";
     return false;
   }
-  const uint32_t version = readU32(bytes + 8), inputs = readU32(bytes + 12), hidden = readU32(bytes + 16),
-                 outputs = readU32(bytes + 20), scale = readU32(bytes + 24), checksum = readU32(bytes + 28);
-  if (version != nnueVersion) {
-    reason = "format version " + std::to_string(version) + ", expected " + std::to_string(nnueVersion);
+  ByteReader r = {bytes + sizeof networkMagic};
+  const uint32_t version = readU32(r), inputs = readU32(r), hidden = readU32(r), outputs = readU32(r),
+                 scale = readU32(r), checksum = readU32(r);
+  if (version != 1 && version != nnueVersion) {
+    reason = "format version " + std::to_string(version) + ", expected 1 or " + std::to_string(nnueVersion);
     return false;
   }
-  if (inputs != (uint32_t)nnueInputs || hidden != (uint32_t)nnueHidden || outputs != 1 || scale != (uint32_t)nnueScale) {
-    reason = "architecture " + std::to_string(inputs) + "x" + std::to_string(hidden) + "x" + std::to_string(outputs) +
-             ", expected " + std::to_string(nnueInputs) + "x" + std::to_string(nnueHidden) + "x1";
+  const size_t shapeBytes = version == 1 ? 0 : nnueShapeBytes;
+  if (size < nnueHeaderBytes + shapeBytes) {
+    reason = "too short for a network file";
     return false;
   }
-  if (size != nnueHeaderBytes + nnuePayloadBytes) {
-    reason = "size " + std::to_string(size) + " bytes, expected " + std::to_string(nnueHeaderBytes + nnuePayloadBytes);
+  NetworkShape shape = plainShape((int)hidden);
+  shape.outputBuckets = (int)outputs;
+  if (version != 1) {
+    shape.kingBuckets = (int)readU32(r);
+    shape.mirrored = readU32(r) != 0;
+    std::memcpy(shape.kingBucket, r.p, 64);
+    r.p += 64;
+  }
+  if (inputs != (uint32_t)nnueInputs || scale != (uint32_t)nnueScale) {
+    reason = "architecture of " + std::to_string(inputs) + " inputs at scale " + std::to_string(scale);
     return false;
   }
-  const unsigned char* p = bytes + nnueHeaderBytes;
-  if (networkChecksum(p, nnuePayloadBytes) != checksum) {
+  if (!shapeIsValid(shape, reason)) {
+    reason = "architecture of " + reason;
+    return false;
+  }
+  const size_t expected = nnueHeaderBytes + shapeBytes + blockBytes(shape);
+  if (size != expected) {
+    reason = "size " + std::to_string(size) + " bytes, expected " + std::to_string(expected);
+    return false;
+  }
+  if (networkChecksum(bytes + nnueHeaderBytes, size - nnueHeaderBytes) != checksum) {
     reason = "checksum mismatch";
     return false;
   }
-  for (int i = 0; i < nnueInputs * nnueHidden; i++, p += 2) net.featureWeights[i] = readI16(p);
-  for (int i = 0; i < nnueHidden; i++, p += 2) net.featureBiases[i] = readI16(p);
-  for (int i = 0; i < 2 * nnueHidden; i++, p += 2) net.outputWeights[i] = readI16(p);
-  net.outputBias = (int32_t)readU32(p);
+  net.shape = shape;
+  forEachNetworkBlock(net, [&](auto& numbers, const NetworkBlock& block) { readBlock(r, numbers, block); });
   return true;
 }
 
+bool engineTakesShape(const NetworkShape& shape, std::string& reason) {
+  if (shape.hidden == nnueHidden) return true;
+  reason = "architecture " + shapeName(shape) + ", this engine is built for " + std::to_string(nnueHidden) +
+           " accumulator values";
+  return false;
+}
+
 std::string serialiseNetwork(const Network& net) {
-  std::string payload;
-  payload.reserve(nnuePayloadBytes);
-  for (int i = 0; i < nnueInputs * nnueHidden; i++) writeI16(payload, net.featureWeights[i]);
-  for (int i = 0; i < nnueHidden; i++) writeI16(payload, net.featureBiases[i]);
-  for (int i = 0; i < 2 * nnueHidden; i++) writeI16(payload, net.outputWeights[i]);
-  writeU32(payload, (uint32_t)net.outputBias);
+  std::string body;
+  body.reserve(nnueShapeBytes + blockBytes(net.shape));
+  writeU32(body, (uint32_t)net.shape.kingBuckets);
+  writeU32(body, net.shape.mirrored ? 1 : 0);
+  body.append((const char*)net.shape.kingBucket, 64);
+  forEachNetworkBlock(net, [&](const auto& numbers, const NetworkBlock& block) { writeBlock(body, numbers, block); });
   std::string out(networkMagic, sizeof networkMagic);
   writeU32(out, nnueVersion);
   writeU32(out, nnueInputs);
-  writeU32(out, nnueHidden);
-  writeU32(out, 1);
+  writeU32(out, (uint32_t)net.shape.hidden);
+  writeU32(out, (uint32_t)net.shape.outputBuckets);
   writeU32(out, nnueScale);
-  writeU32(out, networkChecksum((const unsigned char*)payload.data(), payload.size()));
-  return out + payload;
+  writeU32(out, networkChecksum((const unsigned char*)body.data(), body.size()));
+  return out + body;
 }
 
 bool loadNetworkFile(const std::string& path, std::string& reason) {
@@ -91,15 +155,18 @@ bool loadNetworkFile(const std::string& path, std::string& reason) {
     reason = "cannot open " + path;
     return false;
   }
+  // Read until past the largest network a file may hold: enough to see that
+  // a file is too long, without reading a large file that is no network whole.
+  const size_t largest = largestNetworkBytes();
   std::vector<unsigned char> bytes;
   unsigned char chunk[65536];
   size_t n;
-  // Read at most one byte past a network's size: enough to see a file too long.
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= nnueHeaderBytes + nnuePayloadBytes)
+  while (bytes.size() <= largest && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
     bytes.insert(bytes.end(), chunk, chunk + n);
   std::fclose(f);
   static Network loaded;
-  if (!parseNetwork(bytes.data(), bytes.size(), loaded, reason)) return false;
+  if (!parseNetwork(bytes.data(), bytes.size(), loaded, reason) || !engineTakesShape(loaded.shape, reason))
+    return false;
   activeNetwork = loaded;
   networkSource = path;
   return true;

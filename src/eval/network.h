@@ -1,69 +1,55 @@
-// The evaluation network: its sizes, the input each man on a square feeds
-// from each side's point of view, the quantised weights and the network file.
-//
-// Shape: (768 -> nnueHidden) x 2 -> 1. Each side has an accumulator of
-// nnueHidden values, the feature biases plus the rows of every man on the
-// board seen from that side. The output is the side to move's accumulator
-// and then the other's, each value clipped to [0, nnueQA] and squared
-// (squared clipped ReLU), times the output weights, plus the output bias,
-// scaled to centipawns for the side to move.
+// The evaluation network's quantised weights, the network in use and the
+// network file. The shape and what each block means: eval/netshape.h.
 //
 // File (all numbers little-endian):
 //   header, 32 bytes:
-//     char     magic[8]      "KALVONN\0"
-//     uint32   version       nnueVersion
-//     uint32   inputs        nnueInputs
-//     uint32   hidden        nnueHidden
-//     uint32   outputs       1
-//     uint32   scale         nnueScale
-//     uint32   checksum      FNV-1a (32 bits) of every byte after the header
-//   weights:
-//     int16    featureWeights[nnueInputs][nnueHidden]   scaled by nnueQA
-//     int16    featureBiases[nnueHidden]                scaled by nnueQA
-//     int16    outputWeights[2 * nnueHidden]            scaled by nnueQB; the side to move's first
-//     int32    outputBias                               scaled by nnueQA * nnueQB
+//     char     magic[8]       "KALVONN\0"
+//     uint32   version        1 or nnueVersion
+//     uint32   inputs         nnueInputs
+//     uint32   hidden         H
+//     uint32   outputBuckets  O (1 in version 1)
+//     uint32   scale          nnueScale
+//     uint32   checksum       FNV-1a (32 bits) of every byte after the header
+//   shape, version 2 only (version 1: one king bucket, not mirrored):
+//     uint32   kingBuckets    B
+//     uint32   mirrored       0 or 1
+//     uint8    kingBucket[64]
+//   the blocks of networkBlock in their order, each number of its width.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "board/types.h"
+#include "eval/netshape.h"
+#include "eval/simd.h"
 
-// Inputs of one side's view: a man of each colour and type on each square.
-const int nnueInputs = 768;
-// Values in each side's accumulator.
-const int nnueHidden = 256;
-// Quantisation of the accumulator (and the clip of its activation), and of the output weights.
-const int nnueQA = 255;
-const int nnueQB = 64;
-// Centipawns of one unit of the network's float output.
-const int nnueScale = 400;
-// File format version, and the header's size in bytes.
-const uint32_t nnueVersion = 1;
+// File format version written, and the header's size in bytes.
+const uint32_t nnueVersion = 2;
 const int nnueHeaderBytes = 32;
-// Bytes of the weights after the header.
-const size_t nnuePayloadBytes =
-    2 * (size_t)nnueInputs * nnueHidden + 2 * (size_t)nnueHidden + 2 * 2 * (size_t)nnueHidden + 4;
-
-// The input row of a man of colour side and type (pawn .. king) on square s,
-// seen from perspective: its own men first, squares flipped rank-wise for black.
-inline int nnueFeature(Side perspective, Side side, int type, Square s) {
-  const int relative = side == perspective ? 0 : 1;
-  const Square seen = perspective == white ? s : s ^ 56;
-  return (relative * 6 + type - 1) * 64 + seen;
-}
+// Bytes of the shape after the header in a version 2 file.
+const int nnueShapeBytes = 8 + 64;
 
 // The name the EvalFile option gives the embedded network.
 const char* const internalNetworkName = "<internal>";
 
-// The quantised weights of a network.
+// A network's shape and quantised weights, each block as networkBlock lays it out.
 struct Network {
-  alignas(64) int16_t featureWeights[nnueInputs * nnueHidden];   // [feature * nnueHidden + value]
-  alignas(64) int16_t featureBiases[nnueHidden];
-  alignas(64) int16_t outputWeights[2 * nnueHidden];             // side to move's values, then the other's
-  int32_t outputBias;
+  NetworkShape shape;
+  AlignedVector<int16_t> featureWeights;   // [bucket * nnueInputs + row][H]
+  AlignedVector<int16_t> featureBiases;    // [H]
+  AlignedVector<int16_t> outputWeights;    // [output bucket][2 * H], the side to move's values first
+  AlignedVector<int32_t> outputBiases;     // [output bucket]
 };
+
+// Calls visit(block's numbers, its NetworkBlock) for each block of net, in file order.
+template <class Net, class Visit>
+void forEachNetworkBlock(Net& net, Visit&& visit) {
+  visit(net.featureWeights, networkBlock(net.shape, featureWeightBlock));
+  visit(net.featureBiases, networkBlock(net.shape, featureBiasBlock));
+  visit(net.outputWeights, networkBlock(net.shape, outputWeightBlock));
+  visit(net.outputBiases, networkBlock(net.shape, outputBiasBlock));
+}
 
 // The network the evaluation uses: the embedded one unless an EvalFile replaced it.
 extern Network activeNetwork;
@@ -74,12 +60,20 @@ extern bool networkEnabled;
 // What the EvalFile option names now: internalNetworkName or the loaded file's path.
 extern std::string networkSource;
 
+// net given shape, every number zero.
+void shapeNetwork(Network& net, const NetworkShape& shape);
+// Bytes of the file of a network of shape, header included.
+size_t networkFileBytes(const NetworkShape& shape);
 // FNV-1a of size bytes.
 uint32_t networkChecksum(const unsigned char* bytes, size_t size);
-// Reads a network from the bytes of a file into net; on failure returns false
-// and says why in reason ("too short", "not a Kalvo network", ...).
+// Reads a network of any valid shape from the bytes of a file into net; on
+// failure returns false and says why in reason ("too short", "not a Kalvo
+// network", ...).
 bool parseNetwork(const unsigned char* bytes, size_t size, Network& net, std::string& reason);
-// The bytes of net as a file, header and checksum included.
+// Whether the engine, built for nnueHidden values, can evaluate with a
+// network of shape; false with the reason.
+bool engineTakesShape(const NetworkShape& shape, std::string& reason);
+// The bytes of net as a file of version nnueVersion, header and checksum included.
 std::string serialiseNetwork(const Network& net);
 // Loads the network compiled into the program into activeNetwork.
 void loadEmbeddedNetwork();

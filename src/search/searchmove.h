@@ -76,26 +76,39 @@ alwaysInline void unmakeSearchNull(SearchThread& t, Side side, int ply) {
   ASSERT(positionCheck(t.board, ply, side));
 }
 
-// Brings the accumulators up to record ply from the nearest record before
-// it that has its own, with the moves of the line between (a null move
-// copies).
+// Brings the accumulators up to record ply, whose position is the board's,
+// from the nearest record before it that has its own, with the moves of the
+// line between (a null move copies). A side whose king moved to another view
+// on the way has its half rebuilt at ply from the thread's cache instead:
+// the records between are then left waiting.
 inline void catchUpAccumulators(SearchThread& t, Side side, int ply) {
   // The root's are always there.
   ASSERT(t.plies[1].accumulatorReady);
+  const Network& net = activeNetwork;
   int from = ply - 1;
   while (from > 1 && !t.plies[from].accumulatorReady) from--;
   // The side that moved from record from.
-  Side mover = ((ply - from) & 1) ? side ^ 1 : side;
+  const Side firstMover = ((ply - from) & 1) ? side ^ 1 : side;
+  int rebuilt = 0;
+  Side mover = firstMover;
+  for (int k = from; k < ply; k++, mover ^= 1)
+    if (t.plies[k].currentMove && moveChangesKingView(net, mover, t.plies[k].currentMove)) rebuilt |= 1 << mover;
+  KingView views[2];
+  kingViews(net, t.board.position, views);
+  mover = firstMover;
   for (; from < ply; from++, mover ^= 1) {
     const SearchPly& parent = t.plies[from];
     SearchPly& child = t.plies[from + 1];
     if (parent.currentMove)
-      accumulatorAfterMove(activeNetwork, t.board.castling, parent.accumulator, child.accumulator, mover,
-                           parent.currentMove);
+      accumulatorAfterMove(net, t.board.castling, views, parent.accumulator, child.accumulator, mover,
+                           parent.currentMove, 3 & ~rebuilt);
     else
       child.accumulator = parent.accumulator;
-    child.accumulatorReady = true;
+    child.accumulatorReady = !rebuilt;
   }
+  for (Side s = white; s <= black; s++)
+    if (rebuilt >> s & 1) refreshFromCache(net, t.accumulatorCache, t.board.position, s, t.plies[ply].accumulator);
+  t.plies[ply].accumulatorReady = true;
 }
 
 // The network's accumulators of the position of record ply, side to move
@@ -103,4 +116,15 @@ inline void catchUpAccumulators(SearchThread& t, Side side, int ply) {
 alwaysInline const Accumulator& plyAccumulator(SearchThread& t, Side side, int ply) {
   if (networkEnabled && !t.plies[ply].accumulatorReady) catchUpAccumulators(t, side, ply);
   return t.plies[ply].accumulator;
+}
+
+// The network's accumulators of the thread's root, record 1, from its board,
+// and the thread's cache emptied for the network in use (while the network
+// is on).
+inline void setRootAccumulator(SearchThread& t) {
+  if (networkEnabled) {
+    refreshAccumulator(activeNetwork, t.board.position, t.plies[1].accumulator);
+    clearAccumulatorCache(activeNetwork, t.accumulatorCache);
+  }
+  t.plies[1].accumulatorReady = true;
 }

@@ -490,6 +490,7 @@ static void takeRootFromMain(SearchThread& t) {
   t.plies[1].accumulatorReady = true;
   t.root.moveCount = main.root.moveCount;
   std::copy(main.root.moves, main.root.moves + main.root.moveCount, t.root.moves);
+  if (networkEnabled) clearAccumulatorCache(activeNetwork, t.accumulatorCache);
   t.nodesSoFar.store(0, std::memory_order_relaxed);
   t.selDepthSoFar.store(0, std::memory_order_relaxed);
 }
@@ -503,26 +504,6 @@ static void helperSearch(SearchThread& t) {
   // over two depths and share what they find through the transposition table.
   iterate(t, firstIteration + (t.id & 1), searchPool.limits.depth);
   t.nodesSoFar.store(t.board.nodeCount, std::memory_order_relaxed);
-}
-
-void setRootAccumulator(SearchThread& t) {
-  if (networkEnabled) refreshAccumulator(activeNetwork, t.board.position, t.plies[1].accumulator);
-  t.plies[1].accumulatorReady = true;
-}
-
-int evaluateGame(const Board& game, Side side) {
-  SearchThread& t = mainThread();
-  copyRootPosition(t.board, game);
-  setRootAccumulator(t);
-  const Side toMove = t.board.position.sideToMove;
-  const int v = staticEvaluation(t.eval, t.plies[1].accumulator, toMove, 1, -infinityScore, infinityScore);
-  return side == toMove ? v : -v;
-}
-
-int handWrittenEvaluation(const Board& game, Side side) {
-  SearchThread& t = mainThread();
-  copyRootPosition(t.board, game);
-  return evaluate(t.eval, side, 1, -infinityScore, infinityScore);
 }
 
 ThinkResult think(const Board& game, const SearchReporter* reporter) {

@@ -17,13 +17,3 @@ int rootSearch(SearchThread& t, Side side, int depth, int alpha, int beta);
 // thread searches, with the helpers when there are any, and reports to
 // reporter (nullptr: to nobody). The game board is not changed.
 ThinkResult think(const Board& game, const SearchReporter* reporter);
-// The search's static evaluation of the game position for side (the
-// network's while it is on, negated for the side not to move), made on the
-// main thread's board, whose root it sets up.
-int evaluateGame(const Board& game, Side side);
-// The hand-written evaluation of the game position for side over the full
-// window, made on the main thread's board with its pawn hash.
-int handWrittenEvaluation(const Board& game, Side side);
-// The network's accumulators of the thread's root, record 1, from its board
-// (while the network is on).
-void setRootAccumulator(SearchThread& t);

@@ -87,6 +87,7 @@ struct SearchThread {
   // The line being searched, one record per ply (alphabeta.cpp, quiesce.cpp,
   // think.cpp, ordering.cpp).
   SearchPly plies[searchPlies];              // [ply]
+  AccumulatorCache accumulatorCache;         // the last accumulator of each king view (searchmove.h), emptied at the root
 
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]

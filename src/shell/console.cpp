@@ -10,6 +10,7 @@
 #include "board/numbers.h"
 #include "board/output.h"
 #include "board/plystate.h"
+#include "eval/evaluator.h"
 #include "eval/network.h"
 #include "eval/nnue.h"
 #include "search/search.h"

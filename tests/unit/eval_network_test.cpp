@@ -1,17 +1,20 @@
-// The evaluation network: accumulators kept up to date move by move, the
-// vector and plain forward passes, colour symmetry, the network file and the
-// options that choose the evaluation.
+// The evaluation network: accumulators kept up to date move by move (and
+// rebuilt from the thread's cache across king buckets and the board's
+// middle), the vector and plain passes, colour symmetry, the network file
+// and the options that choose the evaluation; with the embedded network and
+// with one of king buckets, a mirrored board and output buckets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 
+#include "board/bitops.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/searchmove.h"
-#include "search/think.h"
 #include "eval/accumulator.h"
 #include "eval/evaluate.h"
 #include "eval/evaluator.h"
@@ -23,6 +26,43 @@
 
 // The network's score of the game position for the side to move.
 static int gameNetworkScore() { return networkEvaluation(activeNetwork, game.board.position); }
+
+// A network of the engine's width with sixteen king buckets (four ranks from
+// each side's back rank, files a-d, the board mirrored) and eight output
+// buckets, its numbers drawn from seed: large enough that accumulators and
+// sums wrap.
+static const Network& bucketedNetwork() {
+  static Network net;
+  if (!net.featureWeights.empty()) return net;
+  NetworkShape shape = plainShape(nnueHidden);
+  shape.kingBuckets = 16;
+  shape.outputBuckets = maxOutputBuckets;
+  shape.mirrored = true;
+  for (int s = 0; s < 64; s++) {
+    const int rank = s / 8, file = s % 8;
+    shape.kingBucket[s] = (uint8_t)(std::min(rank, 3) * 4 + (file < 4 ? file : 7 - file));
+  }
+  shapeNetwork(net, shape);
+  std::mt19937 random(99);
+  forEachNetworkBlock(net, [&](auto& numbers, const NetworkBlock& block) {
+    const int bound = block.bytes == 4 ? 1 << 20 : numbers.size() == net.outputWeights.size() ? 127 : 400;
+    for (auto& x : numbers) x = (int)(random() % (2 * bound + 1)) - bound;
+  });
+  return net;
+}
+
+// Makes net the network in use until the test's guard restores the embedded one.
+static void useNetwork(const Network& net) {
+  activeNetwork = net;
+  networkSource = "a test's network";
+}
+
+// The networks every test of the passes runs with.
+static std::vector<const Network*> testedNetworks() {
+  static Network embedded;
+  if (embedded.featureWeights.empty()) embedded = activeNetwork;
+  return {&embedded, &bucketedNetwork()};
+}
 
 // Writes bytes to a file of the test's own and returns its path.
 static std::string writeFile(const std::string& suffix, const std::string& bytes) {
@@ -50,9 +90,12 @@ TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
   starts.push_back({"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", false});
   starts.push_back({"rnbqkbnr/pppp1ppp/8/8/3Pp3/5N2/PPP1PPPP/RNBQKB1R b KQkq d3 0 3", false});
   for (const PerftCase& c : loadPerftFile("chess960-castling.epd")) starts.push_back({c.fen, true});
+  EngineStateGuard guard;
+  for (const Network* net : testedNetworks()) {
+  useNetwork(*net);
   std::mt19937 random(7);
   static Accumulator fresh;
-  int checked = 0, special = 0, passant = 0, castled960 = 0;
+  int checked = 0, special = 0, passant = 0, castled960 = 0, rebuilt[2] = {0, 0};
   for (const Start& c : starts) {
     setOption("UCI_Chess960", c.chess960 ? "true" : "false");
     ASSERT_TRUE(setUp(c.fen)) << c.fen;
@@ -105,6 +148,8 @@ TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
         special += (m & (promotionFlag | castleFlag | enPassantFlag)) != 0;
         passant += (m & enPassantFlag) != 0;
         castled960 += c.chess960 && (m & castleFlag);
+        const Side mover = (ply - k) % 2 == 0 ? side ^ 1 : side;
+        if (m && moveChangesKingView(activeNetwork, mover, m)) rebuilt[mover]++;
       }
       refreshAccumulator(activeNetwork, b.position, fresh);
       ASSERT_TRUE(sameAccumulator(plyAccumulator(t, side, ply), fresh)) << c.fen << " after step " << step;
@@ -115,56 +160,123 @@ TEST(Network, AccumulatorsFollowMovesAndTakeBacks) {
   EXPECT_GT(special, 50);
   EXPECT_GE(passant, 2);
   EXPECT_GT(castled960, 40);
+  // The bucketed network's kings crossed buckets and the middle, for both sides.
+  if (net->shape.kingBuckets > 1) {
+    EXPECT_GT(rebuilt[white], 100);
+    EXPECT_GT(rebuilt[black], 100);
+  }
+  }
 }
 
-TEST(Network, VectorAndPlainPathsGiveTheSameScores) {
-  // Over varied positions with the embedded network, then with output
-  // weights at their limit, where sums grow largest.
-  static Network extreme;
-  extreme = activeNetwork;
-  for (int i = 0; i < 2 * nnueHidden; i++) extreme.outputWeights[i] = (int16_t)(i % 3 == 0 ? -127 : 127);
-  for (const std::string& fen : variedPositions()) {
-    ASSERT_TRUE(setUp(fen));
-    Accumulator acc;
-    for (const Network* net : {&activeNetwork, &extreme}) {
-      refreshAccumulator(*net, game.board.position, acc);
-      for (Side side = white; side <= black; side++)
-        ASSERT_EQ(networkOutput(*net, acc, side), networkOutputPlain(*net, acc, side)) << fen;
+TEST(Network, VectorAndPlainPathsGiveTheSameNumbers) {
+  // Over varied positions: the accumulator from nothing, after each legal
+  // move, rebuilt from a cache, and the score, with each network and with
+  // output weights at their limit, where sums grow largest.
+  std::vector<Network> nets;
+  for (const Network* net : testedNetworks()) {
+    nets.push_back(*net);
+    nets.push_back(*net);
+    for (size_t i = 0; i < nets.back().outputWeights.size(); i++)
+      nets.back().outputWeights[i] = (int16_t)(i % 3 == 0 ? -127 : 127);
+  }
+  static Accumulator native, plain, nativeAfter, plainAfter;
+  static AccumulatorCache nativeCache, plainCache;
+  for (const Network& net : nets) {
+    clearAccumulatorCache(net, nativeCache);
+    clearAccumulatorCache(net, plainCache);
+    for (const std::string& fen : variedPositions()) {
+      ASSERT_TRUE(setUp(fen));
+      const Position& p = game.board.position;
+      refreshAccumulator<NativeVectors>(net, p, native);
+      refreshAccumulator<PlainVectors>(net, p, plain);
+      ASSERT_TRUE(sameAccumulator(native, plain)) << fen;
+      for (Side side = white; side <= black; side++) {
+        refreshFromCache<NativeVectors>(net, nativeCache, p, side, nativeAfter);
+        refreshFromCache<PlainVectors>(net, plainCache, p, side, plainAfter);
+        ASSERT_EQ(std::memcmp(nativeAfter.values[side], native.values[side], sizeof native.values[side]), 0) << fen;
+        ASSERT_EQ(std::memcmp(plainAfter.values[side], native.values[side], sizeof native.values[side]), 0) << fen;
+        ASSERT_EQ(networkScore<NativeVectors>(net, native, side, popCount(p.occupied)),
+                  networkScore<PlainVectors>(net, plain, side, popCount(p.occupied)))
+            << fen;
+      }
+      KingView views[2];
+      kingViews(net, p, views);
+      const Side side = p.sideToMove;
+      generateAllMoves(game.board, side, 1);
+      for (int i = 1; i <= (int)game.board.moveList[1][0]; i++) {
+        const Move m = game.board.moveList[1][i];
+        accumulatorAfterMove<NativeVectors>(net, game.board.castling, views, native, nativeAfter, side, m, 3);
+        accumulatorAfterMove<PlainVectors>(net, game.board.castling, views, native, plainAfter, side, m, 3);
+        ASSERT_TRUE(sameAccumulator(nativeAfter, plainAfter)) << fen;
+      }
     }
   }
 }
 
 TEST(Network, MirroredPositionScoresTheSameForTheSideToMove) {
+  EngineStateGuard guard;
+  for (const Network* net : testedNetworks()) {
+    useNetwork(*net);
+    for (const std::string& fen : variedPositions()) {
+      ASSERT_TRUE(setUp(fen));
+      const int v = gameNetworkScore();
+      ASSERT_TRUE(setUp(mirrorFen(fen)));
+      ASSERT_EQ(gameNetworkScore(), v) << fen;
+    }
+  }
+}
+
+TEST(Network, FilesRoundTripInEveryShape) {
+  // The bucketed network written and read back whole; the embedded network
+  // (a file of version 1) written in the current version scores the same.
+  std::unique_ptr<Network> back(new Network());
+  std::string reason;
+  const std::string bytes = serialiseNetwork(bucketedNetwork());
+  ASSERT_EQ(bytes.size(), networkFileBytes(bucketedNetwork().shape));
+  ASSERT_TRUE(parseNetwork((const unsigned char*)bytes.data(), bytes.size(), *back, reason)) << reason;
+  EXPECT_TRUE(serialiseNetwork(*back) == bytes);
+  EXPECT_EQ(std::memcmp(&back->shape.kingBucket, &bucketedNetwork().shape.kingBucket, 64), 0);
+  EXPECT_TRUE(back->shape.mirrored);
+  EXPECT_EQ(shapeName(back->shape), "(768x16 -> " + std::to_string(nnueHidden) + ")x2 -> 8 mirrored");
+  const std::string embedded = serialiseNetwork(*testedNetworks()[0]);
+  ASSERT_TRUE(parseNetwork((const unsigned char*)embedded.data(), embedded.size(), *back, reason)) << reason;
   for (const std::string& fen : variedPositions()) {
     ASSERT_TRUE(setUp(fen));
-    const int v = gameNetworkScore();
-    ASSERT_TRUE(setUp(mirrorFen(fen)));
-    ASSERT_EQ(gameNetworkScore(), v) << fen;
+    ASSERT_EQ(networkEvaluation(*back, game.board.position), gameNetworkScore()) << fen;
   }
 }
 
 TEST(Network, FilesThatCannotBeUsedAreRefusedAndTheNetworkKept) {
   EngineStateGuard guard;
   const std::string good = serialiseNetwork(activeNetwork);
-  ASSERT_EQ(good.size(), nnueHeaderBytes + nnuePayloadBytes);
+  ASSERT_EQ(good.size(), networkFileBytes(activeNetwork.shape));
   std::string damaged = good;
-  damaged[nnueHeaderBytes + 1000] ^= 1;
+  damaged[nnueHeaderBytes + nnueShapeBytes + 1000] ^= 1;
   std::string foreign = good;
   foreign.replace(0, 4, "NNUE");
-  std::string otherShape = good;
-  otherShape[17] = 2;   // another accumulator size
+  // A network of another width, which this engine is not built for.
+  static Network wider;
+  shapeNetwork(wider, plainShape(nnueHidden + hiddenStep));
+  const std::string otherWidth = serialiseNetwork(wider);
   std::string otherVersion = good;
   otherVersion[8] = 9;
+  std::string badBucket = good;
+  badBucket[nnueHeaderBytes + 8 + 10] = 1;   // a king bucket of a network of one
+  std::string badOutputs = good;
+  badOutputs[20] = 3;
   const struct {
     std::string bytes;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {damaged, "checksum mismatch"},
       {good.substr(0, good.size() - 1), "size "},
       {good.substr(0, 20), "too short"},
+      {good.substr(0, 40), "too short"},
       {good + "x", "size "},
       {foreign, "not a Kalvo network"},
-      {otherShape, "architecture "},
+      {otherWidth, "architecture (768 -> " + std::to_string(nnueHidden + hiddenStep) + ")x2 -> 1, this engine is built for"},
+      {badBucket, "architecture of king bucket 1 of 1"},
+      {badOutputs, "architecture of 3 output buckets"},
       {otherVersion, "format version 9"},
       {"", "too short"},
   };
@@ -182,7 +294,7 @@ TEST(Network, FilesThatCannotBeUsedAreRefusedAndTheNetworkKept) {
   // A good file loads; "<internal>" goes back to the embedded network.
   static Network other;
   other = activeNetwork;
-  other.outputBias += 400 * nnueQA * nnueQB / nnueScale;
+  other.outputBiases[0] += 400 * nnueQA * nnueQB / nnueScale;
   const std::string path = writeFile(".nnue", serialiseNetwork(other));
   ASSERT_TRUE(setOption("EvalFile", path));
   EXPECT_EQ(networkSource, path);

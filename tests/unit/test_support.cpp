@@ -22,6 +22,7 @@
 #include "search/init.h"
 #include "search/limits.h"
 #include "search/pool.h"
+#include "search/searchmove.h"
 #include "search/think.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"

@@ -215,7 +215,7 @@ TEST(Train, GradientMatchesFiniteDifferences) {
 // The output in centipawns of the quantised network read as the float model
 // (each number divided by its scale), in double precision.
 static double dequantisedScore(const Network& net, const PositionInputs& inputs) {
-  double out = net.outputBias / (double)(nnueQA * nnueQB);
+  double out = net.outputBiases[0] / (double)(nnueQA * nnueQB);
   for (int half = 0; half < 2; half++) {
     const int* rows = half == 0 ? inputs.own : inputs.other;
     for (int j = 0; j < nnueHidden; j++) {

@@ -10,11 +10,13 @@
 #include "board/movegen.h"
 #include "board/random.h"
 #include "board/rules.h"
+#include "eval/evaluator.h"
 #include "search/limits.h"
 #include "search/pool.h"
 #include "search/quiesce.h"
 #include "search/repetition.h"
 #include "search/scores.h"
+#include "search/searchmove.h"
 #include "search/think.h"
 #include "search/thread.h"
 #include "search/timecontrol.h"
@@ -97,8 +99,10 @@ static std::vector<Move> legalGameMoves() {
 bool quietGamePosition(Move best) {
   if (game.board.plyStack[1].inCheck || (best & tacticalMask)) return false;
   const Side side = game.board.position.sideToMove;
-  const int standing = evaluateGame(game.board, side);
+  const int standing = boardEvaluation(game.board, side);
   SearchThread& t = mainThread();
+  copyRootPosition(t.board, game.board);
+  setRootAccumulator(t);
   clearSearchLimits();
   startSearchClock();
   const int q = quiesce(t, side, -infinityScore, infinityScore, 1, true, noStandPat);

@@ -130,8 +130,8 @@ static void addToRows(float* gradient, const int* rows, int count, const float* 
 void positionInputs(const PackedMan* men, int count, Side sideToMove, PositionInputs& inputs) {
   inputs.count = count;
   for (int i = 0; i < count; i++) {
-    inputs.own[i] = nnueFeature(sideToMove, men[i].side, men[i].type, men[i].square);
-    inputs.other[i] = nnueFeature(sideToMove ^ 1, men[i].side, men[i].type, men[i].square);
+    inputs.own[i] = nnueFeature(KingView{0, 0}, sideToMove, men[i].side, men[i].type, men[i].square);
+    inputs.other[i] = nnueFeature(KingView{0, 0}, sideToMove ^ 1, men[i].side, men[i].type, men[i].square);
   }
 }
 
@@ -196,12 +196,13 @@ float addGradient(const Parameters& weights, const PositionInputs& inputs, float
 
 void quantiseNetwork(const Parameters& weights, Network& net) {
   const float* w = weights.value;
+  shapeNetwork(net, plainShape(nnueHidden));
   for (int i = 0; i < nnueInputs * nnueHidden; i++)
     net.featureWeights[i] = (int16_t)std::lround(w[paramFeatureWeights + i] * nnueQA);
   for (int i = 0; i < nnueHidden; i++) net.featureBiases[i] = (int16_t)std::lround(w[paramFeatureBiases + i] * nnueQA);
   for (int i = 0; i < 2 * nnueHidden; i++)
     net.outputWeights[i] = (int16_t)std::lround(w[paramOutputWeights + i] * nnueQB);
-  net.outputBias = (int32_t)std::lround((double)w[paramOutputBias] * nnueQA * nnueQB);
+  net.outputBiases[0] = (int32_t)std::lround((double)w[paramOutputBias] * nnueQA * nnueQB);
 }
 
 int quantisedEvaluation(const Network& net, const PackedMan* men, int count, Side sideToMove) {
@@ -211,17 +212,18 @@ int quantisedEvaluation(const Network& net, const PackedMan* men, int count, Sid
     int16_t acc[nnueHidden];
     for (int j = 0; j < nnueHidden; j++) acc[j] = net.featureBiases[j];
     for (int i = 0; i < count; i++) {
-      const int16_t* row = net.featureWeights + (size_t)nnueFeature(perspective, men[i].side, men[i].type,
-                                                                     men[i].square) * nnueHidden;
+      const int16_t* row = net.featureWeights.data() +
+                           (size_t)nnueFeature(KingView{0, 0}, perspective, men[i].side, men[i].type, men[i].square) *
+                               nnueHidden;
       for (int j = 0; j < nnueHidden; j++) acc[j] = (int16_t)(acc[j] + row[j]);
     }
-    const int16_t* outputWeights = net.outputWeights + half * nnueHidden;
+    const int16_t* outputWeights = net.outputWeights.data() + half * nnueHidden;
     for (int j = 0; j < nnueHidden; j++) {
       const int64_t s = std::min(std::max((int)acc[j], 0), nnueQA);
       sum += s * outputWeights[j] * s;
     }
   }
   sum /= nnueQA;
-  sum += net.outputBias;
+  sum += net.outputBiases[0];
   return (int)(sum * nnueScale / (nnueQA * nnueQB));
 }
