@@ -12,14 +12,6 @@ static const int rowListBlock = nnueHidden % 128 == 0 ? 128 : 64;
 // Most rows a list holds: a man on every square.
 static const int maxListedRows = 64;
 
-// The rows one move adds and takes away in one half: at most two of each (a
-// capturing promotion takes the pawn and the victim away and adds the new
-// piece; castling moves the king and the rook).
-struct MoveRows {
-  const int16_t* added[2] = {};
-  const int16_t* removed[2] = {};
-  int addedCount = 0, removedCount = 0;
-};
 // Rows of the weights to add and to take away, any number.
 struct RowList {
   const int16_t* added[maxListedRows];
@@ -59,24 +51,6 @@ static void applyRowList(int16_t* out, const int16_t* in, const RowList& rows) {
   }
 }
 
-// out = in with the rows of one move in one half: the move's shape picks
-// its kernel (a quiet move, a capture or a promotion, a capturing promotion
-// or castling).
-template <class V>
-static void applyMoveRows(int16_t* out, const int16_t* in, const MoveRows& rows) {
-  if (rows.addedCount == 1 && rows.removedCount == 1)
-    applyRows<V, 1, 1>(out, in, rows.added, rows.removed);
-  else if (rows.addedCount == 1 && rows.removedCount == 2)
-    applyRows<V, 1, 2>(out, in, rows.added, rows.removed);
-  else
-    applyRows<V, 2, 2>(out, in, rows.added, rows.removed);
-}
-
-void kingViews(const Network& net, const Position& p, KingView views[2]) {
-  for (Side perspective = white; perspective <= black; perspective++)
-    views[perspective] = kingView(net.shape, perspective, firstSquare(pieceSet(p, perspective, king)));
-}
-
 template <class V>
 void refreshAccumulator(const Network& net, const Position& p, Accumulator& acc) {
   KingView views[2];
@@ -92,40 +66,48 @@ void refreshAccumulator(const Network& net, const Position& p, Accumulator& acc)
   }
 }
 
-bool moveChangesKingView(const Network& net, Side side, Move m) {
-  if (movePiece(m) != king) return false;
-  return !sameKingView(kingView(net.shape, side, moveFrom(m)), kingView(net.shape, side, moveTo(m)));
-}
-
 template <class V>
 void accumulatorAfterMove(const Network& net, const CastlingSetup& castling, const KingView views[2],
                           const Accumulator& before, Accumulator& after, Side side, Move m, int halves) {
   const Square from = moveFrom(m), to = moveTo(m);
   const int piece = movePiece(m);
+  if (m & castleFlag) {
+    // Both men's old rows go and both new rows come, whatever squares they
+    // share: a king or a rook that stays adds back the row it removed.
+    Square rookFrom, rookTo;
+    castlingRookSquares(castling, side, m, rookFrom, rookTo);
+    for (Side perspective = white; perspective <= black; perspective++) {
+      if (!(halves >> perspective & 1)) continue;
+      const KingView v = views[perspective];
+      const int16_t* added[2] = {rowOf(net, nnueFeature(v, perspective, side, king, to)),
+                                 rowOf(net, nnueFeature(v, perspective, side, rook, rookTo))};
+      const int16_t* removed[2] = {rowOf(net, nnueFeature(v, perspective, side, king, from)),
+                                   rowOf(net, nnueFeature(v, perspective, side, rook, rookFrom))};
+      applyRows<V, 2, 2>(after.values[perspective], before.values[perspective], added, removed);
+    }
+    return;
+  }
+  // The man that arrives, and the one a capture takes (type 0 for none).
+  const int arriving = (m & promotionFlag) ? (int)movePromotion(m) : piece;
+  int victim = 0;
+  Square victimSquare = to;
+  if (m & enPassantFlag) {
+    victim = pawn;
+    victimSquare = side == white ? to - 8 : to + 8;
+  } else if (m & captureFlag) {
+    victim = (int)moveCaptured(m);
+  }
   for (Side perspective = white; perspective <= black; perspective++) {
     if (!(halves >> perspective & 1)) continue;
-    const KingView view = views[perspective];
-    MoveRows rows;
-    auto add = [&](Side s, int type, Square sq) { rows.added[rows.addedCount++] = rowOf(net, nnueFeature(view, perspective, s, type, sq)); };
-    auto remove = [&](Side s, int type, Square sq) { rows.removed[rows.removedCount++] = rowOf(net, nnueFeature(view, perspective, s, type, sq)); };
-    if (m & castleFlag) {
-      // Both men's old rows go and both new rows come, whatever squares they
-      // share: a king or a rook that stays adds back the row it removed.
-      Square rookFrom, rookTo;
-      castlingRookSquares(castling, side, m, rookFrom, rookTo);
-      add(side, king, to);
-      add(side, rook, rookTo);
-      remove(side, king, from);
-      remove(side, rook, rookFrom);
+    const KingView v = views[perspective];
+    const int16_t* added[1] = {rowOf(net, nnueFeature(v, perspective, side, arriving, to))};
+    const int16_t* removed[2] = {rowOf(net, nnueFeature(v, perspective, side, piece, from)), nullptr};
+    if (victim) {
+      removed[1] = rowOf(net, nnueFeature(v, perspective, side ^ 1, victim, victimSquare));
+      applyRows<V, 1, 2>(after.values[perspective], before.values[perspective], added, removed);
     } else {
-      add(side, (m & promotionFlag) ? movePromotion(m) : piece, to);
-      remove(side, piece, from);
-      if (m & enPassantFlag)
-        remove(side ^ 1, pawn, side == white ? to - 8 : to + 8);
-      else if (m & captureFlag)
-        remove(side ^ 1, moveCaptured(m), to);
+      applyRows<V, 1, 1>(after.values[perspective], before.values[perspective], added, removed);
     }
-    applyMoveRows<V>(after.values[perspective], before.values[perspective], rows);
   }
 }
 
@@ -143,7 +125,7 @@ template <class V>
 void refreshFromCache(const Network& net, AccumulatorCache& cache, const Position& p, Side perspective,
                       Accumulator& acc) {
   const KingView view = kingView(net.shape, perspective, firstSquare(pieceSet(p, perspective, king)));
-  AccumulatorCacheEntry& e = cache.entries[perspective][view.rowBase / nnueInputs][view.fileFlip ? 1 : 0];
+  AccumulatorCacheEntry& e = cache.entries[perspective][view.rowBase / nnueInputs][filesTurned(view) ? 1 : 0];
   RowList rows;
   for (Side side = white; side <= black; side++)
     for (int type = pawn; type <= king; type++) {

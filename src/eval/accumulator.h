@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "board/bitops.h"
 #include "board/castling.h"
 #include "board/types.h"
 #include "eval/network.h"
@@ -34,13 +35,19 @@ struct AccumulatorCache {
 };
 
 // The views of both sides of p under net: [perspective].
-void kingViews(const Network& net, const Position& p, KingView views[2]);
+inline void kingViews(const Network& net, const Position& p, KingView views[2]) {
+  views[white] = kingView(net.shape, white, firstSquare(p.whiteKing));
+  views[black] = kingView(net.shape, black, firstSquare(p.blackKing));
+}
 // The accumulator of the men of p under net's weights, from nothing.
 template <class V = NativeVectors>
 void refreshAccumulator(const Network& net, const Position& p, Accumulator& acc);
 // Whether side's move m takes side's king to another view (bucket or turn),
 // so that side's half is rebuilt rather than updated.
-bool moveChangesKingView(const Network& net, Side side, Move m);
+inline bool moveChangesKingView(const Network& net, Side side, Move m) {
+  return movePiece(m) == king &&
+         !sameKingView(kingView(net.shape, side, moveFrom(m)), kingView(net.shape, side, moveTo(m)));
+}
 // after = before with the rows move m of side changes (the mover's from and
 // to squares, a capture, a promotion, the castling rook, whose squares come
 // from the board's castling moves), in the halves of the perspectives whose

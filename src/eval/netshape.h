@@ -63,23 +63,25 @@ struct NetworkShape {
 
 // Where one side's view reads its rows while its king stands where it does.
 struct KingView {
-  int rowBase;    // first row of the king's bucket: bucket * nnueInputs
-  int fileFlip;   // 7 while the board is turned file-wise, else 0: xor-ed into every square
+  int rowBase;      // first row of the king's bucket: bucket * nnueInputs
+  int squareFlip;   // xor-ed into every square: 56 for black's view (ranks turned), and 7 while files are turned
 };
 
 // The view of perspective's side with its king on square kingSquare.
 inline KingView kingView(const NetworkShape& shape, Side perspective, Square kingSquare) {
-  const Square seen = perspective == white ? kingSquare : kingSquare ^ 56;
-  return {shape.kingBucket[seen] * nnueInputs, shape.mirrored && (seen & 7) >= 4 ? 7 : 0};
+  const int rankFlip = perspective == white ? 0 : 56;
+  const Square seen = kingSquare ^ rankFlip;
+  return {shape.kingBucket[seen] * nnueInputs, rankFlip ^ (shape.mirrored && (seen & 7) >= 4 ? 7 : 0)};
 }
 // Whether two views read the same rows.
-inline bool sameKingView(KingView a, KingView b) { return a.rowBase == b.rowBase && a.fileFlip == b.fileFlip; }
+inline bool sameKingView(KingView a, KingView b) { return a.rowBase == b.rowBase && a.squareFlip == b.squareFlip; }
+// Whether a view turns the board file-wise.
+inline bool filesTurned(KingView v) { return (v.squareFlip & 7) != 0; }
 // The input row of a man of colour side and type (pawn .. king) on square s,
-// seen from perspective through view.
+// seen from perspective through view (perspective's own view): its own men
+// first.
 inline int nnueFeature(KingView view, Side perspective, Side side, int type, Square s) {
-  const int relative = side == perspective ? 0 : 1;
-  const Square seen = (perspective == white ? s : s ^ 56) ^ view.fileFlip;
-  return view.rowBase + (relative * 6 + type - 1) * 64 + seen;
+  return view.rowBase + (((side ^ perspective) * 6 + type - 1) << 6) + (s ^ view.squareFlip);
 }
 // The output bucket of a position with men men on the board.
 inline int outputBucket(const NetworkShape& shape, int men) {

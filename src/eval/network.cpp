@@ -27,12 +27,13 @@ static void writeU32(std::string& out, uint32_t v) {
 template <class T>
 static void readBlock(ByteReader& r, AlignedVector<T>& numbers, const NetworkBlock& block) {
   numbers.resize(block.count);
-  for (size_t i = 0; i < block.count; i++) {
-    uint32_t v = 0;
-    for (int b = 0; b < block.bytes; b++) v |= (uint32_t)r.p[b] << (8 * b);
-    r.p += block.bytes;
-    numbers[i] = block.bytes == 2 ? (T)(int16_t)(uint16_t)v : (T)(int32_t)v;
-  }
+  const unsigned char* p = r.p;
+  if (block.bytes == 2)
+    for (size_t i = 0; i < block.count; i++, p += 2) numbers[i] = (T)(int16_t)(uint16_t)(p[0] | p[1] << 8);
+  else
+    for (size_t i = 0; i < block.count; i++, p += 4)
+      numbers[i] = (T)(int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+  r.p = p;
 }
 template <class T>
 static void writeBlock(std::string& out, const AlignedVector<T>& numbers, const NetworkBlock& block) {

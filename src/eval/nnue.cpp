@@ -16,7 +16,7 @@ static int toCentipawns(int32_t bias, int32_t sum) {
 
 template <class V>
 int networkScore(const Network& net, const Accumulator& acc, Side sideToMove, int men) {
-  const int bucket = outputBucket(net.shape, men);
+  const int bucket = net.shape.outputBuckets == 1 ? 0 : outputBucket(net.shape, men);
   const int16_t* bucketWeights = net.outputWeights.data() + (size_t)bucket * 2 * nnueHidden;
   typename V::I32 sum = V::zero32();
   for (int half = 0; half < 2; half++) {

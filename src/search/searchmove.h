@@ -91,8 +91,9 @@ inline void catchUpAccumulators(SearchThread& t, Side side, int ply) {
   const Side firstMover = ((ply - from) & 1) ? side ^ 1 : side;
   int rebuilt = 0;
   Side mover = firstMover;
-  for (int k = from; k < ply; k++, mover ^= 1)
-    if (t.plies[k].currentMove && moveChangesKingView(net, mover, t.plies[k].currentMove)) rebuilt |= 1 << mover;
+  if (net.shape.kingBuckets > 1 || net.shape.mirrored)
+    for (int k = from; k < ply; k++, mover ^= 1)
+      if (t.plies[k].currentMove && moveChangesKingView(net, mover, t.plies[k].currentMove)) rebuilt |= 1 << mover;
   KingView views[2];
   kingViews(net, t.board.position, views);
   mover = firstMover;
