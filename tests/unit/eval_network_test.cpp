@@ -261,7 +261,7 @@ TEST(Network, FilesThatCannotBeUsedAreRefusedAndTheNetworkKept) {
   std::string otherVersion = good;
   otherVersion[8] = 9;
   std::string badBucket = good;
-  badBucket[nnueHeaderBytes + 8 + 10] = 1;   // a king bucket of a network of one
+  badBucket[nnueHeaderBytes + 8 + 10] = (char)maxKingBuckets;   // a king bucket beyond any network's
   std::string badOutputs = good;
   badOutputs[20] = 3;
   const struct {
@@ -275,7 +275,7 @@ TEST(Network, FilesThatCannotBeUsedAreRefusedAndTheNetworkKept) {
       {good + "x", "size "},
       {foreign, "not a Kalvo network"},
       {otherWidth, "architecture (768 -> " + std::to_string(nnueHidden + hiddenStep) + ")x2 -> 1, this engine is built for"},
-      {badBucket, "architecture of king bucket 1 of 1"},
+      {badBucket, "architecture of king bucket " + std::to_string(maxKingBuckets) + " of "},
       {badOutputs, "architecture of 3 output buckets"},
       {otherVersion, "format version 9"},
       {"", "too short"},
@@ -294,7 +294,7 @@ TEST(Network, FilesThatCannotBeUsedAreRefusedAndTheNetworkKept) {
   // A good file loads; "<internal>" goes back to the embedded network.
   static Network other;
   other = activeNetwork;
-  other.outputBiases[0] += 400 * nnueQA * nnueQB / nnueScale;
+  for (int32_t& bias : other.outputBiases) bias += 400 * nnueQA * nnueQB / nnueScale;
   const std::string path = writeFile(".nnue", serialiseNetwork(other));
   ASSERT_TRUE(setOption("EvalFile", path));
   EXPECT_EQ(networkSource, path);

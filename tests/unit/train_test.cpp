@@ -12,6 +12,7 @@
 #include "board/bitops.h"
 #include "board/fen.h"
 #include "eval/nnue.h"
+#include "eval_test_support.h"
 #include "test_support.h"
 #include "train/dataset.h"
 #include "train/model.h"
@@ -36,26 +37,38 @@ static void trainOn(const TrainSet& set, TrainState& state, const TrainOptions& 
   trainNetwork(set, split, options, state, [](const EpochReport&) { return true; });
 }
 
-// The same position seen from the other side: ranks mirrored, colours and the side to move swapped.
-static Side flipped(const PackedMan* men, int count, Side sideToMove, PackedMan* out) {
-  for (int i = 0; i < count; i++) out[i] = PackedMan{men[i].side ^ 1, men[i].type, men[i].square ^ 56};
-  return sideToMove ^ 1;
+// The shapes the tests train: today's (the engine's width, one bucket, not
+// mirrored) and one with king buckets, a mirrored board and output buckets.
+static NetworkShape todaysShape() {
+  NetworkShape shape = plainShape(nnueHidden);
+  shape.mirrored = false;
+  return shape;
+}
+static NetworkShape bucketedShape(int hidden) {
+  NetworkShape shape = plainShape(hidden);
+  shape.kingBuckets = 8;
+  shape.outputBuckets = maxOutputBuckets;
+  shape.mirrored = true;
+  EXPECT_TRUE(kingBucketTable(8, shape.kingBucket));
+  return shape;
 }
 
 // The mean squared error of the float model over positions, in double
 // precision and written from the model's definition.
-static double referenceLoss(const std::vector<double>& w, const std::vector<PositionInputs>& inputs,
-                            const std::vector<float>& targets) {
+static double referenceLoss(const ModelLayout& layout, const std::vector<double>& w,
+                            const std::vector<PositionInputs>& inputs, const std::vector<float>& targets) {
+  const int h = layout.shape.hidden;
   double total = 0;
   for (size_t s = 0; s < inputs.size(); s++) {
-    double out = w[paramOutputBias];
+    const size_t outputs = layout.start[outputWeightBlock] + (size_t)inputs[s].bucket * 2 * h;
+    double out = w[layout.start[outputBiasBlock] + inputs[s].bucket];
     for (int half = 0; half < 2; half++) {
       const int* rows = half == 0 ? inputs[s].own : inputs[s].other;
-      for (int j = 0; j < nnueHidden; j++) {
-        double acc = w[paramFeatureBiases + j];
-        for (int r = 0; r < inputs[s].count; r++) acc += w[paramFeatureWeights + rows[r] * nnueHidden + j];
+      for (int j = 0; j < h; j++) {
+        double acc = w[layout.start[featureBiasBlock] + j];
+        for (int r = 0; r < inputs[s].count; r++) acc += w[layout.start[featureWeightBlock] + (size_t)rows[r] * h + j];
         const double c = std::min(std::max(acc, 0.0), 1.0);
-        out += c * c * w[paramOutputWeights + half * nnueHidden + j];
+        out += c * c * w[outputs + half * h + j];
       }
     }
     const double error = 1 / (1 + std::exp(-out)) - targets[s];
@@ -159,158 +172,205 @@ TEST(Train, MalformedTextLinesAreRefusedWithTheirLine) {
 }
 
 TEST(Train, GradientMatchesFiniteDifferences) {
+  // Today's shape and one with king and output buckets (narrow, for speed):
+  // feature rows of both views in their buckets, biases, both halves of the
+  // output weights of the buckets used, and the output biases.
   const TrainSet set = fixtureSet();
-  std::unique_ptr<Parameters> weights(new Parameters()), gradient(new Parameters());
-  initialParameters(*weights, 11);
-  // Biases that put most values inside the clip and a few outside it.
-  for (int j = 0; j < nnueHidden; j++) weights->value[paramFeatureBiases + j] = 0.25f + 0.3f * std::sin(0.7f * j);
-  weights->value[paramOutputBias] = 0.2f;
-  std::vector<PositionInputs> inputs;
-  std::vector<float> targets;
-  for (size_t i = 0; i < 6; i++) {
-    PositionInputs in;
-    ASSERT_TRUE(packedInputs(set.positions[i * 50], in));
-    inputs.push_back(in);
-    targets.push_back(positionTarget(set.positions[i * 50], 0.5f));
+  for (const NetworkShape& shape : {plainShape(64), bucketedShape(64)}) {
+    const ModelLayout layout = modelLayout(shape);
+    const int h = shape.hidden;
+    std::unique_ptr<Parameters> weights(new Parameters()), gradient(new Parameters());
+    initialParameters(layout, *weights, 11);
+    // Biases that put most values inside the clip and a few outside it.
+    for (int j = 0; j < h; j++) weights->value[layout.start[featureBiasBlock] + j] = 0.25f + 0.3f * std::sin(0.7f * j);
+    for (int b = 0; b < shape.outputBuckets; b++) weights->value[layout.start[outputBiasBlock] + b] = 0.2f - 0.05f * b;
+    std::vector<PositionInputs> inputs;
+    std::vector<float> targets;
+    for (size_t i = 0; i < 6; i++) {
+      PositionInputs in;
+      ASSERT_TRUE(packedInputs(shape, set.positions[i * 50], in));
+      inputs.push_back(in);
+      targets.push_back(positionTarget(set.positions[i * 50], 0.5f));
+    }
+    gradient->value.assign(layout.count, 0.0f);
+    for (size_t s = 0; s < inputs.size(); s++)
+      addGradient(layout, *weights, inputs[s], targets[s], 1.0f / inputs.size(), *gradient);
+    std::vector<double> w(weights->value.begin(), weights->value.end());
+    // The float forward pass agrees with the definition.
+    for (size_t s = 0; s < inputs.size(); s++) {
+      std::vector<PositionInputs> one(1, inputs[s]);
+      const double expected = std::sqrt(referenceLoss(layout, w, one, {targets[s]}));
+      EXPECT_NEAR(std::fabs(sigmoid(modelOutput(layout, *weights, inputs[s])) - targets[s]), expected, 1e-5);
+    }
+    std::vector<size_t> sampled;
+    int buckets[2] = {-1, -1};
+    for (const PositionInputs& in : {inputs[0], inputs[5]}) {
+      for (int row : {in.own[0], in.own[in.count - 1], in.other[1], in.other[in.count / 2]})
+        for (int j : {3, 30, 47, 63}) sampled.push_back(layout.start[featureWeightBlock] + (size_t)row * h + j);
+      for (int j : {1, 40, h + 20, h + 63}) sampled.push_back(layout.start[outputWeightBlock] + (size_t)in.bucket * 2 * h + j);
+      sampled.push_back(layout.start[outputBiasBlock] + in.bucket);
+      buckets[&in == &inputs[0] ? 0 : 1] = in.bucket;
+    }
+    for (int j : {0, 17, 32, 63}) sampled.push_back(layout.start[featureBiasBlock] + j);
+    if (shape.outputBuckets > 1) {
+      EXPECT_NE(buckets[0], buckets[1]);
+    }
+    if (shape.kingBuckets > 1) {
+      EXPECT_GE(inputs[0].own[0], nnueInputs);   // a king off its first bucket
+    }
+    const double step = 1e-5;
+    std::vector<double> numeric;
+    double largest = 0;
+    for (size_t p : sampled) {
+      std::vector<double> up = w, down = w;
+      up[p] += step;
+      down[p] -= step;
+      numeric.push_back((referenceLoss(layout, up, inputs, targets) - referenceLoss(layout, down, inputs, targets)) /
+                        (2 * step));
+      largest = std::max(largest, std::fabs(numeric.back()));
+    }
+    ASSERT_GT(largest, 1e-4);
+    int alive = 0;
+    for (size_t i = 0; i < sampled.size(); i++) {
+      EXPECT_NEAR(gradient->value[sampled[i]], numeric[i], 1e-3 * std::fabs(numeric[i]) + 1e-5 * largest)
+          << shapeName(shape) << " parameter " << sampled[i];
+      alive += std::fabs(numeric[i]) > 1e-3 * largest;
+    }
+    // Most samples have a gradient (not clipped off), so the comparison says something.
+    EXPECT_GE(alive, (int)sampled.size() * 2 / 3);
   }
-  std::fill(gradient->value, gradient->value + paramCount, 0.0f);
-  for (size_t s = 0; s < inputs.size(); s++)
-    addGradient(*weights, inputs[s], targets[s], 1.0f / inputs.size(), *gradient);
-  std::vector<double> w(weights->value, weights->value + paramCount);
-  // The float forward pass agrees with the definition.
-  for (size_t s = 0; s < inputs.size(); s++) {
-    std::vector<PositionInputs> one(1, inputs[s]);
-    const double expected = std::sqrt(referenceLoss(w, one, {targets[s]}));
-    EXPECT_NEAR(std::fabs(sigmoid(networkOutput(*weights, inputs[s])) - targets[s]), expected, 1e-5);
-  }
-  // Weights of every kind: feature rows of both views, biases, both halves of the output weights.
-  std::vector<int> sampled;
-  const PositionInputs& in = inputs[0];
-  for (int row : {in.own[0], in.own[in.count - 1], in.other[1], in.other[in.count / 2]})
-    for (int j : {3, 64, 130, 201, 250}) sampled.push_back(paramFeatureWeights + row * nnueHidden + j);
-  for (int j : {0, 77, 128, 255}) sampled.push_back(paramFeatureBiases + j);
-  for (int j : {1, 100, nnueHidden + 50, nnueHidden + 200}) sampled.push_back(paramOutputWeights + j);
-  sampled.push_back(paramOutputBias);
-  const double step = 1e-5;
-  std::vector<double> numeric;
-  double largest = 0;
-  for (int p : sampled) {
-    std::vector<double> up = w, down = w;
-    up[p] += step;
-    down[p] -= step;
-    numeric.push_back((referenceLoss(up, inputs, targets) - referenceLoss(down, inputs, targets)) / (2 * step));
-    largest = std::max(largest, std::fabs(numeric.back()));
-  }
-  ASSERT_GT(largest, 1e-4);
-  int alive = 0;
-  for (size_t i = 0; i < sampled.size(); i++) {
-    EXPECT_NEAR(gradient->value[sampled[i]], numeric[i], 1e-3 * std::fabs(numeric[i]) + 1e-5 * largest)
-        << "parameter " << sampled[i];
-    alive += std::fabs(numeric[i]) > 1e-3 * largest;
-  }
-  // Most samples have a gradient (not clipped off), so the comparison says something.
-  EXPECT_GE(alive, (int)sampled.size() * 2 / 3);
 }
 
 // The output in centipawns of the quantised network read as the float model
-// (each number divided by its scale), in double precision.
+// (each number divided by its quantum), in double precision.
 static double dequantisedScore(const Network& net, const PositionInputs& inputs) {
-  double out = net.outputBiases[0] / (double)(nnueQA * nnueQB);
+  const int h = net.shape.hidden;
+  double out = net.outputBiases[inputs.bucket] / (double)(nnueQA * nnueQB);
   for (int half = 0; half < 2; half++) {
     const int* rows = half == 0 ? inputs.own : inputs.other;
-    for (int j = 0; j < nnueHidden; j++) {
+    for (int j = 0; j < h; j++) {
       double acc = net.featureBiases[j];
-      for (int r = 0; r < inputs.count; r++) acc += net.featureWeights[rows[r] * nnueHidden + j];
+      for (int r = 0; r < inputs.count; r++) acc += net.featureWeights[(size_t)rows[r] * h + j];
       const double c = std::min(std::max(acc / nnueQA, 0.0), 1.0);
-      out += c * c * net.outputWeights[half * nnueHidden + j] / nnueQB;
+      out += c * c * net.outputWeights[(size_t)inputs.bucket * 2 * h + half * h + j] / nnueQB;
     }
   }
   return out * nnueScale;
 }
 
-TEST(Train, ExportedNetworkScoresAsTheFloatModel) {
+TEST(Train, EngineScoresTheExportedNetworkAsTheFloatModel) {
+  // A network of each shape in use trained on the fixture, written as a file
+  // and read back, then evaluated by the engine's own pass: over the
+  // fixture and the perft suite it gives the trainer's numbers read in
+  // double precision (but for its truncations), the float model's within
+  // the rounding of the weights, and the same score to either colour.
   const TrainSet set = fixtureSet();
-  TrainState state;
-  startTraining(state, 3);
-  TrainOptions options;
-  options.epochs = 5;
-  options.rate = 0.003f;
-  options.batchSize = 64;
-  options.threads = 2;
-  trainOn(set, state, options);
-  std::unique_ptr<Network> net(new Network()), back(new Network());
-  quantiseNetwork(*state.weights, *net);
-  const std::string bytes = serialiseNetwork(*net);
-  std::string reason;
-  ASSERT_TRUE(parseNetwork((const unsigned char*)bytes.data(), bytes.size(), *back, reason)) << reason;
-  double totalError = 0, largestError = 0, largestScore = 0;
-  for (const PackedPosition& r : set.positions) {
-    PackedMan men[32], mirror[32];
-    const int count = unpackMen(r, men);
-    ASSERT_GT(count, 0);
-    PositionInputs inputs;
-    positionInputs(men, count, r.sideToMove, inputs);
-    const int score = quantisedEvaluation(*back, men, count, r.sideToMove);
-    // The integer arithmetic loses only its truncations against the same numbers in double.
-    EXPECT_NEAR(score, dequantisedScore(*back, inputs), 1.5) << packedFen(r);
-    // Against the float model: the error of rounding the weights.
-    const double floatScore = networkOutput(*state.weights, inputs) * nnueScale;
-    totalError += std::fabs(score - floatScore);
-    largestError = std::max(largestError, std::fabs(score - floatScore));
-    largestScore = std::max(largestScore, std::fabs(floatScore));
-    const Side other = flipped(men, count, r.sideToMove, mirror);
-    EXPECT_EQ(quantisedEvaluation(*back, mirror, count, other), score) << packedFen(r);
-  }
-  // The network learnt something, so that the agreement is not that of two near-zero outputs.
-  EXPECT_GT(largestScore, 400);
-  EXPECT_LT(totalError / set.positions.size(), 3.0);
-  EXPECT_LT(largestError, 15.0);
-}
-
-TEST(Train, EngineScoresAsTheTrainersQuantisedPass) {
-  // A network trained on the fixture, then read by the engine: the engine's
-  // own inputs and integer arithmetic give the trainer's numbers exactly,
-  // over the fixture and the positions of the perft suite.
-  const TrainSet set = fixtureSet();
-  TrainState state;
-  startTraining(state, 5);
-  TrainOptions options;
-  options.epochs = 4;
-  options.rate = 0.003f;
-  options.batchSize = 64;
-  trainOn(set, state, options);
-  std::unique_ptr<Network> net(new Network());
-  quantiseNetwork(*state.weights, *net);
   std::vector<std::string> fens;
   for (const PackedPosition& r : set.positions) fens.push_back(packedFen(r));
   for (const PerftCase& c : loadPerftSuite()) fens.push_back(c.fen);
-  int largest = 0;
-  for (const std::string& fen : fens) {
-    ASSERT_TRUE(setUp(fen)) << fen;
-    const Position& p = game.board.position;
-    PackedMan men[32];
-    int count = 0;
-    for (Side side = white; side <= black; side++)
-      for (int type = pawn; type <= king; type++)
-        for (Bitboard b = pieceSet(p, side, type); b; b &= b - 1) men[count++] = PackedMan{side, type, firstSquare(b)};
-    const int score = networkEvaluation(*net, p);
-    ASSERT_EQ(score, quantisedEvaluation(*net, men, count, p.sideToMove)) << fen;
-    largest = std::max(largest, std::abs(score));
+  for (const NetworkShape& shape : {todaysShape(), bucketedShape(nnueHidden)}) {
+    TrainState state;
+    startTraining(state, shape, 3);
+    TrainOptions options;
+    options.epochs = 5;
+    options.rate = 0.003f;
+    options.warmupSteps = 0;
+    options.batchSize = 64;
+    options.threads = 2;
+    trainOn(set, state, options);
+    std::unique_ptr<Network> net(new Network()), back(new Network());
+    quantiseNetwork(state.layout, *state.weights, *net);
+    const std::string bytes = serialiseNetwork(*net);
+    std::string reason;
+    ASSERT_TRUE(parseNetwork((const unsigned char*)bytes.data(), bytes.size(), *back, reason)) << reason;
+    double totalError = 0, largestError = 0, largestScore = 0;
+    for (const std::string& fen : fens) {
+      ASSERT_TRUE(setUp(fen)) << fen;
+      const Position& p = game.board.position;
+      PackedMan men[32];
+      int count = 0;
+      for (Side side = white; side <= black; side++)
+        for (int type = pawn; type <= king; type++)
+          for (Bitboard b = pieceSet(p, side, type); b; b &= b - 1) men[count++] = PackedMan{side, type, firstSquare(b)};
+      PositionInputs inputs;
+      positionInputs(shape, men, count, p.sideToMove, inputs);
+      const int score = networkEvaluation(*back, p);
+      EXPECT_NEAR(score, dequantisedScore(*back, inputs), 1.5) << fen;
+      const double floatScore = modelOutput(state.layout, *state.weights, inputs) * nnueScale;
+      totalError += std::fabs(score - floatScore);
+      largestError = std::max(largestError, std::fabs(score - floatScore));
+      largestScore = std::max(largestScore, std::fabs(floatScore));
+      ASSERT_TRUE(setUp(mirrorFen(fen))) << fen;
+      EXPECT_EQ(networkEvaluation(*back, game.board.position), score) << fen;
+    }
+    // The network learnt something, so that the agreement is not that of two near-zero outputs.
+    EXPECT_GT(largestScore, 400) << shapeName(shape);
+    EXPECT_LT(totalError / fens.size(), 3.0) << shapeName(shape);
+    EXPECT_LT(largestError, 15.0) << shapeName(shape);
   }
-  EXPECT_GT(largest, 300);
+}
+
+TEST(Train, ThreadsShareTheValuesAndStepOnlyTheRowsTouched) {
+  // Three steps of the whole fixture on one thread, on three in one group
+  // (each thread some values of every row), on four in two groups of two
+  // (each group half the positions) and on three alone: the same weights but
+  // for the order of the sums. A row that no position holds (a pawn on the last rank) keeps
+  // its starting weights and no moments; the rows of a position move.
+  const TrainSet set = fixtureSet();
+  const NetworkShape shape = bucketedShape(128);
+  TrainOptions options;
+  options.epochs = 3;
+  options.rate = 0.003f;
+  options.warmupSteps = 0;
+  options.batchSize = (int)set.positions.size();
+  std::vector<std::unique_ptr<TrainState>> runs;
+  for (const auto& [threads, groups] : {std::pair<int, int>{1, 1}, {3, 1}, {4, 2}, {3, 3}}) {
+    runs.emplace_back(new TrainState());
+    startTraining(*runs.back(), shape, 8);
+    options.threads = threads;
+    options.groups = groups;
+    trainOn(set, *runs.back(), options);
+  }
+  const TrainState& one = *runs[0];
+  for (size_t r = 1; r < runs.size(); r++) {
+    double largest = 0;
+    for (size_t i = 0; i < one.layout.count; i++)
+      largest = std::max(largest, (double)std::fabs(one.weights->value[i] - runs[r]->weights->value[i]));
+    EXPECT_LT(largest, 1e-5) << "run " << r;
+  }
+  std::unique_ptr<Parameters> start(new Parameters());
+  initialParameters(one.layout, *start, 8);
+  const int h = shape.hidden;
+  auto rowUntouched = [&](const TrainState& s, int row) {
+    for (int j = 0; j < h; j++) {
+      const size_t i = one.layout.start[featureWeightBlock] + (size_t)row * h + j;
+      if (s.weights->value[i] != start->value[i] || s.moment2->value[i] != 0) return false;
+    }
+    return true;
+  };
+  // A white pawn (own, from white's view) on the eighth rank, in bucket 0.
+  const int pawnOnLastRank = nnueFeature(KingView{0, 0}, white, white, pawn, 60);
+  PositionInputs in;
+  ASSERT_TRUE(packedInputs(shape, set.positions[0], in));
+  for (const auto& run : runs) {
+    EXPECT_TRUE(rowUntouched(*run, pawnOnLastRank));
+    EXPECT_FALSE(rowUntouched(*run, in.own[0]));
+    EXPECT_FALSE(rowUntouched(*run, in.other[in.count - 1]));
+  }
 }
 
 TEST(Train, StepsKeepEveryParameterWithinItsBound) {
   const TrainSet set = fixtureSet();
   TrainState state;
-  startTraining(state, 4);
+  startTraining(state, todaysShape(), 4);
   TrainOptions options;
   options.epochs = 4;
   options.rate = 0.5f;
+  options.warmupSteps = 0;
   options.batchSize = 16;
   trainOn(set, state, options);
   int atBound = 0;
-  for (int i = 0; i < paramCount; i++) {
+  for (size_t i = 0; i < state.layout.count; i++) {
     ASSERT_LE(std::fabs(state.weights->value[i]), paramBound) << i;
     atBound += std::fabs(state.weights->value[i]) == paramBound;
   }
@@ -320,7 +380,7 @@ TEST(Train, StepsKeepEveryParameterWithinItsBound) {
 TEST(Train, ShortRunLowersTheLoss) {
   const TrainSet set = fixtureSet();
   TrainState state;
-  startTraining(state, 5);
+  startTraining(state, todaysShape(), 5);
   DataSplit split;
   splitData((long)set.positions.size(), 0.2, 1, state.seed, split);
   ASSERT_GE(split.heldOut.size(), 40u);
@@ -330,8 +390,9 @@ TEST(Train, ShortRunLowersTheLoss) {
   options.rate = 0.005f;
   options.batchSize = 32;
   options.threads = 3;
-  const double heldOutBefore = meanLoss(set, split.heldOut, *state.weights, options.lambda, 1);
-  const double trainingBefore = meanLoss(set, split.training, *state.weights, options.lambda, 2);
+  options.warmupSteps = 0;
+  const double heldOutBefore = meanLoss(set, split.heldOut, state.layout, *state.weights, options.lambda, 1);
+  const double trainingBefore = meanLoss(set, split.training, state.layout, *state.weights, options.lambda, 2);
   std::vector<EpochReport> reports;
   trainNetwork(set, split, options, state, [&](const EpochReport& r) {
     reports.push_back(r);
@@ -341,7 +402,8 @@ TEST(Train, ShortRunLowersTheLoss) {
   EXPECT_EQ(state.epoch, 12);
   EXPECT_LT(reports.back().trainLoss, 0.6 * trainingBefore);
   EXPECT_LT(reports.back().heldOutLoss, heldOutBefore);
-  EXPECT_NEAR(reports.back().heldOutLoss, meanLoss(set, split.heldOut, *state.weights, options.lambda, 2), 1e-9);
+  EXPECT_NEAR(reports.back().heldOutLoss, meanLoss(set, split.heldOut, state.layout, *state.weights, options.lambda, 2),
+              1e-9);
   // The rate falls over the run.
   EXPECT_FLOAT_EQ((float)reports[0].rate, options.rate);
   EXPECT_LT(reports.back().rate, reports[0].rate / 10);
@@ -356,10 +418,10 @@ TEST(Train, ResumedRunEqualsTheUnbrokenRun) {
   options.batchSize = 50;
   options.threads = 2;
   TrainState whole, broken, resumed;
-  startTraining(whole, 6);
+  startTraining(whole, bucketedShape(64), 6);
   trainNetwork(set, split, options, whole, [](const EpochReport&) { return true; });
   // The same run stopped after its first epoch, then resumed from its checkpoint.
-  startTraining(broken, 6);
+  startTraining(broken, bucketedShape(64), 6);
   trainNetwork(set, split, options, broken, [](const EpochReport& r) { return r.epoch < 1; });
   ASSERT_EQ(broken.epoch, 1);
   std::string reason;
@@ -379,8 +441,10 @@ TEST(Train, ProgramWritesTheNetworkAndResumes) {
   const std::string data = fixturePath("train_positions.txt"), out = testFilePath("train_", ".nn");
   const std::string checkpoint = out + ".ckpt";
   ToolRun r = runTool(KALVO_TRAIN_TOOL, {"--data", data, "--out", out, "--epochs", "2", "--threads", "2", "--seed",
-                                         "5", "--batch", "100", "--lambda", "0.3"});
+                                         "5", "--batch", "100", "--lambda", "0.3", "--king-buckets", "4",
+                                         "--output-buckets", "8", "--hidden", "64"});
   ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("network (768x4 -> 64)x2 -> 8 mirrored"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("positions 334"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("epoch 2/2"), std::string::npos) << r.out;
   const std::string network = fileBytes(out);
@@ -393,7 +457,7 @@ TEST(Train, ProgramWritesTheNetworkAndResumes) {
   EXPECT_EQ(state.seed, 5u);
   // The network written is the checkpoint's weights, quantised.
   std::unique_ptr<Network> fromCheckpoint(new Network());
-  quantiseNetwork(*state.weights, *fromCheckpoint);
+  quantiseNetwork(state.layout, *state.weights, *fromCheckpoint);
   EXPECT_TRUE(serialiseNetwork(*fromCheckpoint) == network);
   // Two more epochs from the checkpoint, with its seed.
   r = runTool(KALVO_TRAIN_TOOL, {"--data", data, "--out", out, "--epochs", "4", "--resume", checkpoint});
@@ -403,7 +467,15 @@ TEST(Train, ProgramWritesTheNetworkAndResumes) {
   EXPECT_NE(r.out.find("epoch 4/4"), std::string::npos) << r.out;
   ASSERT_TRUE(parseCheckpoint(fileBytes(checkpoint), state, reason)) << reason;
   EXPECT_EQ(state.epoch, 4);
-  // Refusals: another seed than the checkpoint's, a damaged checkpoint, a missing flag.
+  // Refusals: another shape or seed than the checkpoint's, a damaged checkpoint, a missing flag, a shape
+  // that cannot be.
+  r = runTool(KALVO_TRAIN_TOOL, {"--data", data, "--out", out, "--epochs", "5", "--resume", checkpoint, "--hidden", "128"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("trains (768x4 -> 64)x2 -> 8 mirrored, not"), std::string::npos) << r.err;
+  r = runTool(KALVO_TRAIN_TOOL, {"--data", data, "--out", out, "--epochs", "1", "--king-buckets", "3"});
+  EXPECT_EQ(r.code, 2);
+  r = runTool(KALVO_TRAIN_TOOL, {"--data", data, "--out", out, "--epochs", "1", "--hidden", "100"});
+  EXPECT_EQ(r.code, 2);
   r = runTool(KALVO_TRAIN_TOOL, {"--data", data, "--out", out, "--epochs", "5", "--resume", checkpoint, "--seed", "6"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("seed 5"), std::string::npos) << r.err;
@@ -415,5 +487,12 @@ TEST(Train, ProgramWritesTheNetworkAndResumes) {
   EXPECT_NE(r.err.find("checksum mismatch"), std::string::npos) << r.err;
   r = runTool(KALVO_TRAIN_TOOL, {"--data", data, "--out", out});
   EXPECT_EQ(r.code, 2);
+  // No epoch: the starting network of today's shape (of the engine's width), which the engine reads.
+  r = runTool(KALVO_TRAIN_TOOL,
+              {"--data", data, "--out", out, "--epochs", "0", "--unmirrored", "--hidden", std::to_string(nnueHidden)});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string why;
+  EngineStateGuard guard;
+  EXPECT_TRUE(loadNetworkFile(out, why)) << why;
   for (const std::string& p : {out, checkpoint, out + ".bad"}) remove(p.c_str());
 }

@@ -51,6 +51,13 @@ static bool readTextFile(const std::string& path, bool needScores, TrainSet& set
 }
 
 static bool readRecordFile(FILE* f, const std::string& path, TrainSet& set, std::string& error) {
+  // Room for every record of the file at once: a set of tens of gigabytes
+  // is never held twice while its vector grows.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    const long bytes = std::ftell(f);
+    if (bytes > 0) set.positions.reserve(set.positions.size() + (size_t)bytes / sizeof(PackedPosition));
+    std::rewind(f);
+  }
   std::vector<PackedPosition> chunk(recordsPerRead);
   size_t n;
   while ((n = std::fread(chunk.data(), 1, chunk.size() * sizeof(PackedPosition), f)) > 0) {
@@ -89,6 +96,16 @@ bool readTrainLine(const std::string& line, Board& board, PackedPosition& record
   scored = fields.scored;
   record = packPosition(board, 1, fields.score, fields.result);
   return true;
+}
+
+void reserveForFiles(const std::vector<std::string>& paths, TrainSet& set) {
+  size_t records = set.positions.size();
+  for (const std::string& path : paths)
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      if (std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) > 0) records += (size_t)std::ftell(f) / sizeof(PackedPosition);
+      std::fclose(f);
+    }
+  set.positions.reserve(records);
 }
 
 bool readTrainFile(const std::string& path, bool needScores, TrainSet& set, std::string& error) {

@@ -35,6 +35,9 @@ bool looksLikeText(const unsigned char* bytes, size_t size);
 // the record when not). False with the reason when the line is neither.
 bool readTrainLine(const std::string& line, Board& board, PackedPosition& record, bool& scored,
                    std::string& error);
+// Makes room in set for the records of the files at paths (at most one a 32
+// bytes of each), so that reading them never moves the positions read.
+void reserveForFiles(const std::vector<std::string>& paths, TrainSet& set);
 // Appends the positions of the file at path to set. With needScores a text
 // line without a score is left out and counted; without, it is kept with a
 // score of 0 (the label then uses the result alone). False with a message

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#ifdef __AVX2__
-#include <immintrin.h>
-#endif
-
-// Values the accumulation sums at once, in registers (eight vectors of eight floats).
-static const int accumulateBlock = 64;
+// Floats of one vector.
+static const int lanes = lanes32;
+// Most vectors of a slice's values held in registers while rows stream past.
+static const int registerVectors = 8;
 
 // Uniform in [-bound, bound), the next of the sequence at state.
 static float uniform(uint64_t& state, float bound) {
@@ -16,130 +14,130 @@ static float uniform(uint64_t& state, float bound) {
   return (float)((2 * unit - 1) * bound);
 }
 
-#ifdef __AVX2__
-// acc = bias + the rows of weights listed in rows[0 .. count). Each block of
-// the accumulator stays in registers while the rows stream past it.
-static void accumulate(const float* weights, const float* bias, const int* rows, int count, float* acc) {
-  const int lanes = 8, vectors = accumulateBlock / lanes;
-  for (int c = 0; c < nnueHidden; c += accumulateBlock) {
-    __m256 sum[vectors];
-    for (int k = 0; k < vectors; k++) sum[k] = _mm256_loadu_ps(bias + c + k * lanes);
-    for (int r = 0; r < count; r++) {
-      const float* row = weights + (size_t)rows[r] * nnueHidden + c;
-      for (int k = 0; k < vectors; k++) sum[k] = _mm256_add_ps(sum[k], _mm256_loadu_ps(row + k * lanes));
-    }
-    for (int k = 0; k < vectors; k++) _mm256_storeu_ps(acc + c + k * lanes, sum[k]);
-  }
-}
-
-// The values clipped to [0, 1].
-static inline __m256 clipped(__m256 x) {
-  return _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
-}
-
-// The output of the two accumulators.
-static float outputOf(const float* weights, const float* own, const float* other) {
-  const float* ownWeights = weights + paramOutputWeights;
-  const float* otherWeights = ownWeights + nnueHidden;
-  __m256 sum = _mm256_setzero_ps();
-  for (int j = 0; j < nnueHidden; j += 8) {
-    const __m256 a = clipped(_mm256_loadu_ps(own + j)), b = clipped(_mm256_loadu_ps(other + j));
-    sum = _mm256_fmadd_ps(_mm256_mul_ps(a, a), _mm256_loadu_ps(ownWeights + j), sum);
-    sum = _mm256_fmadd_ps(_mm256_mul_ps(b, b), _mm256_loadu_ps(otherWeights + j), sum);
-  }
-  const __m128 half = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
-  const __m128 pair = _mm_add_ps(half, _mm_movehl_ps(half, half));
-  return weights[paramOutputBias] + _mm_cvtss_f32(_mm_add_ss(pair, _mm_shuffle_ps(pair, pair, 1)));
-}
-
-// For one accumulator acc with output weights: adds d times its
-// activations to outputGradient and writes d times the output's slope in
-// each value to delta (2x times the weight inside the clip, nothing outside).
-static void backOfAccumulator(const float* acc, const float* outputWeights, float d, float* outputGradient,
-                              float* delta) {
-  const __m256 dd = _mm256_set1_ps(d), one = _mm256_set1_ps(1.0f);
-  for (int j = 0; j < nnueHidden; j += 8) {
-    const __m256 x = _mm256_loadu_ps(acc + j), c = clipped(x);
-    _mm256_storeu_ps(outputGradient + j, _mm256_fmadd_ps(dd, _mm256_mul_ps(c, c), _mm256_loadu_ps(outputGradient + j)));
-    const __m256 slope = _mm256_and_ps(_mm256_add_ps(c, c), _mm256_cmp_ps(x, one, _CMP_LT_OQ));
-    _mm256_storeu_ps(delta + j, _mm256_mul_ps(_mm256_mul_ps(dd, _mm256_loadu_ps(outputWeights + j)), slope));
-  }
-}
-
-// Adds delta to each of the rows of gradient listed in rows[0 .. count),
-// each block of delta held in registers while the rows stream past it.
-static void addToRows(float* gradient, const int* rows, int count, const float* delta) {
-  const int lanes = 8, vectors = accumulateBlock / lanes;
-  for (int c = 0; c < nnueHidden; c += accumulateBlock) {
-    __m256 d[vectors];
-    for (int k = 0; k < vectors; k++) d[k] = _mm256_loadu_ps(delta + c + k * lanes);
-    for (int r = 0; r < count; r++) {
-      float* row = gradient + (size_t)rows[r] * nnueHidden + c;
-      for (int k = 0; k < vectors; k++)
-        _mm256_storeu_ps(row + k * lanes, _mm256_add_ps(_mm256_loadu_ps(row + k * lanes), d[k]));
-    }
-  }
-}
-#else
-// acc = bias + the rows of weights listed in rows[0 .. count).
-static void accumulate(const float* weights, const float* bias, const int* rows, int count, float* acc) {
-  for (int j = 0; j < nnueHidden; j++) acc[j] = bias[j];
+// acc[0 .. n * lanes) = bias + the rows listed, n vectors held in registers.
+template <class V, int n>
+static void accumulateBlock(const float* weights, size_t stride, const float* bias, const int* rows, int count,
+                            float* acc) {
+  typename V::F32 sum[n];
+  for (int k = 0; k < n; k++) sum[k] = V::loadf(bias + k * lanes);
   for (int r = 0; r < count; r++) {
-    const float* row = weights + (size_t)rows[r] * nnueHidden;
-    for (int j = 0; j < nnueHidden; j++) acc[j] += row[j];
+    const float* row = weights + (size_t)rows[r] * stride;
+    for (int k = 0; k < n; k++) sum[k] = V::addf(sum[k], V::loadf(row + k * lanes));
   }
+  for (int k = 0; k < n; k++) V::storef(acc + k * lanes, sum[k]);
 }
 
-// The value clipped to [0, 1].
-static inline float clipped(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
-
-// The output of the two accumulators.
-static float outputOf(const float* weights, const float* own, const float* other) {
-  const float* ownWeights = weights + paramOutputWeights;
-  const float* otherWeights = ownWeights + nnueHidden;
-  float out = weights[paramOutputBias];
-  for (int j = 0; j < nnueHidden; j++) {
-    const float a = clipped(own[j]), b = clipped(other[j]);
-    out += a * a * ownWeights[j] + b * b * otherWeights[j];
-  }
-  return out;
-}
-
-// For one accumulator acc with output weights: adds d times its
-// activations to outputGradient and writes d times the output's slope in
-// each value to delta (2x times the weight inside the clip, nothing outside).
-static void backOfAccumulator(const float* acc, const float* outputWeights, float d, float* outputGradient,
-                              float* delta) {
-  for (int j = 0; j < nnueHidden; j++) {
-    const float c = clipped(acc[j]);
-    outputGradient[j] += d * c * c;
-    delta[j] = acc[j] < 1.0f ? d * outputWeights[j] * 2 * c : 0.0f;
-  }
-}
-
-// Adds delta to each of the rows of gradient listed in rows[0 .. count).
-static void addToRows(float* gradient, const int* rows, int count, const float* delta) {
+// rows listed += delta[0 .. n * lanes), n vectors of delta held in registers.
+template <class V, int n>
+static void addToRowsBlock(float* gradient, size_t stride, const int* rows, int count, const float* delta) {
+  typename V::F32 d[n];
+  for (int k = 0; k < n; k++) d[k] = V::loadf(delta + k * lanes);
   for (int r = 0; r < count; r++) {
-    float* row = gradient + (size_t)rows[r] * nnueHidden;
-    for (int j = 0; j < nnueHidden; j++) row[j] += delta[j];
+    float* row = gradient + (size_t)rows[r] * stride;
+    for (int k = 0; k < n; k++) V::storef(row + k * lanes, V::addf(V::loadf(row + k * lanes), d[k]));
   }
 }
-#endif
 
+// acc[0 .. to - from) = bias + the rows listed, over the values [from, to)
+// (whole vectors): blocks of registerVectors, then what is left.
+template <class V>
+static void accumulate(const float* weights, size_t stride, const float* bias, const int* rows, int count, int from,
+                       int to, float* acc) {
+  int c = from;
+  for (; c + registerVectors * lanes <= to; c += registerVectors * lanes)
+    accumulateBlock<V, registerVectors>(weights + c, stride, bias + c, rows, count, acc + (c - from));
+  for (; c < to; c += lanes) accumulateBlock<V, 1>(weights + c, stride, bias + c, rows, count, acc + (c - from));
+}
 
-void positionInputs(const PackedMan* men, int count, Side sideToMove, PositionInputs& inputs) {
+// The rows listed += delta over the values [from, to).
+template <class V>
+static void addToRows(float* gradient, size_t stride, const int* rows, int count, int from, int to,
+                      const float* delta) {
+  int c = from;
+  for (; c + registerVectors * lanes <= to; c += registerVectors * lanes)
+    addToRowsBlock<V, registerVectors>(gradient + c, stride, rows, count, delta + (c - from));
+  for (; c < to; c += lanes) addToRowsBlock<V, 1>(gradient + c, stride, rows, count, delta + (c - from));
+}
+
+// The sum of clip(acc)^2 * weights over n values.
+template <class V>
+static float activatedDot(const float* acc, const float* weights, int n) {
+  typename V::F32 sum = V::zerof();
+  for (int j = 0; j < n; j += lanes) {
+    const typename V::F32 c = V::clipf(V::loadf(acc + j));
+    sum = V::muladdf(V::mulf(c, c), V::loadf(weights + j), sum);
+  }
+  return V::sumf(sum);
+}
+
+// For one accumulator's n values acc with their output weights: adds d
+// times the activations to outputGradient and writes d times the output's
+// slope in each value to delta (2 * clip(x) times the weight below the
+// clip's top, nothing above it; clip(x) is 0 below its bottom).
+template <class V>
+static void backOfAccumulator(const float* acc, const float* outputWeights, float d, int n, float* outputGradient,
+                              float* delta) {
+  const typename V::F32 dd = V::setf(d);
+  for (int j = 0; j < n; j += lanes) {
+    const typename V::F32 x = V::loadf(acc + j), c = V::clipf(x);
+    V::storef(outputGradient + j, V::muladdf(dd, V::mulf(c, c), V::loadf(outputGradient + j)));
+    const typename V::F32 slope = V::belowOnef(V::addf(c, c), x);
+    V::storef(delta + j, V::mulf(V::mulf(dd, V::loadf(outputWeights + j)), slope));
+  }
+}
+
+bool kingBucketTable(int buckets, uint8_t table[64]) {
+  // [rank from the side's own back rank][file a-d]
+  static const uint8_t two[8][4] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1},
+                                    {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  static const uint8_t four[8][4] = {{0, 0, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3}, {3, 3, 3, 3},
+                                     {3, 3, 3, 3}, {3, 3, 3, 3}, {3, 3, 3, 3}, {3, 3, 3, 3}};
+  static const uint8_t eight[8][4] = {{0, 1, 2, 3}, {4, 4, 5, 5}, {6, 6, 6, 6}, {6, 6, 6, 6},
+                                      {7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}, {7, 7, 7, 7}};
+  static const uint8_t sixteen[8][4] = {{0, 1, 2, 3},     {4, 5, 6, 7},     {8, 9, 10, 11},   {12, 12, 13, 13},
+                                        {14, 14, 14, 14}, {14, 14, 14, 14}, {15, 15, 15, 15}, {15, 15, 15, 15}};
+  const uint8_t(*rows)[4] = buckets == 2 ? two : buckets == 4 ? four : buckets == 8 ? eight : buckets == 16 ? sixteen : nullptr;
+  if (buckets != 1 && !rows) return false;
+  for (int s = 0; s < 64; s++) {
+    const int file = s % 8;
+    table[s] = rows ? rows[s / 8][file < 4 ? file : 7 - file] : 0;
+  }
+  return true;
+}
+
+ModelLayout modelLayout(const NetworkShape& shape) {
+  ModelLayout layout;
+  layout.shape = shape;
+  size_t at = 0;
+  for (int kind = 0; kind < networkBlockKinds; kind++) {
+    layout.start[kind] = at;
+    // Each block starts on a whole slice, so that every slice of values is aligned.
+    at += (networkBlock(shape, kind).count + sliceFloats - 1) / sliceFloats * sliceFloats;
+  }
+  layout.count = at;
+  return layout;
+}
+
+void positionInputs(const NetworkShape& shape, const PackedMan* men, int count, Side sideToMove,
+                    PositionInputs& inputs) {
+  Square kings[2] = {0, 0};
+  for (int i = 0; i < count; i++)
+    if (men[i].type == king) kings[men[i].side] = men[i].square;
+  const KingView own = kingView(shape, sideToMove, kings[sideToMove]);
+  const KingView other = kingView(shape, sideToMove ^ 1, kings[sideToMove ^ 1]);
   inputs.count = count;
+  inputs.bucket = outputBucket(shape, count);
   for (int i = 0; i < count; i++) {
-    inputs.own[i] = nnueFeature(KingView{0, 0}, sideToMove, men[i].side, men[i].type, men[i].square);
-    inputs.other[i] = nnueFeature(KingView{0, 0}, sideToMove ^ 1, men[i].side, men[i].type, men[i].square);
+    inputs.own[i] = nnueFeature(own, sideToMove, men[i].side, men[i].type, men[i].square);
+    inputs.other[i] = nnueFeature(other, sideToMove ^ 1, men[i].side, men[i].type, men[i].square);
   }
 }
 
-bool packedInputs(const PackedPosition& record, PositionInputs& inputs) {
+bool packedInputs(const NetworkShape& shape, const PackedPosition& record, PositionInputs& inputs) {
   PackedMan men[32];
   const int count = unpackMen(record, men);
   if (count < 0 || record.sideToMove > 1) return false;
-  positionInputs(men, count, record.sideToMove, inputs);
+  positionInputs(shape, men, count, record.sideToMove, inputs);
   return true;
 }
 
@@ -152,78 +150,79 @@ float positionTarget(const PackedPosition& record, float lambda) {
   return lambda * result + (1 - lambda) * sigmoid(score / nnueScale);
 }
 
-void initialParameters(Parameters& weights, uint64_t seed) {
+void initialParameters(const ModelLayout& layout, Parameters& weights, uint64_t seed) {
   uint64_t state = seed;
-  std::fill(weights.value, weights.value + paramCount, 0.0f);
+  weights.value.assign(layout.count, 0.0f);
+  const NetworkShape& shape = layout.shape;
   const float featureBound = 1.0f / std::sqrt((float)nnueInputs);
-  const float outputBound = 1.0f / std::sqrt((float)(2 * nnueHidden));
-  for (int i = 0; i < nnueInputs * nnueHidden; i++)
-    weights.value[paramFeatureWeights + i] = uniform(state, featureBound);
-  for (int i = 0; i < 2 * nnueHidden; i++) weights.value[paramOutputWeights + i] = uniform(state, outputBound);
+  const float outputBound = 1.0f / std::sqrt((float)(2 * shape.hidden));
+  const size_t features = networkBlock(shape, featureWeightBlock).count;
+  const size_t outputs = networkBlock(shape, outputWeightBlock).count;
+  for (size_t i = 0; i < features; i++) weights.value[layout.start[featureWeightBlock] + i] = uniform(state, featureBound);
+  for (size_t i = 0; i < outputs; i++) weights.value[layout.start[outputWeightBlock] + i] = uniform(state, outputBound);
 }
 
-float networkOutput(const Parameters& weights, const PositionInputs& inputs) {
-  alignas(64) float own[nnueHidden], other[nnueHidden];
-  const float* w = weights.value;
-  accumulate(w + paramFeatureWeights, w + paramFeatureBiases, inputs.own, inputs.count, own);
-  accumulate(w + paramFeatureWeights, w + paramFeatureBiases, inputs.other, inputs.count, other);
-  return outputOf(w, own, other);
+float sliceForward(const ModelLayout& layout, const float* w, const PositionInputs& inputs, int from, int to,
+                   float* own, float* other) {
+  const int h = layout.shape.hidden;
+  const float* features = w + layout.start[featureWeightBlock];
+  const float* biases = w + layout.start[featureBiasBlock];
+  const float* outputWeights = w + layout.start[outputWeightBlock] + (size_t)inputs.bucket * 2 * h;
+  accumulate<NativeVectors>(features, h, biases, inputs.own, inputs.count, from, to, own);
+  accumulate<NativeVectors>(features, h, biases, inputs.other, inputs.count, from, to, other);
+  return activatedDot<NativeVectors>(own, outputWeights + from, to - from) +
+         activatedDot<NativeVectors>(other, outputWeights + h + from, to - from);
 }
 
-float addGradient(const Parameters& weights, const PositionInputs& inputs, float target, float scale,
-                  Parameters& gradient) {
-  alignas(64) float own[nnueHidden], other[nnueHidden];
-  alignas(64) float ownDelta[nnueHidden], otherDelta[nnueHidden];
-  const float* w = weights.value;
-  float* g = gradient.value;
-  accumulate(w + paramFeatureWeights, w + paramFeatureBiases, inputs.own, inputs.count, own);
-  accumulate(w + paramFeatureWeights, w + paramFeatureBiases, inputs.other, inputs.count, other);
-  const float predicted = sigmoid(outputOf(w, own, other));
-  const float error = predicted - target;
-  // d(error^2)/d(out), scaled.
-  const float d = 2 * error * predicted * (1 - predicted) * scale;
-  g[paramOutputBias] += d;
-  backOfAccumulator(own, w + paramOutputWeights, d, g + paramOutputWeights, ownDelta);
-  backOfAccumulator(other, w + paramOutputWeights + nnueHidden, d, g + paramOutputWeights + nnueHidden, otherDelta);
-  float* biasGradient = g + paramFeatureBiases;
-  for (int j = 0; j < nnueHidden; j++) biasGradient[j] += ownDelta[j] + otherDelta[j];
+void sliceBackward(const ModelLayout& layout, const float* w, const PositionInputs& inputs, float d, int from, int to,
+                   const float* own, const float* other, float* g) {
+  const int h = layout.shape.hidden, n = to - from;
+  const size_t outputStart = layout.start[outputWeightBlock] + (size_t)inputs.bucket * 2 * h;
+  alignas(64) float ownDelta[maxHidden], otherDelta[maxHidden];
+  backOfAccumulator<NativeVectors>(own, w + outputStart + from, d, n, g + outputStart + from, ownDelta);
+  backOfAccumulator<NativeVectors>(other, w + outputStart + h + from, d, n, g + outputStart + h + from, otherDelta);
+  float* biasGradient = g + layout.start[featureBiasBlock] + from;
+  for (int j = 0; j < n; j++) biasGradient[j] += ownDelta[j] + otherDelta[j];
   // A row may be in both lists (a man's view from one side is another man's
   // from the other side), so each list is added on its own.
-  addToRows(g + paramFeatureWeights, inputs.own, inputs.count, ownDelta);
-  addToRows(g + paramFeatureWeights, inputs.other, inputs.count, otherDelta);
-  return error * error;
+  float* features = g + layout.start[featureWeightBlock];
+  addToRows<NativeVectors>(features, h, inputs.own, inputs.count, from, to, ownDelta);
+  addToRows<NativeVectors>(features, h, inputs.other, inputs.count, from, to, otherDelta);
 }
 
-void quantiseNetwork(const Parameters& weights, Network& net) {
-  const float* w = weights.value;
-  shapeNetwork(net, plainShape(nnueHidden));
-  for (int i = 0; i < nnueInputs * nnueHidden; i++)
-    net.featureWeights[i] = (int16_t)std::lround(w[paramFeatureWeights + i] * nnueQA);
-  for (int i = 0; i < nnueHidden; i++) net.featureBiases[i] = (int16_t)std::lround(w[paramFeatureBiases + i] * nnueQA);
-  for (int i = 0; i < 2 * nnueHidden; i++)
-    net.outputWeights[i] = (int16_t)std::lround(w[paramOutputWeights + i] * nnueQB);
-  net.outputBiases[0] = (int32_t)std::lround((double)w[paramOutputBias] * nnueQA * nnueQB);
+float modelOutput(const ModelLayout& layout, const Parameters& weights, const PositionInputs& inputs) {
+  alignas(64) float own[maxHidden], other[maxHidden];
+  const float* w = weights.value.data();
+  return w[layout.start[outputBiasBlock] + inputs.bucket] +
+         sliceForward(layout, w, inputs, 0, layout.shape.hidden, own, other);
 }
 
-int quantisedEvaluation(const Network& net, const PackedMan* men, int count, Side sideToMove) {
-  int64_t sum = 0;
-  for (int half = 0; half < 2; half++) {
-    const Side perspective = half == 0 ? sideToMove : sideToMove ^ 1;
-    int16_t acc[nnueHidden];
-    for (int j = 0; j < nnueHidden; j++) acc[j] = net.featureBiases[j];
-    for (int i = 0; i < count; i++) {
-      const int16_t* row = net.featureWeights.data() +
-                           (size_t)nnueFeature(KingView{0, 0}, perspective, men[i].side, men[i].type, men[i].square) *
-                               nnueHidden;
-      for (int j = 0; j < nnueHidden; j++) acc[j] = (int16_t)(acc[j] + row[j]);
-    }
-    const int16_t* outputWeights = net.outputWeights.data() + half * nnueHidden;
-    for (int j = 0; j < nnueHidden; j++) {
-      const int64_t s = std::min(std::max((int)acc[j], 0), nnueQA);
-      sum += s * outputWeights[j] * s;
-    }
-  }
-  sum /= nnueQA;
-  sum += net.outputBiases[0];
-  return (int)(sum * nnueScale / (nnueQA * nnueQB));
+float lossSlope(float out, float target, float& squaredError) {
+  const float predicted = sigmoid(out);
+  const float error = predicted - target;
+  squaredError = error * error;
+  return 2 * error * predicted * (1 - predicted);
+}
+
+float addGradient(const ModelLayout& layout, const Parameters& weights, const PositionInputs& inputs, float target,
+                  float scale, Parameters& gradient) {
+  alignas(64) float own[maxHidden], other[maxHidden];
+  const float* w = weights.value.data();
+  const int h = layout.shape.hidden;
+  const float out = w[layout.start[outputBiasBlock] + inputs.bucket] + sliceForward(layout, w, inputs, 0, h, own, other);
+  float squaredError;
+  const float d = lossSlope(out, target, squaredError) * scale;
+  gradient.value[layout.start[outputBiasBlock] + inputs.bucket] += d;
+  sliceBackward(layout, w, inputs, d, 0, h, own, other, gradient.value.data());
+  return squaredError;
+}
+
+void quantiseNetwork(const ModelLayout& layout, const Parameters& weights, Network& net) {
+  shapeNetwork(net, layout.shape);
+  int kind = 0;
+  forEachNetworkBlock(net, [&](auto& numbers, const NetworkBlock& block) {
+    const float* w = weights.value.data() + layout.start[kind++];
+    for (size_t i = 0; i < block.count; i++)
+      numbers[i] = (typename std::decay_t<decltype(numbers)>::value_type)std::lround((double)w[i] * block.quantum);
+  });
 }

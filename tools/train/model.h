@@ -1,16 +1,21 @@
 // The trainer's float model of the evaluation network, its gradient, and the
-// quantised network it exports with the integer forward pass of that export.
+// quantised network it exports. The shape is eval/netshape.h's, chosen on
+// the command line.
 //
 // Float model, for each perspective p (the side to move's, then the other's):
 //   acc_p = featureBiases + the featureWeights rows of every man seen from p
+//           in the bucket of p's king (eval/netshape.h's nnueFeature)
 //   a_p   = clamp(acc_p, 0, 1)^2
-//   out   = outputWeights[0..H) . a_stm + outputWeights[H..2H) . a_other + outputBias
-// out * nnueScale is the score in centipawns for the side to move; the
-// prediction is sigmoid(out), trained towards the label by squared error.
+//   out   = outputWeights[b][0..H) . a_stm + outputWeights[b][H..2H) . a_other + outputBiases[b]
+// where b is the position's output bucket. out * nnueScale is the score in
+// centipawns for the side to move; the prediction is sigmoid(out), trained
+// towards the label by squared error.
 //
-// Every parameter lives in one flat float array, laid out as the network
-// file is: the gradients and Adam's moments use the same layout, so that a
-// reduction or an optimiser step is one loop over it.
+// Every parameter lives in one flat float array, its blocks in the order of
+// the network file (networkBlock): the gradients and Adam's moments use the
+// same layout, and the export walks the same list. The values of the
+// accumulator are worked on in slices of whole vectors, so that threads can
+// share one position's work by columns (trainer.cpp).
 #pragma once
 
 #include <cstdint>
@@ -18,54 +23,79 @@
 #include "board/random.h"
 #include "datagen/packed.h"
 #include "eval/network.h"
+#include "eval/simd.h"
 
-// Where each kind of parameter starts in the flat array.
-const int paramFeatureWeights = 0;                                  // [feature * nnueHidden + value]
-const int paramFeatureBiases = nnueInputs * nnueHidden;             // [value]
-const int paramOutputWeights = paramFeatureBiases + nnueHidden;     // side to move's values, then the other's
-const int paramOutputBias = paramOutputWeights + 2 * nnueHidden;    // one value
-// Parameters in the array, padded to whole 64-byte lines.
-const int paramCount = (paramOutputBias + 1 + 15) / 16 * 16;
 // Every parameter is kept within this bound, so that the quantised
 // accumulator of 32 rows and each clipped value times its output weight fit
 // 16 bits.
 const float paramBound = 1.98f;
+// Floats of one slice of the values: the unit threads share them by.
+const int sliceFloats = 16;
 
-// Float parameters, gradients or moments of the model.
-struct Parameters {
-  alignas(64) float value[paramCount];
+// Where each block of a shape's parameters starts in the flat array.
+struct ModelLayout {
+  NetworkShape shape;
+  size_t start[networkBlockKinds];   // [block kind]
+  size_t count;                      // parameters in all, padded to whole slices
 };
 
-// A position's inputs: the row of each man from the side to move's view and from the other's.
+// Float parameters, gradients or moments of a model.
+struct Parameters {
+  AlignedVector<float> value;   // [ModelLayout index]
+};
+
+// A position's inputs: the row of each man from the side to move's view and
+// from the other's, in their kings' buckets, and its output bucket.
 struct PositionInputs {
   int count;
   int own[32];
   int other[32];
+  int bucket;
 };
 
-// The inputs of men[0 .. count) with sideToMove to move.
-void positionInputs(const PackedMan* men, int count, Side sideToMove, PositionInputs& inputs);
+// King-bucket counts that have a table of their own (kingBucketTable).
+const int tabledKingBuckets[] = {1, 2, 4, 8, 16};
+// Fills table with the king buckets of a network of buckets buckets (one of
+// tabledKingBuckets): the back rank's squares the finest, the ranks beyond
+// the third or fourth together, files e-h as their mirrors a-d. False for
+// another count.
+bool kingBucketTable(int buckets, uint8_t table[64]);
+// The layout of shape's parameters.
+ModelLayout modelLayout(const NetworkShape& shape);
+
+// The inputs of men[0 .. count) with sideToMove to move, under shape.
+void positionInputs(const NetworkShape& shape, const PackedMan* men, int count, Side sideToMove,
+                    PositionInputs& inputs);
 // The inputs of a record; false when its men cannot be read.
-bool packedInputs(const PackedPosition& record, PositionInputs& inputs);
+bool packedInputs(const NetworkShape& shape, const PackedPosition& record, PositionInputs& inputs);
 // The label of a record for its side to move: lambda times the game's result
 // plus 1 - lambda times sigmoid(score / nnueScale).
 float positionTarget(const PackedPosition& record, float lambda);
 // The logistic function.
 float sigmoid(float x);
 
-// Starting parameters drawn from the seed: weights uniform within
-// 1/sqrt(fan-in) (nnueInputs for the feature weights, 2 * nnueHidden for the
-// output weights), biases zero.
-void initialParameters(Parameters& weights, uint64_t seed);
-// The float output (centipawns / nnueScale) for the side to move.
-float networkOutput(const Parameters& weights, const PositionInputs& inputs);
+// Starting parameters of layout drawn from the seed: weights uniform within
+// 1/sqrt(fan-in) (nnueInputs for the feature weights, 2 * H for the output
+// weights), biases zero.
+void initialParameters(const ModelLayout& layout, Parameters& weights, uint64_t seed);
+// The values [from, to) of both accumulators of inputs (own and other, each
+// indexed from from), and their part of the output, the bias left out.
+float sliceForward(const ModelLayout& layout, const float* weights, const PositionInputs& inputs, int from, int to,
+                   float* own, float* other);
+// Adds the gradient of the values [from, to), for d the slope of the loss in
+// the output, to gradient: the output weights of the bucket, the feature
+// biases and the rows of inputs; own and other are sliceForward's.
+void sliceBackward(const ModelLayout& layout, const float* weights, const PositionInputs& inputs, float d, int from,
+                   int to, const float* own, const float* other, float* gradient);
+// The float model's output (centipawns / nnueScale) for the side to move:
+// the trainer's own pass, in floats.
+float modelOutput(const ModelLayout& layout, const Parameters& weights, const PositionInputs& inputs);
+// The slope of (sigmoid(out) - target)^2 in out, and the squared error.
+float lossSlope(float out, float target, float& squaredError);
 // Adds scale times the gradient of (sigmoid(out) - target)^2 to gradient;
 // returns the squared error.
-float addGradient(const Parameters& weights, const PositionInputs& inputs, float target, float scale,
-                  Parameters& gradient);
+float addGradient(const ModelLayout& layout, const Parameters& weights, const PositionInputs& inputs, float target,
+                  float scale, Parameters& gradient);
 
-// The quantised network of the float parameters (rounded to nnueQA and nnueQB).
-void quantiseNetwork(const Parameters& weights, Network& net);
-// The score of net for men[0 .. count) with sideToMove to move, in
-// centipawns for the side to move, by the engine's integer arithmetic.
-int quantisedEvaluation(const Network& net, const PackedMan* men, int count, Side sideToMove);
+// The quantised network of the float parameters (each block rounded by its quantum).
+void quantiseNetwork(const ModelLayout& layout, const Parameters& weights, Network& net);
