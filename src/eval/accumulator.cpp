@@ -67,15 +67,18 @@ void refreshAccumulator(const Network& net, const Position& p, Accumulator& acc)
 }
 
 template <class V>
-void accumulatorAfterMove(const Network& net, const CastlingSetup& castling, const KingView views[2],
-                          const Accumulator& before, Accumulator& after, Side side, Move m, int halves) {
+void accumulatorAfterMove(const AccumulatorUpdate& u, const Accumulator& before, Accumulator& after, Side side,
+                          Move m) {
+  const Network& net = *u.net;
+  const KingView* views = u.views;
+  const int halves = u.halves;
   const Square from = moveFrom(m), to = moveTo(m);
   const int piece = movePiece(m);
   if (m & castleFlag) {
     // Both men's old rows go and both new rows come, whatever squares they
     // share: a king or a rook that stays adds back the row it removed.
     Square rookFrom, rookTo;
-    castlingRookSquares(castling, side, m, rookFrom, rookTo);
+    castlingRookSquares(*u.castling, side, m, rookFrom, rookTo);
     for (Side perspective = white; perspective <= black; perspective++) {
       if (!(halves >> perspective & 1)) continue;
       const KingView v = views[perspective];
@@ -147,8 +150,7 @@ bool sameAccumulator(const Accumulator& a, const Accumulator& b) {
 // The kinds of vector the functions are built for.
 #define KALVO_ACCUMULATOR_KIND(V)                                                                                \
   template void refreshAccumulator<V>(const Network&, const Position&, Accumulator&);                            \
-  template void accumulatorAfterMove<V>(const Network&, const CastlingSetup&, const KingView[2], const Accumulator&, \
-                                        Accumulator&, Side, Move, int);                                         \
+  template void accumulatorAfterMove<V>(const AccumulatorUpdate&, const Accumulator&, Accumulator&, Side, Move);    \
   template void refreshFromCache<V>(const Network&, AccumulatorCache&, const Position&, Side, Accumulator&);
 KALVO_ACCUMULATOR_KIND(PlainVectors)
 #ifdef __AVX2__

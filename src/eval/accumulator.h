@@ -48,14 +48,21 @@ inline bool moveChangesKingView(const Network& net, Side side, Move m) {
   return movePiece(m) == king &&
          !sameKingView(kingView(net.shape, side, moveFrom(m)), kingView(net.shape, side, moveTo(m)));
 }
+// What the update of accumulators along a line reads besides each move: the
+// same for every move of the line.
+struct AccumulatorUpdate {
+  const Network* net;
+  const CastlingSetup* castling;   // the board's castling moves, for the rook's squares
+  KingView views[2];               // each side's view along the line: [perspective]
+  int halves;                      // the halves updated: bit 1 << perspective
+};
 // after = before with the rows move m of side changes (the mover's from and
-// to squares, a capture, a promotion, the castling rook, whose squares come
-// from the board's castling moves), in the halves of the perspectives whose
-// bit is set in halves (1 << perspective), each read through its view in
-// views; m is a legal move word of the position before.
+// to squares, a capture, a promotion, the castling rook), in the halves
+// u.halves names, each read through its view; m is a legal move word of the
+// position before.
 template <class V = NativeVectors>
-void accumulatorAfterMove(const Network& net, const CastlingSetup& castling, const KingView views[2],
-                          const Accumulator& before, Accumulator& after, Side side, Move m, int halves);
+void accumulatorAfterMove(const AccumulatorUpdate& u, const Accumulator& before, Accumulator& after, Side side,
+                          Move m);
 // Empties every entry of cache for net: the biases, no men.
 void clearAccumulatorCache(const Network& net, AccumulatorCache& cache);
 // acc's half of perspective for the men of p, from the cache's entry for the

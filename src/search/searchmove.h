@@ -91,18 +91,20 @@ inline void catchUpAccumulators(SearchThread& t, Side side, int ply) {
   const Side firstMover = ((ply - from) & 1) ? side ^ 1 : side;
   int rebuilt = 0;
   Side mover = firstMover;
-  if (net.shape.kingBuckets > 1 || net.shape.mirrored)
+  // A network of one bucket, not mirrored, has the same views everywhere.
+  AccumulatorUpdate update = {&net, &t.board.castling, {{0, 0}, {0, 56}}, 3};
+  if (net.shape.kingBuckets > 1 || net.shape.mirrored) {
     for (int k = from; k < ply; k++, mover ^= 1)
       if (t.plies[k].currentMove && moveChangesKingView(net, mover, t.plies[k].currentMove)) rebuilt |= 1 << mover;
-  KingView views[2];
-  kingViews(net, t.board.position, views);
-  mover = firstMover;
+    update.halves = 3 & ~rebuilt;
+    kingViews(net, t.board.position, update.views);
+    mover = firstMover;
+  }
   for (; from < ply; from++, mover ^= 1) {
     const SearchPly& parent = t.plies[from];
     SearchPly& child = t.plies[from + 1];
     if (parent.currentMove)
-      accumulatorAfterMove(net, t.board.castling, views, parent.accumulator, child.accumulator, mover,
-                           parent.currentMove, 3 & ~rebuilt);
+      accumulatorAfterMove(update, parent.accumulator, child.accumulator, mover, parent.currentMove);
     else
       child.accumulator = parent.accumulator;
     child.accumulatorReady = !rebuilt;

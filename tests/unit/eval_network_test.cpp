@@ -199,14 +199,14 @@ TEST(Network, VectorAndPlainPathsGiveTheSameNumbers) {
                   networkScore<PlainVectors>(net, plain, side, popCount(p.occupied)))
             << fen;
       }
-      KingView views[2];
-      kingViews(net, p, views);
+      AccumulatorUpdate update = {&net, &game.board.castling, {}, 3};
+      kingViews(net, p, update.views);
       const Side side = p.sideToMove;
       generateAllMoves(game.board, side, 1);
       for (int i = 1; i <= (int)game.board.moveList[1][0]; i++) {
         const Move m = game.board.moveList[1][i];
-        accumulatorAfterMove<NativeVectors>(net, game.board.castling, views, native, nativeAfter, side, m, 3);
-        accumulatorAfterMove<PlainVectors>(net, game.board.castling, views, native, plainAfter, side, m, 3);
+        accumulatorAfterMove<NativeVectors>(update, native, nativeAfter, side, m);
+        accumulatorAfterMove<PlainVectors>(update, native, plainAfter, side, m);
         ASSERT_TRUE(sameAccumulator(nativeAfter, plainAfter)) << fen;
       }
     }
