@@ -44,9 +44,3 @@ NetworkBlock networkBlock(const NetworkShape& shape, int kind) {
     default: return {(size_t)shape.outputBuckets, 4, (int64_t)nnueQA * nnueQB};
   }
 }
-
-size_t networkNumbers(const NetworkShape& shape) {
-  size_t n = 0;
-  for (int kind = 0; kind < networkBlockKinds; kind++) n += networkBlock(shape, kind).count;
-  return n;
-}

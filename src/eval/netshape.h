@@ -112,5 +112,3 @@ struct NetworkBlock {
 //   outputWeightBlock   [output bucket][2 * H]           int16, x nnueQB; the side to move's values first
 //   outputBiasBlock     [output bucket]                  int32, x nnueQA * nnueQB
 NetworkBlock networkBlock(const NetworkShape& shape, int kind);
-// Numbers in every block together.
-size_t networkNumbers(const NetworkShape& shape);

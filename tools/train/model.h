@@ -53,10 +53,8 @@ struct PositionInputs {
   int bucket;
 };
 
-// King-bucket counts that have a table of their own (kingBucketTable).
-const int tabledKingBuckets[] = {1, 2, 4, 8, 16};
-// Fills table with the king buckets of a network of buckets buckets (one of
-// tabledKingBuckets): the back rank's squares the finest, the ranks beyond
+// Fills table with the king buckets of a network of buckets buckets (1, 2,
+// 4, 8 or 16): the back rank's squares the finest, the ranks beyond
 // the third or fourth together, files e-h as their mirrors a-d. False for
 // another count.
 bool kingBucketTable(int buckets, uint8_t table[64]);
