@@ -87,7 +87,6 @@ struct SearchThread {
   // The line being searched, one record per ply (alphabeta.cpp, quiesce.cpp,
   // think.cpp, ordering.cpp).
   SearchPly plies[searchPlies];              // [ply]
-  AccumulatorCache accumulatorCache;         // the last accumulator of each king view (searchmove.h), emptied at the root
 
   // Principal variation (pv.cpp).
   Move pvTable[pvRows][pvRows];              // best line from each ply: [ply][ply .. pvLength[ply]]
@@ -102,6 +101,9 @@ struct SearchThread {
   // What the main thread reads of a helper while it runs.
   std::atomic<uint64_t> nodesSoFar;          // the board's node count, published at every check
   std::atomic<int> selDepthSoFar;            // selDepth, published at every check
+
+  // The network's last accumulator of each king view (searchmove.h), emptied at the root.
+  AccumulatorCache accumulatorCache;
 };
 
 // Sets the number of threads (1 .. maxSearchThreads): each new thread gets
