@@ -20,8 +20,8 @@ static const double noiselessLevel = 2600;
 // list (2'+1"): the levels were matched against Stockfish 15.1's own limit,
 // whose settings are read on that list through the mapping Stockfish later
 // fitted to it, and checked against rated engines at the list's time
-// control (README). Between two points the level is read off the straight
-// line through them, above the last off its continuation.
+// control (docs/strength.md). Between two points the level is read off the
+// straight line through them, above the last off its continuation.
 static const struct {
   int elo;
   int level;

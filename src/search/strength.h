@@ -2,7 +2,7 @@
 // nodes for each move and a choice among the best root lines with noise,
 // both set by the Elo asked, so that one setting plays alike on any machine
 // and at any time control. The scale is calibrated by matches against
-// engines of known rating (README).
+// engines of known rating (docs/strength.md).
 #pragma once
 
 #include <cstdint>

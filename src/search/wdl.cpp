@@ -5,7 +5,7 @@
 
 #include "board/bitops.h"
 
-// Fitted by kalvo-wdlfit (see the README) to round two's self-play
+// Fitted by kalvo-wdlfit (see docs/tools.md) to round two's self-play
 // positions, the games of the engine with round one's network.
 const WdlModel engineWdlModel = {
     {-496.191, 1386.683, -1290.695, 490.975},
