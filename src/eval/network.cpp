@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "board/bytes.h"
+
 Network activeNetwork;
 bool networkEnabled = defaultNetworkEnabled;
 std::string networkSource = internalNetworkName;
@@ -15,13 +17,10 @@ struct ByteReader {
   const unsigned char* p;
 };
 static uint32_t readU32(ByteReader& r) {
-  const unsigned char* p = r.p;
   r.p += 4;
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+  return (uint32_t)readLittleEndian(r.p - 4, 4);
 }
-static void writeU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; i++) out += (char)(v >> (8 * i) & 255);
-}
+static void writeU32(std::string& out, uint32_t v) { appendLittleEndian(out, v, 4); }
 
 // Reads one block's numbers, each of the block's width.
 template <class T>
@@ -29,16 +28,14 @@ static void readBlock(ByteReader& r, AlignedVector<T>& numbers, const NetworkBlo
   numbers.resize(block.count);
   const unsigned char* p = r.p;
   if (block.bytes == 2)
-    for (size_t i = 0; i < block.count; i++, p += 2) numbers[i] = (T)(int16_t)(uint16_t)(p[0] | p[1] << 8);
+    for (size_t i = 0; i < block.count; i++, p += 2) numbers[i] = (T)(int16_t)readLittleEndian(p, 2);
   else
-    for (size_t i = 0; i < block.count; i++, p += 4)
-      numbers[i] = (T)(int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+    for (size_t i = 0; i < block.count; i++, p += 4) numbers[i] = (T)(int32_t)readLittleEndian(p, 4);
   r.p = p;
 }
 template <class T>
 static void writeBlock(std::string& out, const AlignedVector<T>& numbers, const NetworkBlock& block) {
-  for (size_t i = 0; i < block.count; i++)
-    for (int b = 0; b < block.bytes; b++) out += (char)((uint32_t)numbers[i] >> (8 * b) & 255);
+  for (size_t i = 0; i < block.count; i++) appendLittleEndian(out, (uint32_t)numbers[i], block.bytes);
 }
 
 // Bytes of the blocks of shape.

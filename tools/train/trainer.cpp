@@ -1,12 +1,14 @@
 #include "train/trainer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+#include "board/bytes.h"
 
 // Adam's decay rates and the term that keeps its division finite.
 static const float adamBeta1 = 0.9f;
@@ -385,19 +387,6 @@ static void runThread(TrainRun& run, int t) {
   }
 }
 
-// Little-endian numbers into a byte string and out of one.
-static void appendU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; i++) out += (char)(v >> (8 * i) & 255);
-}
-static void appendU64(std::string& out, uint64_t v) {
-  for (int i = 0; i < 8; i++) out += (char)(v >> (8 * i) & 255);
-}
-static uint64_t readLittle(const unsigned char* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; i--) v = v << 8 | p[i];
-  return v;
-}
-
 void startTraining(TrainState& state, const NetworkShape& shape, uint64_t seed) {
   state.layout = modelLayout(shape);
   state.weights.reset(new Parameters());
@@ -496,13 +485,14 @@ std::string checkpointBytes(const TrainState& state) {
   for (const Parameters* p : {state.weights.get(), state.moment1.get(), state.moment2.get()})
     arrays.append((const char*)p->value.data(), p->value.size() * sizeof(float));
   std::string out(checkpointMagic, sizeof checkpointMagic);
-  appendU32(out, checkpointVersion);
-  appendU32(out, (uint32_t)state.layout.count);
-  appendU32(out, (uint32_t)state.epoch);
-  appendU32(out, networkChecksum((const unsigned char*)arrays.data(), arrays.size()));
-  appendU64(out, (uint64_t)state.step);
-  appendU64(out, state.seed);
-  for (int v : {shape.kingBuckets, shape.hidden, shape.outputBuckets, shape.mirrored ? 1 : 0}) appendU32(out, (uint32_t)v);
+  appendLittleEndian(out, checkpointVersion, 4);
+  appendLittleEndian(out, (uint32_t)state.layout.count, 4);
+  appendLittleEndian(out, (uint32_t)state.epoch, 4);
+  appendLittleEndian(out, networkChecksum((const unsigned char*)arrays.data(), arrays.size()), 4);
+  appendLittleEndian(out, (uint64_t)state.step, 8);
+  appendLittleEndian(out, state.seed, 8);
+  for (int v : {shape.kingBuckets, shape.hidden, shape.outputBuckets, shape.mirrored ? 1 : 0})
+    appendLittleEndian(out, (uint32_t)v, 4);
   out.append((const char*)shape.kingBucket, 64);
   return out + arrays;
 }
@@ -513,16 +503,16 @@ bool parseCheckpoint(const std::string& bytes, TrainState& state, std::string& r
     return false;
   }
   const unsigned char* p = (const unsigned char*)bytes.data();
-  const uint32_t version = (uint32_t)readLittle(p + 8, 4), parameters = (uint32_t)readLittle(p + 12, 4);
+  const uint32_t version = (uint32_t)readLittleEndian(p + 8, 4), parameters = (uint32_t)readLittleEndian(p + 12, 4);
   if (version != checkpointVersion) {
     reason = "checkpoint version " + std::to_string(version) + ", expected " + std::to_string(checkpointVersion);
     return false;
   }
   NetworkShape shape;
-  shape.kingBuckets = (int)readLittle(p + 40, 4);
-  shape.hidden = (int)readLittle(p + 44, 4);
-  shape.outputBuckets = (int)readLittle(p + 48, 4);
-  shape.mirrored = readLittle(p + 52, 4) != 0;
+  shape.kingBuckets = (int)readLittleEndian(p + 40, 4);
+  shape.hidden = (int)readLittleEndian(p + 44, 4);
+  shape.outputBuckets = (int)readLittleEndian(p + 48, 4);
+  shape.mirrored = readLittleEndian(p + 52, 4) != 0;
   std::memcpy(shape.kingBucket, p + 56, 64);
   if (!shapeIsValid(shape, reason)) {
     reason = "a checkpoint of " + reason;
@@ -535,14 +525,14 @@ bool parseCheckpoint(const std::string& bytes, TrainState& state, std::string& r
              std::to_string(checkpointHeaderBytes + 3 * arrayBytes) + " for " + shapeName(shape);
     return false;
   }
-  if (networkChecksum(p + checkpointHeaderBytes, 3 * arrayBytes) != (uint32_t)readLittle(p + 20, 4)) {
+  if (networkChecksum(p + checkpointHeaderBytes, 3 * arrayBytes) != (uint32_t)readLittleEndian(p + 20, 4)) {
     reason = "checksum mismatch";
     return false;
   }
   state.layout = layout;
-  state.epoch = (int)readLittle(p + 16, 4);
-  state.step = (int64_t)readLittle(p + 24, 8);
-  state.seed = readLittle(p + 32, 8);
+  state.epoch = (int)readLittleEndian(p + 16, 4);
+  state.step = (int64_t)readLittleEndian(p + 24, 8);
+  state.seed = readLittleEndian(p + 32, 8);
   std::unique_ptr<Parameters>* arrays[3] = {&state.weights, &state.moment1, &state.moment2};
   for (int a = 0; a < 3; a++) {
     arrays[a]->reset(new Parameters());
