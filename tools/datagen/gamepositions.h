@@ -1,4 +1,4 @@
-// Tuning data from games already played: the quiet positions of PGN games,
+// Training data from games already played: the quiet positions of PGN games,
 // labelled with each game's result and, where the game records one, the
 // engine's score for the move.
 #pragma once
