@@ -5,11 +5,12 @@
 
 #include "board/bitops.h"
 
-// Fitted by kalvo-wdlfit (see docs/tools.md) to round two's self-play
-// positions, the games of the engine with round one's network.
+// Fitted by kalvo-wdlfit (see docs/tools.md) to 750 self-play games of the
+// shipped engine at 500,000 nodes a move, about the nodes a move gets at
+// 10+0.1: 59% of them drawn.
 const WdlModel engineWdlModel = {
-    {-496.191, 1386.683, -1290.695, 490.975},
-    {-90.154, 186.070, -13.483, 100.360},
+    {490.590, -789.543, 28.666, 377.727},
+    {373.036, -788.289, 464.356, 13.305},
 };
 
 int wdlMaterial(const Position& p) {

@@ -90,14 +90,14 @@ static void fitCubic(const std::vector<double>& x, const std::vector<double>& y,
   for (int r = 0; r < 4; r++) out[r] = m[r][r] != 0 ? m[r][4] / m[r][r] : 0;
 }
 
-WdlFit fitWdlModel(const WdlCounts& counts) {
+WdlFit fitWdlModel(const WdlCounts& counts, long minimumPositions) {
   WdlFit fit = {};
   std::vector<double> x, centres, widths, weights;
   for (int m = 0; m < wdlMaterialCells; m++) {
     long n = 0;
     for (int c = 0; c < wdlScoreCells; c++)
       for (int r = 0; r < 3; r++) n += wdlCount(counts, m, c, r);
-    if (n < wdlMinimumPositions || m < wdlMaterialLow || m > wdlMaterialHigh) continue;
+    if (n < minimumPositions || m < wdlMaterialLow || m > wdlMaterialHigh) continue;
     WdlMaterialFit f = {m, n, 0, 0};
     fitWdlMaterial(counts, m, f.centre, f.width);
     fit.materials.push_back(f);

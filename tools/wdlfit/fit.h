@@ -17,8 +17,9 @@ const int wdlScoreLimit = 1000;
 const int wdlScoreCells = 2 * wdlScoreLimit / wdlScoreStep + 1;
 // Materials counted (0 .. the most both sides can have).
 const int wdlMaterialCells = 79;
-// A material with fewer positions than this gets no fit of its own.
-const long wdlMinimumPositions = 2000;
+// A material with fewer positions than this gets no fit of its own, unless
+// the fit is told another number.
+const long defaultWdlMinimumPositions = 2000;
 
 // Positions by material, score step and result for white (0 lost, 1 drawn, 2 won).
 struct WdlCounts {
@@ -46,7 +47,8 @@ void countWdlPosition(WdlCounts& counts, int material, int score, int result);
 long wdlCount(const WdlCounts& counts, int material, int cell, int result);
 // The centre and width that make the counts at one material likeliest.
 void fitWdlMaterial(const WdlCounts& counts, int material, double& centre, double& width);
-// Fits every material with enough positions, then the cubics through them.
-WdlFit fitWdlModel(const WdlCounts& counts);
+// Fits every material with at least minimumPositions positions, then the
+// cubics through them.
+WdlFit fitWdlModel(const WdlCounts& counts, long minimumPositions = defaultWdlMinimumPositions);
 // The log-likelihood per position of the counts at one material under a centre and width.
 double wdlLogLikelihood(const WdlCounts& counts, int material, double centre, double width);

@@ -2,7 +2,7 @@
 // kalvo-datagen's positions, and prints the model as the engine's source
 // writes it (src/search/wdl.cpp).
 //
-//   kalvo-wdlfit FILE [FILE ...]
+//   kalvo-wdlfit [--min-positions N] FILE [FILE ...]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +25,13 @@ static int recordMaterial(const PackedPosition& r) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> files;
-  FlagTable flags = {"kalvo-wdlfit", "usage: kalvo-wdlfit FILE [FILE ...]\n", {}};
+  long minimumPositions = defaultWdlMinimumPositions;
+  FlagTable flags = {"kalvo-wdlfit",
+                     "usage: kalvo-wdlfit [--min-positions N] FILE [FILE ...]\n",
+                     {{"--min-positions", "N",
+                       "a material with fewer positions gets no fit of its own" +
+                           defaultNote(defaultWdlMinimumPositions),
+                       wholeFlag(minimumPositions, 1, 1000000000)}}};
   flags.refusedExit = 1;
   flags.operandName = "FILE";
   flags.operandHelp = "kalvo-datagen's positions (records, or text lines with a score)";
@@ -50,7 +56,7 @@ int main(int argc, char** argv) {
   }
   std::printf("positions: %ld counted, %ld scored beyond %d left out\n", counts.counted, counts.leftOut,
               wdlScoreLimit);
-  const WdlFit fit = fitWdlModel(counts);
+  const WdlFit fit = fitWdlModel(counts, minimumPositions);
   std::printf("material positions  centre  width  fitted-centre fitted-width\n");
   for (const WdlMaterialFit& f : fit.materials) {
     double c, w;
