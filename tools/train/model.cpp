@@ -5,8 +5,9 @@
 
 // Floats of one vector.
 static const int lanes = lanes32;
-// Most vectors of a slice's values held in registers while rows stream past.
-static const int registerVectors = 8;
+// Most vectors of a share's values held in registers while rows stream past
+// (of AVX2's sixteen registers, the rest for the row being read).
+static const int registerVectors = 10;
 
 // Uniform in [-bound, bound), the next of the sequence at state.
 static float uniform(uint64_t& state, float bound) {
@@ -38,25 +39,59 @@ static void addToRowsBlock(float* gradient, size_t stride, const int* rows, int 
   }
 }
 
-// acc[0 .. to - from) = bias + the rows listed, over the values [from, to)
-// (whole vectors): blocks of registerVectors, then what is left.
-template <class V>
+// Calls kernel<n>(c) for the vectors [c, c + n * lanes) of the values
+// [from, to), in as few passes of at most registerVectors as there can be,
+// each of nearly the same size: 10 vectors in one pass, 12 in two of 6.
+template <template <int> class Kernel, class... Args>
+static void inPasses(int from, int to, Args... args) {
+  const int vectors = (to - from) / lanes;
+  const int passes = (vectors + registerVectors - 1) / registerVectors;
+  int c = from;
+  for (int p = 0; p < passes; p++) {
+    const int n = (int)((p + 1) * (int64_t)vectors / passes - p * (int64_t)vectors / passes);
+    switch (n) {
+      case 1: Kernel<1>::run(c, from, args...); break;
+      case 2: Kernel<2>::run(c, from, args...); break;
+      case 3: Kernel<3>::run(c, from, args...); break;
+      case 4: Kernel<4>::run(c, from, args...); break;
+      case 5: Kernel<5>::run(c, from, args...); break;
+      case 6: Kernel<6>::run(c, from, args...); break;
+      case 7: Kernel<7>::run(c, from, args...); break;
+      case 8: Kernel<8>::run(c, from, args...); break;
+      case 9: Kernel<9>::run(c, from, args...); break;
+      default: Kernel<registerVectors>::run(c, from, args...); break;
+    }
+    c += n * lanes;
+  }
+}
+static_assert(registerVectors == 10, "inPasses has a case for every pass size");
+
+// The pass of accumulate over the values [c, c + n * lanes).
+template <int n>
+struct AccumulatePass {
+  static void run(int c, int from, const float* weights, size_t stride, const float* bias, const int* rows, int count,
+                  float* acc) {
+    accumulateBlock<NativeVectors, n>(weights + c, stride, bias + c, rows, count, acc + (c - from));
+  }
+};
+// The pass of addToRows over the values [c, c + n * lanes).
+template <int n>
+struct AddToRowsPass {
+  static void run(int c, int from, float* gradient, size_t stride, const int* rows, int count, const float* delta) {
+    addToRowsBlock<NativeVectors, n>(gradient + c, stride, rows, count, delta + (c - from));
+  }
+};
+
+// acc[0 .. to - from) = bias + the rows listed, over the values [from, to) (whole vectors).
 static void accumulate(const float* weights, size_t stride, const float* bias, const int* rows, int count, int from,
                        int to, float* acc) {
-  int c = from;
-  for (; c + registerVectors * lanes <= to; c += registerVectors * lanes)
-    accumulateBlock<V, registerVectors>(weights + c, stride, bias + c, rows, count, acc + (c - from));
-  for (; c < to; c += lanes) accumulateBlock<V, 1>(weights + c, stride, bias + c, rows, count, acc + (c - from));
+  inPasses<AccumulatePass>(from, to, weights, stride, bias, rows, count, acc);
 }
 
 // The rows listed += delta over the values [from, to).
-template <class V>
 static void addToRows(float* gradient, size_t stride, const int* rows, int count, int from, int to,
                       const float* delta) {
-  int c = from;
-  for (; c + registerVectors * lanes <= to; c += registerVectors * lanes)
-    addToRowsBlock<V, registerVectors>(gradient + c, stride, rows, count, delta + (c - from));
-  for (; c < to; c += lanes) addToRowsBlock<V, 1>(gradient + c, stride, rows, count, delta + (c - from));
+  inPasses<AddToRowsPass>(from, to, gradient, stride, rows, count, delta);
 }
 
 // The sum of clip(acc)^2 * weights over n values.
@@ -108,14 +143,23 @@ bool kingBucketTable(int buckets, uint8_t table[64]) {
 ModelLayout modelLayout(const NetworkShape& shape) {
   ModelLayout layout;
   layout.shape = shape;
+  layout.rowStride = (size_t)shape.hidden + sliceFloats;
   size_t at = 0;
   for (int kind = 0; kind < networkBlockKinds; kind++) {
     layout.start[kind] = at;
+    const size_t count = kind == featureWeightBlock ? (size_t)shape.kingBuckets * nnueInputs * layout.rowStride
+                                                    : networkBlock(shape, kind).count;
     // Each block starts on a whole slice, so that every slice of values is aligned.
-    at += (networkBlock(shape, kind).count + sliceFloats - 1) / sliceFloats * sliceFloats;
+    at += (count + sliceFloats - 1) / sliceFloats * sliceFloats;
   }
   layout.count = at;
   return layout;
+}
+
+size_t parameterIndex(const ModelLayout& layout, int kind, size_t i) {
+  if (kind != featureWeightBlock) return layout.start[kind] + i;
+  const size_t h = (size_t)layout.shape.hidden;
+  return layout.start[kind] + i / h * layout.rowStride + i % h;
 }
 
 void positionInputs(const NetworkShape& shape, const PackedMan* men, int count, Side sideToMove,
@@ -158,7 +202,8 @@ void initialParameters(const ModelLayout& layout, Parameters& weights, uint64_t 
   const float outputBound = 1.0f / std::sqrt((float)(2 * shape.hidden));
   const size_t features = networkBlock(shape, featureWeightBlock).count;
   const size_t outputs = networkBlock(shape, outputWeightBlock).count;
-  for (size_t i = 0; i < features; i++) weights.value[layout.start[featureWeightBlock] + i] = uniform(state, featureBound);
+  for (size_t i = 0; i < features; i++)
+    weights.value[parameterIndex(layout, featureWeightBlock, i)] = uniform(state, featureBound);
   for (size_t i = 0; i < outputs; i++) weights.value[layout.start[outputWeightBlock] + i] = uniform(state, outputBound);
 }
 
@@ -168,8 +213,8 @@ float sliceForward(const ModelLayout& layout, const float* w, const PositionInpu
   const float* features = w + layout.start[featureWeightBlock];
   const float* biases = w + layout.start[featureBiasBlock];
   const float* outputWeights = w + layout.start[outputWeightBlock] + (size_t)inputs.bucket * 2 * h;
-  accumulate<NativeVectors>(features, h, biases, inputs.own, inputs.count, from, to, own);
-  accumulate<NativeVectors>(features, h, biases, inputs.other, inputs.count, from, to, other);
+  accumulate(features, layout.rowStride, biases, inputs.own, inputs.count, from, to, own);
+  accumulate(features, layout.rowStride, biases, inputs.other, inputs.count, from, to, other);
   return activatedDot<NativeVectors>(own, outputWeights + from, to - from) +
          activatedDot<NativeVectors>(other, outputWeights + h + from, to - from);
 }
@@ -186,8 +231,8 @@ void sliceBackward(const ModelLayout& layout, const float* w, const PositionInpu
   // A row may be in both lists (a man's view from one side is another man's
   // from the other side), so each list is added on its own.
   float* features = g + layout.start[featureWeightBlock];
-  addToRows<NativeVectors>(features, h, inputs.own, inputs.count, from, to, ownDelta);
-  addToRows<NativeVectors>(features, h, inputs.other, inputs.count, from, to, otherDelta);
+  addToRows(features, layout.rowStride, inputs.own, inputs.count, from, to, ownDelta);
+  addToRows(features, layout.rowStride, inputs.other, inputs.count, from, to, otherDelta);
 }
 
 float modelOutput(const ModelLayout& layout, const Parameters& weights, const PositionInputs& inputs) {
@@ -221,8 +266,10 @@ void quantiseNetwork(const ModelLayout& layout, const Parameters& weights, Netwo
   shapeNetwork(net, layout.shape);
   int kind = 0;
   forEachNetworkBlock(net, [&](auto& numbers, const NetworkBlock& block) {
-    const float* w = weights.value.data() + layout.start[kind++];
+    const float* w = weights.value.data();
     for (size_t i = 0; i < block.count; i++)
-      numbers[i] = (typename std::decay_t<decltype(numbers)>::value_type)std::lround((double)w[i] * block.quantum);
+      numbers[i] = (typename std::decay_t<decltype(numbers)>::value_type)std::lround(
+          (double)w[parameterIndex(layout, kind, i)] * block.quantum);
+    kind++;
   });
 }

@@ -13,9 +13,13 @@
 //
 // Every parameter lives in one flat float array, its blocks in the order of
 // the network file (networkBlock): the gradients and Adam's moments use the
-// same layout, and the export walks the same list. The values of the
-// accumulator are worked on in slices of whole vectors, so that threads can
-// share one position's work by columns (trainer.cpp).
+// same layout, and the export walks the same list. The feature weights' rows
+// lie one slice apart (rowStride is the width plus a slice): rows a power of
+// two apart would all fall in the same few sets of the processor's caches,
+// and a thread that works some values of every row (trainer.cpp) would use
+// a tenth of its cache. The values of the accumulator are worked on in
+// slices of whole vectors, so that threads can share one position's work by
+// columns.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +40,8 @@ const int sliceFloats = 16;
 struct ModelLayout {
   NetworkShape shape;
   size_t start[networkBlockKinds];   // [block kind]
-  size_t count;                      // parameters in all, padded to whole slices
+  size_t rowStride;                  // floats from one feature row to the next: the width and a slice
+  size_t count;                      // floats in all, each block padded to whole slices
 };
 
 // Float parameters, gradients or moments of a model.
@@ -60,6 +65,8 @@ struct PositionInputs {
 bool kingBucketTable(int buckets, uint8_t table[64]);
 // The layout of shape's parameters.
 ModelLayout modelLayout(const NetworkShape& shape);
+// Where the number i of block kind (counted in the file's order) lies in the flat array.
+size_t parameterIndex(const ModelLayout& layout, int kind, size_t i);
 
 // The inputs of men[0 .. count) with sideToMove to move, under shape.
 void positionInputs(const NetworkShape& shape, const PackedMan* men, int count, Side sideToMove,

@@ -173,7 +173,7 @@ static void stepShare(TrainRun& run, const ThreadShare& share, float rate, int64
   const int rows = layout.shape.kingBuckets * nnueInputs;
   for (int row = 0; row < rows; row++)
     if (run.touched[step & 1][row].load(std::memory_order_relaxed) == (uint32_t)step) {
-      const size_t at = layout.start[featureWeightBlock] + (size_t)row * h;
+      const size_t at = layout.start[featureWeightBlock] + (size_t)row * layout.rowStride;
       adamRange(run, at + share.stepFrom, at + share.stepTo, stepSize);
     }
   const size_t biases = layout.start[featureBiasBlock];
@@ -479,14 +479,40 @@ void trainNetwork(const TrainSet& set, const DataSplit& split, const TrainOption
   if (run.shuffler.joinable()) run.shuffler.join();
 }
 
+// Floats of one array of a checkpoint of shape: each block in the file's
+// order, padded to whole slices.
+static size_t checkpointFloats(const NetworkShape& shape) {
+  size_t count = 0;
+  for (int kind = 0; kind < networkBlockKinds; kind++)
+    count += (networkBlock(shape, kind).count + sliceFloats - 1) / sliceFloats * sliceFloats;
+  return count;
+}
+
+// Calls visit(index in the checkpoint's array, index in the layout's) for
+// every number of every block.
+template <class Visit>
+static void forEachCheckpointFloat(const ModelLayout& layout, Visit&& visit) {
+  size_t at = 0;
+  for (int kind = 0; kind < networkBlockKinds; kind++) {
+    const size_t count = networkBlock(layout.shape, kind).count;
+    for (size_t i = 0; i < count; i++) visit(at + i, parameterIndex(layout, kind, i));
+    at += (count + sliceFloats - 1) / sliceFloats * sliceFloats;
+  }
+}
+
 std::string checkpointBytes(const TrainState& state) {
   const NetworkShape& shape = state.layout.shape;
+  const size_t floats = checkpointFloats(shape);
   std::string arrays;
-  for (const Parameters* p : {state.weights.get(), state.moment1.get(), state.moment2.get()})
-    arrays.append((const char*)p->value.data(), p->value.size() * sizeof(float));
+  std::vector<float> packed;
+  for (const Parameters* p : {state.weights.get(), state.moment1.get(), state.moment2.get()}) {
+    packed.assign(floats, 0.0f);
+    forEachCheckpointFloat(state.layout, [&](size_t file, size_t index) { packed[file] = p->value[index]; });
+    arrays.append((const char*)packed.data(), floats * sizeof(float));
+  }
   std::string out(checkpointMagic, sizeof checkpointMagic);
   appendLittleEndian(out, checkpointVersion, 4);
-  appendLittleEndian(out, (uint32_t)state.layout.count, 4);
+  appendLittleEndian(out, (uint32_t)floats, 4);
   appendLittleEndian(out, (uint32_t)state.epoch, 4);
   appendLittleEndian(out, networkChecksum((const unsigned char*)arrays.data(), arrays.size()), 4);
   appendLittleEndian(out, (uint64_t)state.step, 8);
@@ -519,8 +545,8 @@ bool parseCheckpoint(const std::string& bytes, TrainState& state, std::string& r
     return false;
   }
   const ModelLayout layout = modelLayout(shape);
-  const size_t arrayBytes = layout.count * sizeof(float);
-  if (parameters != layout.count || bytes.size() != checkpointHeaderBytes + 3 * arrayBytes) {
+  const size_t floats = checkpointFloats(shape), arrayBytes = floats * sizeof(float);
+  if (parameters != floats || bytes.size() != checkpointHeaderBytes + 3 * arrayBytes) {
     reason = "size " + std::to_string(bytes.size()) + " bytes, expected " +
              std::to_string(checkpointHeaderBytes + 3 * arrayBytes) + " for " + shapeName(shape);
     return false;
@@ -534,10 +560,13 @@ bool parseCheckpoint(const std::string& bytes, TrainState& state, std::string& r
   state.step = (int64_t)readLittleEndian(p + 24, 8);
   state.seed = readLittleEndian(p + 32, 8);
   std::unique_ptr<Parameters>* arrays[3] = {&state.weights, &state.moment1, &state.moment2};
+  std::vector<float> packed(floats);
   for (int a = 0; a < 3; a++) {
+    std::memcpy(packed.data(), p + checkpointHeaderBytes + a * arrayBytes, arrayBytes);
     arrays[a]->reset(new Parameters());
-    (*arrays[a])->value.resize(layout.count);
-    std::memcpy((*arrays[a])->value.data(), p + checkpointHeaderBytes + a * arrayBytes, arrayBytes);
+    AlignedVector<float>& value = (*arrays[a])->value;
+    value.assign(layout.count, 0.0f);
+    forEachCheckpointFloat(layout, [&](size_t file, size_t index) { value[index] = packed[file]; });
   }
   return true;
 }

@@ -20,13 +20,13 @@
 // Checkpoint file (numbers little-endian, floats as the machine stores them):
 //   char     magic[8]    "KALVOTRN"
 //   uint32   version     checkpointVersion
-//   uint32   parameters  the layout's count
+//   uint32   parameters  count: the floats of each block in the network file's order, padded to whole slices
 //   uint32   epoch       epochs done
 //   uint32   checksum    FNV-1a of every byte after the header
 //   uint64   step        Adam's steps done
 //   uint64   seed        the run's seed
 //   uint32   kingBuckets, hidden, outputBuckets, mirrored; uint8 kingBucket[64]: the shape
-//   float    weights[count], moment1[count], moment2[count]
+//   float    weights[count], moment1[count], moment2[count]: each block padded with zeros to whole slices
 #pragma once
 
 #include <cstdint>
