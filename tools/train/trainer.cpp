@@ -20,9 +20,9 @@ static const uint64_t orderStream = 0xBB67AE8584CAA73BULL;
 // Positions between a record's prefetch and its use.
 static const int prefetchAhead = 8;
 // Bytes of accumulators a thread keeps between the forward and the backward
-// pass of a chunk of the batch: enough that a group meets a few times a
-// batch, since a meeting waits for its slowest thread (on a busy machine,
-// for one that lost its core).
+// pass of a chunk of the batch, two chunks at a time: enough that a group
+// meets a few times a batch, since a meeting waits for its slowest thread
+// (on a busy machine, for one that lost its core).
 static const size_t chunkAccumulatorBytes = 8 << 20;
 // Spins of a thread waiting at a meeting before it yields its core.
 static const int spinsBeforeYield = 2000;
@@ -75,21 +75,30 @@ struct TrainRun {
   bool stop = false;
 };
 
-// Waits until every party has arrived.
-static void arriveAndWait(Barrier& b) {
+// Counts the caller in at the barrier; returns the ticket to wait with. A
+// party arrives again only after its wait has ended, so that every arrival
+// counts toward the meeting it is meant for.
+static uint64_t arrive(Barrier& b) {
   const uint64_t generation = b.generation.load(std::memory_order_acquire);
   if (b.waiting.fetch_add(1, std::memory_order_acq_rel) + 1 == b.parties) {
     b.waiting.store(0, std::memory_order_relaxed);
     b.generation.store(generation + 1, std::memory_order_release);
-    return;
   }
-  for (int spins = 0; b.generation.load(std::memory_order_acquire) == generation; spins++) {
+  return generation;
+}
+
+// Waits until every party has arrived at the meeting of ticket.
+static void waitFor(Barrier& b, uint64_t ticket) {
+  for (int spins = 0; b.generation.load(std::memory_order_acquire) == ticket; spins++) {
     if (spins < spinsBeforeYield)
       __builtin_ia32_pause();
     else
       std::this_thread::yield();
   }
 }
+
+// Waits until every party has arrived.
+static void arriveAndWait(Barrier& b) { waitFor(b, arrive(b)); }
 
 // Where the share of part (of parts) of count things starts; the next part's start ends it.
 static long shareStart(long count, int part, int parts) { return (long)((int64_t)count * part / parts); }
@@ -127,7 +136,7 @@ struct ThreadShare {
   int from, to;                       // the values [from, to) of every row it works for its group
   int stepFrom, stepTo;               // the values [stepFrom, stepTo) of every row it steps
   std::vector<int> order;             // the batch's positions by their kings' buckets, so that rows stay in cache
-  std::vector<float> accumulators;    // [place in the chunk][own, other][to - from]
+  std::vector<float> accumulators;    // [chunk & 1][place in the chunk][own, other][to - from]
 };
 
 // The thread's share of values [from, to) when a row's slices are split among parts.
@@ -233,14 +242,14 @@ static long chunkPositions(int width) {
 // The thread's part of the output of the positions order[first .. last) of
 // the batch (partialOutputs[t][j] for the j-th of order), their
 // accumulators kept for the backward pass.
-static void forwardChunk(TrainRun& run, ThreadShare& share, long first, long last) {
+static void forwardChunk(TrainRun& run, ThreadShare& share, float* accumulators, long first, long last) {
   const ModelLayout& layout = run.state->layout;
   const float* w = run.state->weights->value.data();
   const int width = share.to - share.from;
   float* partial = run.partialOutputs.data() + (size_t)share.t * run.batchRoom;
   for (long j = first; j < last; j++) {
     const PositionInputs& in = run.batch.inputs[share.order[j]];
-    float* acc = share.accumulators.data() + (size_t)(j - first) * 2 * width;
+    float* acc = accumulators + (size_t)(j - first) * 2 * width;
     partial[j] = width ? sliceForward(layout, w, in, share.from, share.to, acc, acc + width) : 0.0f;
   }
 }
@@ -248,7 +257,7 @@ static void forwardChunk(TrainRun& run, ThreadShare& share, long first, long las
 // The thread's part of its group's gradient of the positions order[first ..
 // last) of the batch; the group's first thread also adds the output biases'
 // and sums the loss.
-static void backwardChunk(TrainRun& run, ThreadShare& share, long first, long last) {
+static void backwardChunk(TrainRun& run, ThreadShare& share, const float* accumulators, long first, long last) {
   const ModelLayout& layout = run.state->layout;
   const Batch& batch = run.batch;
   const float* w = run.state->weights->value.data();
@@ -257,6 +266,7 @@ static void backwardChunk(TrainRun& run, ThreadShare& share, long first, long la
   const size_t stride = (size_t)run.batchRoom;
   const int width = share.to - share.from;
   const bool leader = share.t == share.groupFirst;
+  double loss = 0;
   for (long j = first; j < last; j++) {
     const PositionInputs& in = batch.inputs[share.order[j]];
     float out = w[layout.start[outputBiasBlock] + in.bucket];
@@ -265,10 +275,31 @@ static void backwardChunk(TrainRun& run, ThreadShare& share, long first, long la
     const float d = lossSlope(out, batch.targets[share.order[j]], squaredError) * scale;
     if (leader) {
       g[layout.start[outputBiasBlock] + in.bucket] += d;
-      run.losses[share.t] += squaredError;
+      loss += squaredError;
     }
-    const float* acc = share.accumulators.data() + (size_t)(j - first) * 2 * width;
+    const float* acc = accumulators + (size_t)(j - first) * 2 * width;
     if (width) sliceBackward(layout, w, in, d, share.from, share.to, acc, acc + width, g);
+  }
+  run.losses[share.t] += loss;
+}
+
+// The group's share order[first .. last) of the batch, chunk by chunk: a
+// chunk's backward pass needs the whole group's forward pass of it, so the
+// group meets between the two; each thread runs the next chunk's forward
+// pass before it waits, so that one held up a little holds up no other.
+static void trainShared(TrainRun& run, ThreadShare& share, Barrier& groupBarrier, long chunk, long first, long last) {
+  const long chunks = (last - first + chunk - 1) / chunk;
+  const size_t room = (size_t)chunk * 2 * (share.to - share.from);
+  uint64_t ticket = 0;
+  for (long c = 0; c <= chunks; c++) {
+    if (c < chunks)
+      forwardChunk(run, share, share.accumulators.data() + (c & 1) * room, first + c * chunk,
+                   std::min(last, first + (c + 1) * chunk));
+    if (c > 0) waitFor(groupBarrier, ticket);
+    if (c < chunks) ticket = arrive(groupBarrier);
+    if (c > 0)
+      backwardChunk(run, share, share.accumulators.data() + ((c - 1) & 1) * room, first + (c - 1) * chunk,
+                    std::min(last, first + c * chunk));
   }
 }
 
@@ -282,6 +313,7 @@ static void trainAlone(TrainRun& run, ThreadShare& share, long first, long last)
   float* g = run.gradients[share.group]->value.data();
   const float scale = 1.0f / (float)batch.count;
   alignas(64) float own[maxHidden], other[maxHidden];
+  double loss = 0;
   for (long j = first; j < last; j++) {
     const PositionInputs& in = batch.inputs[share.order[j]];
     const float out = w[layout.start[outputBiasBlock] + in.bucket] +
@@ -289,9 +321,11 @@ static void trainAlone(TrainRun& run, ThreadShare& share, long first, long last)
     float squaredError;
     const float d = lossSlope(out, batch.targets[share.order[j]], squaredError) * scale;
     g[layout.start[outputBiasBlock] + in.bucket] += d;
-    run.losses[share.t] += squaredError;
+    loss += squaredError;
     sliceBackward(layout, w, in, d, share.from, share.to, own, other, g);
   }
+  // Summed here and added once: the threads' sums share a cache line.
+  run.losses[share.t] += loss;
 }
 
 // The thread's place in the run: its group, the values it works and steps.
@@ -319,7 +353,7 @@ static void runThread(TrainRun& run, int t) {
   Barrier& groupBarrier = *run.groupBarriers[share.group];
   // Every thread of a group works the same chunks, sized for its widest share.
   const long chunk = chunkPositions((layout.shape.hidden / sliceFloats / share.groupSize + 1) * sliceFloats);
-  if (share.groupSize > 1) share.accumulators.assign((size_t)chunk * 2 * (share.to - share.from), 0.0f);
+  if (share.groupSize > 1) share.accumulators.assign((size_t)2 * chunk * 2 * (share.to - share.from), 0.0f);
   for (int epoch = state.epoch + 1; epoch <= options.epochs; epoch++) {
     const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     const int64_t firstStep = state.step;
@@ -345,13 +379,10 @@ static void runThread(TrainRun& run, int t) {
       const long sorted = (long)share.order.size();
       const long groupStart = shareStart(sorted, share.group, run.groups);
       const long groupEnd = shareStart(sorted, share.group + 1, run.groups);
-      if (share.groupSize == 1) trainAlone(run, share, groupStart, groupEnd);
-      for (long first = groupStart; share.groupSize > 1 && first < groupEnd; first += chunk) {
-        const long last = std::min(groupEnd, first + chunk);
-        forwardChunk(run, share, first, last);
-        arriveAndWait(groupBarrier);
-        backwardChunk(run, share, first, last);
-      }
+      if (share.groupSize == 1)
+        trainAlone(run, share, groupStart, groupEnd);
+      else
+        trainShared(run, share, groupBarrier, chunk, groupStart, groupEnd);
       // Every group's gradient is whole before it is summed and stepped,
       // and the batch is decoded anew.
       arriveAndWait(run.barrier);
