@@ -66,7 +66,7 @@ static double referenceLoss(const ModelLayout& layout, const std::vector<double>
       const int* rows = half == 0 ? inputs[s].own : inputs[s].other;
       for (int j = 0; j < h; j++) {
         double acc = w[layout.start[featureBiasBlock] + j];
-        for (int r = 0; r < inputs[s].count; r++) acc += w[layout.start[featureWeightBlock] + (size_t)rows[r] * layout.rowStride + j];
+        for (int r = 0; r < inputs[s].count; r++) acc += w[featureIndex(layout, rows[r], j)];
         const double c = std::min(std::max(acc, 0.0), 1.0);
         out += c * c * w[outputs + half * h + j];
       }
@@ -172,11 +172,14 @@ TEST(Train, MalformedTextLinesAreRefusedWithTheirLine) {
 }
 
 TEST(Train, GradientMatchesFiniteDifferences) {
-  // Today's shape and one with king and output buckets (narrow, for speed):
-  // feature rows of both views in their buckets, biases, both halves of the
-  // output weights of the buckets used, and the output biases.
+  // Today's shape and ones with king and output buckets (narrow, for speed;
+  // the wider one's rows stored sliced): feature rows of both views in their
+  // buckets, biases, both halves of the output weights of the buckets used,
+  // and the output biases.
   const TrainSet set = fixtureSet();
-  for (const NetworkShape& shape : {plainShape(64), bucketedShape(64)}) {
+  EXPECT_FALSE(featuresSliced(bucketedShape(64)));
+  EXPECT_TRUE(featuresSliced(bucketedShape(128)));
+  for (const NetworkShape& shape : {plainShape(64), bucketedShape(64), bucketedShape(128)}) {
     const ModelLayout layout = modelLayout(shape);
     const int h = shape.hidden;
     std::unique_ptr<Parameters> weights(new Parameters()), gradient(new Parameters());
@@ -206,7 +209,7 @@ TEST(Train, GradientMatchesFiniteDifferences) {
     int buckets[2] = {-1, -1};
     for (const PositionInputs& in : {inputs[0], inputs[5]}) {
       for (int row : {in.own[0], in.own[in.count - 1], in.other[1], in.other[in.count / 2]})
-        for (int j : {3, 30, 47, 63}) sampled.push_back(layout.start[featureWeightBlock] + (size_t)row * layout.rowStride + j);
+        for (int j : {3, 30, 47, 63}) sampled.push_back(featureIndex(layout, row, j));
       for (int j : {1, 40, h + 20, h + 63}) sampled.push_back(layout.start[outputWeightBlock] + (size_t)in.bucket * 2 * h + j);
       sampled.push_back(layout.start[outputBiasBlock] + in.bucket);
       buckets[&in == &inputs[0] ? 0 : 1] = in.bucket;
@@ -343,7 +346,7 @@ TEST(Train, ThreadsShareTheValuesAndStepOnlyTheRowsTouched) {
   const int h = shape.hidden;
   auto rowUntouched = [&](const TrainState& s, int row) {
     for (int j = 0; j < h; j++) {
-      const size_t i = one.layout.start[featureWeightBlock] + (size_t)row * one.layout.rowStride + j;
+      const size_t i = featureIndex(one.layout, row, j);
       if (s.weights->value[i] != start->value[i] || s.moment2->value[i] != 0) return false;
     }
     return true;

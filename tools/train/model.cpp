@@ -8,6 +8,10 @@ static const int lanes = lanes32;
 // Most vectors of a share's values held in registers while rows stream past
 // (of AVX2's sixteen registers, the rest for the row being read).
 static const int registerVectors = 10;
+// Vectors of one slice.
+static const int vectorsPerSlice = sliceFloats / lanes;
+// Bytes of feature weights above which the rows are stored slice by slice.
+static const size_t slicedFeatureBytes = 2 << 20;
 
 // Uniform in [-bound, bound), the next of the sequence at state.
 static float uniform(uint64_t& state, float bound) {
@@ -15,83 +19,105 @@ static float uniform(uint64_t& state, float bound) {
   return (float)((2 * unit - 1) * bound);
 }
 
-// acc[0 .. n * lanes) = bias + the rows listed, n vectors held in registers.
-template <class V, int n>
-static void accumulateBlock(const float* weights, size_t stride, const float* bias, const int* rows, int count,
-                            float* acc) {
+// Where vector k of a pass lies from the pass's first value of a row: the
+// next vector of the row, or in sliced rows every second vector a band on.
+template <bool sliced>
+static size_t vectorOffset(int k, size_t bandStride) {
+  return sliced ? (size_t)(k / vectorsPerSlice) * bandStride + (size_t)(k % vectorsPerSlice) * lanes
+                : (size_t)k * lanes;
+}
+
+// acc[0 .. n * lanes) = bias + the rows listed, n vectors held in registers;
+// features points at the pass's first value of row 0.
+template <class V, int n, bool sliced>
+static void accumulateBlock(const float* features, size_t rowStride, size_t bandStride, const float* bias,
+                            const int* rows, int count, float* acc) {
   typename V::F32 sum[n];
   for (int k = 0; k < n; k++) sum[k] = V::loadf(bias + k * lanes);
   for (int r = 0; r < count; r++) {
-    const float* row = weights + (size_t)rows[r] * stride;
-    for (int k = 0; k < n; k++) sum[k] = V::addf(sum[k], V::loadf(row + k * lanes));
+    const float* row = features + (size_t)rows[r] * rowStride;
+    for (int k = 0; k < n; k++) sum[k] = V::addf(sum[k], V::loadf(row + vectorOffset<sliced>(k, bandStride)));
   }
   for (int k = 0; k < n; k++) V::storef(acc + k * lanes, sum[k]);
 }
 
 // rows listed += delta[0 .. n * lanes), n vectors of delta held in registers.
-template <class V, int n>
-static void addToRowsBlock(float* gradient, size_t stride, const int* rows, int count, const float* delta) {
+template <class V, int n, bool sliced>
+static void addToRowsBlock(float* gradient, size_t rowStride, size_t bandStride, const int* rows, int count,
+                           const float* delta) {
   typename V::F32 d[n];
   for (int k = 0; k < n; k++) d[k] = V::loadf(delta + k * lanes);
   for (int r = 0; r < count; r++) {
-    float* row = gradient + (size_t)rows[r] * stride;
-    for (int k = 0; k < n; k++) V::storef(row + k * lanes, V::addf(V::loadf(row + k * lanes), d[k]));
+    float* row = gradient + (size_t)rows[r] * rowStride;
+    for (int k = 0; k < n; k++) {
+      float* at = row + vectorOffset<sliced>(k, bandStride);
+      V::storef(at, V::addf(V::loadf(at), d[k]));
+    }
   }
 }
 
-// Calls kernel<n>(c) for the vectors [c, c + n * lanes) of the values
-// [from, to), in as few passes of at most registerVectors as there can be,
-// each of nearly the same size: 10 vectors in one pass, 12 in two of 6.
-template <template <int> class Kernel, class... Args>
-static void inPasses(int from, int to, Args... args) {
-  const int vectors = (to - from) / lanes;
-  const int passes = (vectors + registerVectors - 1) / registerVectors;
+// Calls Kernel<n, sliced>::run(c, ...) for the vectors [c, c + n * lanes) of
+// the values [from, to) (whole slices), in as few passes of at most
+// registerVectors as there can be, each of nearly the same number of slices.
+template <template <int, bool> class Kernel, bool sliced, class... Args>
+static void passesOf(int from, int to, Args... args) {
+  const int slices = (to - from) / sliceFloats, most = registerVectors / vectorsPerSlice;
+  const int passes = (slices + most - 1) / most;
   int c = from;
   for (int p = 0; p < passes; p++) {
-    const int n = (int)((p + 1) * (int64_t)vectors / passes - p * (int64_t)vectors / passes);
+    const int n = (int)((p + 1) * (int64_t)slices / passes - p * (int64_t)slices / passes);
     switch (n) {
-      case 1: Kernel<1>::run(c, from, args...); break;
-      case 2: Kernel<2>::run(c, from, args...); break;
-      case 3: Kernel<3>::run(c, from, args...); break;
-      case 4: Kernel<4>::run(c, from, args...); break;
-      case 5: Kernel<5>::run(c, from, args...); break;
-      case 6: Kernel<6>::run(c, from, args...); break;
-      case 7: Kernel<7>::run(c, from, args...); break;
-      case 8: Kernel<8>::run(c, from, args...); break;
-      case 9: Kernel<9>::run(c, from, args...); break;
-      default: Kernel<registerVectors>::run(c, from, args...); break;
+      case 1: Kernel<1 * vectorsPerSlice, sliced>::run(c, from, args...); break;
+      case 2: Kernel<2 * vectorsPerSlice, sliced>::run(c, from, args...); break;
+      case 3: Kernel<3 * vectorsPerSlice, sliced>::run(c, from, args...); break;
+      case 4: Kernel<4 * vectorsPerSlice, sliced>::run(c, from, args...); break;
+      default: Kernel<5 * vectorsPerSlice, sliced>::run(c, from, args...); break;
     }
-    c += n * lanes;
+    c += n * sliceFloats;
   }
 }
-static_assert(registerVectors == 10, "inPasses has a case for every pass size");
+static_assert(registerVectors == 5 * vectorsPerSlice, "passesOf has a case for every pass size");
+
+// The pass's first value c of row 0 in the feature block at features.
+static size_t passStart(const ModelLayout& layout, int c) {
+  return (size_t)(c / layout.bandFloats) * layout.bandStride + (size_t)(c % layout.bandFloats);
+}
 
 // The pass of accumulate over the values [c, c + n * lanes).
-template <int n>
+template <int n, bool sliced>
 struct AccumulatePass {
-  static void run(int c, int from, const float* weights, size_t stride, const float* bias, const int* rows, int count,
-                  float* acc) {
-    accumulateBlock<NativeVectors, n>(weights + c, stride, bias + c, rows, count, acc + (c - from));
+  static void run(int c, int from, const ModelLayout& layout, const float* features, const float* bias,
+                  const int* rows, int count, float* acc) {
+    accumulateBlock<NativeVectors, n, sliced>(features + passStart(layout, c), layout.rowStride, layout.bandStride,
+                                              bias + c, rows, count, acc + (c - from));
   }
 };
 // The pass of addToRows over the values [c, c + n * lanes).
-template <int n>
+template <int n, bool sliced>
 struct AddToRowsPass {
-  static void run(int c, int from, float* gradient, size_t stride, const int* rows, int count, const float* delta) {
-    addToRowsBlock<NativeVectors, n>(gradient + c, stride, rows, count, delta + (c - from));
+  static void run(int c, int from, const ModelLayout& layout, float* features, const int* rows, int count,
+                  const float* delta) {
+    addToRowsBlock<NativeVectors, n, sliced>(features + passStart(layout, c), layout.rowStride, layout.bandStride,
+                                             rows, count, delta + (c - from));
   }
 };
 
-// acc[0 .. to - from) = bias + the rows listed, over the values [from, to) (whole vectors).
-static void accumulate(const float* weights, size_t stride, const float* bias, const int* rows, int count, int from,
-                       int to, float* acc) {
-  inPasses<AccumulatePass>(from, to, weights, stride, bias, rows, count, acc);
+// acc[0 .. to - from) = bias + the rows listed, over the values [from, to) (whole slices).
+static void accumulate(const ModelLayout& layout, const float* features, const float* bias, const int* rows,
+                       int count, int from, int to, float* acc) {
+  if (layout.bandFloats == sliceFloats)
+    passesOf<AccumulatePass, true>(from, to, layout, features, bias, rows, count, acc);
+  else
+    passesOf<AccumulatePass, false>(from, to, layout, features, bias, rows, count, acc);
 }
 
 // The rows listed += delta over the values [from, to).
-static void addToRows(float* gradient, size_t stride, const int* rows, int count, int from, int to,
+static void addToRows(const ModelLayout& layout, float* features, const int* rows, int count, int from, int to,
                       const float* delta) {
-  inPasses<AddToRowsPass>(from, to, gradient, stride, rows, count, delta);
+  if (layout.bandFloats == sliceFloats)
+    passesOf<AddToRowsPass, true>(from, to, layout, features, rows, count, delta);
+  else
+    passesOf<AddToRowsPass, false>(from, to, layout, features, rows, count, delta);
 }
 
 // The sum of clip(acc)^2 * weights over n values.
@@ -143,11 +169,21 @@ bool kingBucketTable(int buckets, uint8_t table[64]) {
 ModelLayout modelLayout(const NetworkShape& shape) {
   ModelLayout layout;
   layout.shape = shape;
-  layout.rowStride = (size_t)shape.hidden + sliceFloats;
+  const size_t rows = (size_t)shape.kingBuckets * nnueInputs, h = (size_t)shape.hidden;
+  if (featuresSliced(shape)) {
+    // A slice's rows back to back, and a line between slices.
+    layout.bandFloats = sliceFloats;
+    layout.rowStride = sliceFloats;
+    layout.bandStride = rows * sliceFloats + sliceFloats;
+  } else {
+    layout.bandFloats = h;
+    layout.rowStride = h + sliceFloats;
+    layout.bandStride = rows * layout.rowStride;
+  }
   size_t at = 0;
   for (int kind = 0; kind < networkBlockKinds; kind++) {
     layout.start[kind] = at;
-    const size_t count = kind == featureWeightBlock ? (size_t)shape.kingBuckets * nnueInputs * layout.rowStride
+    const size_t count = kind == featureWeightBlock ? h / layout.bandFloats * layout.bandStride
                                                     : networkBlock(shape, kind).count;
     // Each block starts on a whole slice, so that every slice of values is aligned.
     at += (count + sliceFloats - 1) / sliceFloats * sliceFloats;
@@ -156,10 +192,18 @@ ModelLayout modelLayout(const NetworkShape& shape) {
   return layout;
 }
 
+bool featuresSliced(const NetworkShape& shape) {
+  return (size_t)shape.kingBuckets * nnueInputs * shape.hidden * sizeof(float) > slicedFeatureBytes;
+}
+
+size_t featureIndex(const ModelLayout& layout, int row, int value) {
+  return layout.start[featureWeightBlock] + passStart(layout, value) + (size_t)row * layout.rowStride;
+}
+
 size_t parameterIndex(const ModelLayout& layout, int kind, size_t i) {
   if (kind != featureWeightBlock) return layout.start[kind] + i;
   const size_t h = (size_t)layout.shape.hidden;
-  return layout.start[kind] + i / h * layout.rowStride + i % h;
+  return featureIndex(layout, (int)(i / h), (int)(i % h));
 }
 
 void positionInputs(const NetworkShape& shape, const PackedMan* men, int count, Side sideToMove,
@@ -213,8 +257,8 @@ float sliceForward(const ModelLayout& layout, const float* w, const PositionInpu
   const float* features = w + layout.start[featureWeightBlock];
   const float* biases = w + layout.start[featureBiasBlock];
   const float* outputWeights = w + layout.start[outputWeightBlock] + (size_t)inputs.bucket * 2 * h;
-  accumulate(features, layout.rowStride, biases, inputs.own, inputs.count, from, to, own);
-  accumulate(features, layout.rowStride, biases, inputs.other, inputs.count, from, to, other);
+  accumulate(layout, features, biases, inputs.own, inputs.count, from, to, own);
+  accumulate(layout, features, biases, inputs.other, inputs.count, from, to, other);
   return activatedDot<NativeVectors>(own, outputWeights + from, to - from) +
          activatedDot<NativeVectors>(other, outputWeights + h + from, to - from);
 }
@@ -231,8 +275,8 @@ void sliceBackward(const ModelLayout& layout, const float* w, const PositionInpu
   // A row may be in both lists (a man's view from one side is another man's
   // from the other side), so each list is added on its own.
   float* features = g + layout.start[featureWeightBlock];
-  addToRows(features, layout.rowStride, inputs.own, inputs.count, from, to, ownDelta);
-  addToRows(features, layout.rowStride, inputs.other, inputs.count, from, to, otherDelta);
+  addToRows(layout, features, inputs.own, inputs.count, from, to, ownDelta);
+  addToRows(layout, features, inputs.other, inputs.count, from, to, otherDelta);
 }
 
 float modelOutput(const ModelLayout& layout, const Parameters& weights, const PositionInputs& inputs) {

@@ -13,13 +13,17 @@
 //
 // Every parameter lives in one flat float array, its blocks in the order of
 // the network file (networkBlock): the gradients and Adam's moments use the
-// same layout, and the export walks the same list. The feature weights' rows
-// lie one slice apart (rowStride is the width plus a slice): rows a power of
-// two apart would all fall in the same few sets of the processor's caches,
-// and a thread that works some values of every row (trainer.cpp) would use
-// a tenth of its cache. The values of the accumulator are worked on in
-// slices of whole vectors, so that threads can share one position's work by
-// columns.
+// same layout, and the export walks the same list. The values of the
+// accumulator are worked on in slices of whole vectors, so that threads can
+// share one position's work by columns (trainer.cpp). The feature weights
+// are stored in bands of values, each band's rows rowStride apart:
+//   rows whole (a small input layer, which each thread works whole): one
+//     band, the rows a slice apart beyond their width, since rows a power
+//     of two apart would fall in the same few sets of the caches;
+//   sliced (a large one, whose rows the threads share by slices): a band a
+//     slice, its rows back to back and a line between bands, so that the
+//     lines a thread writes lie beside its own, never another thread's
+//     (the processor fetches a line's neighbours with it).
 #pragma once
 
 #include <cstdint>
@@ -40,7 +44,9 @@ const int sliceFloats = 16;
 struct ModelLayout {
   NetworkShape shape;
   size_t start[networkBlockKinds];   // [block kind]
-  size_t rowStride;                  // floats from one feature row to the next: the width and a slice
+  size_t bandFloats;                 // values of a feature row stored together: the width, or a slice
+  size_t bandStride;                 // floats from one band of the feature rows to the next
+  size_t rowStride;                  // floats from one feature row's band to the next row's
   size_t count;                      // floats in all, each block padded to whole slices
 };
 
@@ -65,6 +71,10 @@ struct PositionInputs {
 bool kingBucketTable(int buckets, uint8_t table[64]);
 // The layout of shape's parameters.
 ModelLayout modelLayout(const NetworkShape& shape);
+// Whether shape's feature rows are stored sliced (its input layer is large).
+bool featuresSliced(const NetworkShape& shape);
+// Where value (below the width) of feature row row lies in the flat array.
+size_t featureIndex(const ModelLayout& layout, int row, int value);
 // Where the number i of block kind (counted in the file's order) lies in the flat array.
 size_t parameterIndex(const ModelLayout& layout, int kind, size_t i);
 

@@ -170,6 +170,28 @@ static void adamRange(TrainRun& run, size_t from, size_t to, float stepSize) {
   }
 }
 
+// Adam's step of the thread's values of the feature rows the batch touched,
+// band by band; a run of rows that lie back to back (sliced rows) in one call.
+static void stepFeatureRows(TrainRun& run, const ThreadShare& share, float stepSize, int64_t step) {
+  const ModelLayout& layout = run.state->layout;
+  const int rows = layout.shape.kingBuckets * nnueInputs, band = (int)layout.bandFloats;
+  const std::atomic<uint32_t>* touched = run.touched[step & 1].get();
+  auto isTouched = [&](int row) { return touched[row].load(std::memory_order_relaxed) == (uint32_t)step; };
+  for (int from = share.stepFrom; from < share.stepTo; from = (from / band + 1) * band) {
+    const int to = std::min(share.stepTo, (from / band + 1) * band);
+    const bool backToBack = layout.rowStride == (size_t)(to - from);
+    for (int row = 0; row < rows; row++) {
+      if (!isTouched(row)) continue;
+      int end = row + 1;
+      if (backToBack)
+        while (end < rows && isTouched(end)) end++;
+      const size_t at = featureIndex(layout, row, from);
+      adamRange(run, at, at + (size_t)(end - row - 1) * layout.rowStride + (to - from), stepSize);
+      row = end - 1;
+    }
+  }
+}
+
 // Adam's step of the thread's values: of the rows the batch touched only,
 // the biases and each output bucket's weights; thread 0 also steps the
 // output biases.
@@ -179,12 +201,7 @@ static void stepShare(TrainRun& run, const ThreadShare& share, float rate, int64
   // The bias corrections of both moments folded into the step.
   const float stepSize = (float)(rate * std::sqrt(1 - std::pow((double)adamBeta2, (double)step)) /
                                  (1 - std::pow((double)adamBeta1, (double)step)));
-  const int rows = layout.shape.kingBuckets * nnueInputs;
-  for (int row = 0; row < rows; row++)
-    if (run.touched[step & 1][row].load(std::memory_order_relaxed) == (uint32_t)step) {
-      const size_t at = layout.start[featureWeightBlock] + (size_t)row * layout.rowStride;
-      adamRange(run, at + share.stepFrom, at + share.stepTo, stepSize);
-    }
+  stepFeatureRows(run, share, stepSize, step);
   const size_t biases = layout.start[featureBiasBlock];
   adamRange(run, biases + share.stepFrom, biases + share.stepTo, stepSize);
   for (size_t half = 0; half < 2 * (size_t)layout.shape.outputBuckets; half++) {
@@ -480,7 +497,9 @@ void trainNetwork(const TrainSet& set, const DataSplit& split, const TrainOption
   run.state = &state;
   run.afterEpoch = &afterEpoch;
   run.threads = std::max(1, options.threads);
-  run.groups = options.groups > 0 ? std::min(options.groups, run.threads) : run.threads;
+  // A large input layer is shared by all threads (sliced rows), a small one worked whole by each.
+  const int defaultGroups = featuresSliced(state.layout.shape) ? 1 : run.threads;
+  run.groups = std::min(options.groups > 0 ? options.groups : defaultGroups, run.threads);
   run.barrier.parties = run.threads;
   for (int g = 0; g < run.groups; g++) {
     run.groupBarriers.emplace_back(new Barrier());

@@ -5,8 +5,12 @@
 // The threads form groups, each of which trains a share of every batch's
 // positions into a gradient of its own; the threads of a group share each
 // position by the accumulator's values, each some slices of every row, so
-// that the rows it works stay in its cache (by default each thread is a
-// group: on a busy machine the meetings that sharing needs cost more). The
+// that the rows it works stay in its cache. By default a small input layer
+// (model.h's rows whole) is worked whole by each thread, a group by itself,
+// and a large one (sliced) by one group of all threads: each thread's share
+// of every row stays in its own cache and no other thread writes beside it,
+// where whole rows for each thread would stream every row of every
+// position, and a gradient of the whole layer a thread, from memory. The
 // step sums the groups' gradients of the rows the batch touched only: the
 // input layer's gradient is sparse, and a row no position of the batch holds
 // keeps its weights and moments for that step. Each batch is worked in the
@@ -46,7 +50,7 @@ const int checkpointHeaderBytes = 40 + 16 + 64;
 struct TrainOptions {
   int epochs = 1;               // the last epoch: a resumed run goes on from its checkpoint's epoch to this one
   int threads = 1;
-  int groups = 0;               // groups the threads form, 0 for one a thread (trainer.cpp)
+  int groups = 0;               // groups the threads form; 0: one for a large input layer, else one a thread (trainer.cpp)
   float lambda = 0.0f;          // the result's share of each label, the rest the search score's
   float rate = 0.001f;          // Adam's step after the warm-up; it falls along a cosine to finalRateShare of it
   int warmupSteps = 200;        // steps over which the rate rises from nothing to rate at the start of a run
