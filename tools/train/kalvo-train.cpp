@@ -54,8 +54,7 @@ static FlagTable trainFlags(TrainCommand& command) {
                wholeFlag(command.train.threads, 1, 256)},
               {"--groups", "G",
                "groups of threads: each trains a share of every batch, its threads sharing each\n"
-               "position by the accumulator's values (default: one for an input layer over 2 MB,\n"
-               "else one a thread)",
+               "position by the accumulator's values (default: one a thread)",
                wholeFlag(command.train.groups, 1, 256)},
               {"--seed", "S", "starting weights, held-out positions and each epoch's order" + defaultNote((double)TrainCommand().seed),
                wholeFlag(command.seed, 0, INT64_MAX)},

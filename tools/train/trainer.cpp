@@ -497,9 +497,10 @@ void trainNetwork(const TrainSet& set, const DataSplit& split, const TrainOption
   run.state = &state;
   run.afterEpoch = &afterEpoch;
   run.threads = std::max(1, options.threads);
-  // A large input layer is shared by all threads (sliced rows), a small one worked whole by each.
-  const int defaultGroups = featuresSliced(state.layout.shape) ? 1 : run.threads;
-  run.groups = std::min(options.groups > 0 ? options.groups : defaultGroups, run.threads);
+  // One group a thread unless told otherwise: on 14 threads of an idle
+  // machine the wide shape of 8 king buckets and 1024 values trained at
+  // 848,000 positions a second so, against 775,000 in one group of all.
+  run.groups = std::min(options.groups > 0 ? options.groups : run.threads, run.threads);
   run.barrier.parties = run.threads;
   for (int g = 0; g < run.groups; g++) {
     run.groupBarriers.emplace_back(new Barrier());

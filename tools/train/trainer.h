@@ -50,7 +50,7 @@ const int checkpointHeaderBytes = 40 + 16 + 64;
 struct TrainOptions {
   int epochs = 1;               // the last epoch: a resumed run goes on from its checkpoint's epoch to this one
   int threads = 1;
-  int groups = 0;               // groups the threads form; 0: one for a large input layer, else one a thread (trainer.cpp)
+  int groups = 0;               // groups the threads form; 0: one a thread
   float lambda = 0.0f;          // the result's share of each label, the rest the search score's
   float rate = 0.001f;          // Adam's step after the warm-up; it falls along a cosine to finalRateShare of it
   int warmupSteps = 200;        // steps over which the rate rises from nothing to rate at the start of a run
