@@ -5,12 +5,10 @@
 // The threads form groups, each of which trains a share of every batch's
 // positions into a gradient of its own; the threads of a group share each
 // position by the accumulator's values, each some slices of every row, so
-// that the rows it works stay in its cache. By default a small input layer
-// (model.h's rows whole) is worked whole by each thread, a group by itself,
-// and a large one (sliced) by one group of all threads: each thread's share
-// of every row stays in its own cache and no other thread writes beside it,
-// where whole rows for each thread would stream every row of every
-// position, and a gradient of the whole layer a thread, from memory. The
+// that the rows it works stay in its cache. By default each thread is a
+// group by itself (the faster on 14 threads, even for a large input layer,
+// whose rows are stored slice by slice so that a group's threads never
+// write beside each other). The
 // step sums the groups' gradients of the rows the batch touched only: the
 // input layer's gradient is sparse, and a row no position of the batch holds
 // keeps its weights and moments for that step. Each batch is worked in the
