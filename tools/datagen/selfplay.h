@@ -27,8 +27,8 @@ struct Adjudication {
 };
 
 struct SelfPlayOptions {
-  uint64_t nodes = 10000;     // the nodes no move's search passes
-  uint64_t softNodes = 2500;  // above 0: the iteration that passes this many nodes is the move's last
+  uint64_t nodes = 5000;      // the nodes no move's search passes
+  uint64_t softNodes = 0;     // above 0: the iteration that passes this many nodes is the move's last
   uint64_t seed = 1;
   int minRandomPlies = 8;     // random plies after the start, from ..
   int maxRandomPlies = 9;     // .. to, both included
