@@ -7,7 +7,6 @@
 //   kalvo-datagen --out FILE --pgn FILE [--pgn FILE ...] [--positions N] [--skip P] [--text [--scores]]
 //
 // Exit code: 0 done, 1 an error, 2 bad command line, 130 interrupted.
-#include <deque>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,41 +28,22 @@ static const char* const playingFlags[] = {"--games",       "--shard",      "--w
                                            "--random-plies", "--start-margin", "--win-score", "--win-plies",
                                            "--draw-from",   "--draw-score", "--draw-plies"};
 
-// A help text followed by its default, kept for as long as the program runs.
-static const char* withDefault(const std::string& text, long value) {
-  static std::deque<std::string> texts;
-  texts.push_back(text + " (default " + std::to_string(value) + ")");
-  return texts.back().c_str();
-}
-
-// Reads "K/N" with 1 <= K <= N into index and count.
-static FlagReader shardFlag(int& index, int& count) {
-  return [&index, &count](const std::string& value, std::string& why) {
-    const size_t slash = value.find('/');
-    int64_t k = 0, n = 0;
-    if (slash != std::string::npos && readWholeNumber(value.substr(0, slash), 1, 1000000, k, why) &&
-        readWholeNumber(value.substr(slash + 1), 1, 1000000, n, why) && k <= n) {
-      index = (int)k;
-      count = (int)n;
-      return true;
-    }
-    why = "\"" + value + "\" (K/N with 1 <= K <= N is needed)";
-    return false;
-  };
-}
-
-// Reads "A-B" with 0 <= A <= B into low and high.
-static FlagReader rangeFlag(int& low, int& high) {
-  return [&low, &high](const std::string& value, std::string& why) {
-    const size_t dash = value.find('-');
+// Reads two whole numbers from lowest to highest, the first at most the
+// second, written with separator between them ("3/8", "8-9"), into first
+// and second; shown names the form in the refusal ("K/N").
+static FlagReader orderedPairFlag(int& first, int& second, char separator, int lowest, int highest,
+                                  const std::string& shown) {
+  return [&first, &second, separator, lowest, highest, shown](const std::string& value, std::string& why) {
+    const size_t at = value.find(separator);
     int64_t a = 0, b = 0;
-    if (dash != std::string::npos && readWholeNumber(value.substr(0, dash), 0, 100, a, why) &&
-        readWholeNumber(value.substr(dash + 1), 0, 100, b, why) && a <= b) {
-      low = (int)a;
-      high = (int)b;
+    if (at != std::string::npos && readWholeNumber(value.substr(0, at), lowest, highest, a, why) &&
+        readWholeNumber(value.substr(at + 1), lowest, highest, b, why) && a <= b) {
+      first = (int)a;
+      second = (int)b;
       return true;
     }
-    why = "\"" + value + "\" (A-B with 0 <= A <= B <= 100 is needed)";
+    why = "\"" + value + "\" (" + shown + " with " + std::to_string(lowest) + " <= " + shown.substr(0, 1) +
+          " <= " + shown.substr(2) + " <= " + std::to_string(highest) + " is needed)";
     return false;
   };
 }
@@ -73,8 +53,6 @@ static FlagTable datagenFlags(DatagenOptions& options, std::vector<std::string>&
   SelfPlayOptions& play = options.play;
   Adjudication& a = play.adjudication;
   const std::string randomPlies = std::to_string(play.minRandomPlies) + "-" + std::to_string(play.maxRandomPlies);
-  static std::string randomHelp;
-  randomHelp = "random plies played after the start, from A to B (default " + randomPlies + ")";
   return {"kalvo-datagen",
           synopsis,
           {
@@ -83,7 +61,8 @@ static FlagTable datagenFlags(DatagenOptions& options, std::vector<std::string>&
                "the result for white 0, 1 or 2). Beside it, FILE.info says what made it and how\n"
                "far the run has come; a file with one is gone on with when the settings agree",
                textFlag(options.out)},
-              {"--positions", "N", "stop once the file holds N positions", wholeFlag(options.positions, 1, 4000000000LL)},
+              {"--positions", "N", "stop once the file holds N positions",
+               wholeFlag(options.positions, 1, 4000000000LL)},
               {"--games", "G",
                "the run's games, every shard together: stop once this shard's share of them is\n"
                "played",
@@ -92,36 +71,42 @@ static FlagTable datagenFlags(DatagenOptions& options, std::vector<std::string>&
                "write part K of N of the run: the games whose number leaves K - 1 when divided\n"
                "by N; the parts of one run hold each of its games once and join with cat\n"
                "(default 1/1)",
-               shardFlag(options.shardIndex, options.shardCount)},
-              {"--workers", "W", withDefault("worker processes, one game at a time each", options.workers),
+               orderedPairFlag(options.shardIndex, options.shardCount, '/', 1, 1000000, "K/N")},
+              {"--workers", "W", "worker processes, one game at a time each" + defaultNote((double)options.workers),
                wholeFlag(options.workers, 1, 256)},
               {"--threads", "W", "the old name of --workers", wholeFlag(options.workers, 1, 256)},
-              {"--nodes", "K", withDefault("nodes searched per move, at most", (long)play.nodes),
+              {"--nodes", "K", "nodes searched per move, at most" + defaultNote((double)play.nodes),
                wholeFlag(play.nodes, 1, 1000000000LL)},
               {"--soft-nodes", "K",
-               withDefault("the iteration that passes K nodes is a move's last (0: none;\n"
-                           "--nodes still bounds the move)",
-                           (long)play.softNodes),
+               "the iteration that passes K nodes is a move's last (0: none;\n"
+               "--nodes still bounds the move)" +
+                   defaultNote((double)play.softNodes),
                wholeFlag(play.softNodes, 0, 1000000000LL)},
-              {"--seed", "S", withDefault("the run's seed; the same seed gives the same games", (long)play.seed),
+              {"--seed", "S", "the run's seed; the same seed gives the same games" + defaultNote((double)play.seed),
                wholeFlag(play.seed, 0, INT64_MAX)},
               {"--skip", "P",
-               withDefault("leave out the positions of each game's first P searched plies", play.skipPlies),
+               "leave out the positions of each game's first P searched plies" + defaultNote((double)play.skipPlies),
                wholeFlag(play.skipPlies, 0, 1000)},
               {"--openings", "FILE", "EPD positions the games start from (default the start position)",
                textFlag(options.openings)},
-              {"--random-plies", "A-B", randomHelp.c_str(), rangeFlag(play.minRandomPlies, play.maxRandomPlies)},
+              {"--random-plies", "A-B", "random plies played after the start, from A to B" + defaultNote(randomPlies),
+               orderedPairFlag(play.minRandomPlies, play.maxRandomPlies, '-', 0, 100, "A-B")},
               {"--start-margin", "CP",
-               withDefault("a start is played when a search scores it within CP, else drawn again",
-                           play.startMargin),
+               "a start is played when a search scores it within CP, else drawn again" +
+                   defaultNote((double)play.startMargin),
                wholeFlag(play.startMargin, 0, 30000)},
-              {"--win-score", "CP", withDefault("a game is won once the score stays beyond CP ...", a.winScore),
+              {"--win-score", "CP",
+               "a game is won once the score stays beyond CP ..." + defaultNote((double)a.winScore),
                wholeFlag(a.winScore, 1, 30000)},
-              {"--win-plies", "P", withDefault("... for P plies in a row", a.winPlies), wholeFlag(a.winPlies, 1, 1000)},
-              {"--draw-from", "PLY", withDefault("from this ply on, a game is drawn once the score ...", a.drawFromPly),
+              {"--win-plies", "P", "... for P plies in a row" + defaultNote((double)a.winPlies),
+               wholeFlag(a.winPlies, 1, 1000)},
+              {"--draw-from", "PLY",
+               "from this ply on, a game is drawn once the score ..." + defaultNote((double)a.drawFromPly),
                wholeFlag(a.drawFromPly, 0, 1000)},
-              {"--draw-score", "CP", withDefault("... stays within CP ...", a.drawScore), wholeFlag(a.drawScore, 0, 30000)},
-              {"--draw-plies", "P", withDefault("... for P plies in a row", a.drawPlies), wholeFlag(a.drawPlies, 1, 1000)},
+              {"--draw-score", "CP", "... stays within CP ..." + defaultNote((double)a.drawScore),
+               wholeFlag(a.drawScore, 0, 30000)},
+              {"--draw-plies", "P", "... for P plies in a row" + defaultNote((double)a.drawPlies),
+               wholeFlag(a.drawPlies, 1, 1000)},
               {"--text", nullptr,
                "text lines instead of records: \"<FEN> [<result>]\", the result 1.0, 0.5 or 0.0\n"
                "for white",
